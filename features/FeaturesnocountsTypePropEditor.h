@@ -1,0 +1,16 @@
+#pragma once
+
+#include "parameters/ParameterDialogPropertyEditor.h"
+
+class FeaturesnocountsTypePropEditor : public ParameterDialogPropertyEditor
+{
+public:
+    FeaturesnocountsTypePropEditor();
+    FeaturesnocountsTypePropEditor(const ParameterType& type, const QVariant& value);
+    ~FeaturesnocountsTypePropEditor() override;
+
+    bool SupportsParameterType(const ParameterType& type) override;
+    bool GetDefaultValue(std::wstring& value, std::wstring& secondText) override;
+    QWidget* CreateEditor(QWidget* parent, const QObject* receiver, const char* member,
+                          const QStyleOptionViewItem& option) override;
+};

@@ -1,0 +1,13 @@
+#include "parameters/ParameterType.h"
+
+ParameterType::ParameterType() = default;
+
+ParameterType::ParameterType(const std::wstring& datasetSupportersType)
+    : m_datasetSupportersType(datasetSupportersType)
+{
+}
+
+std::wstring ParameterType::GetDatasetSupportersType() const
+{
+    return m_datasetSupportersType;
+}

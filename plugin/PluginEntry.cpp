@@ -1,0 +1,24 @@
+#include "QuillonModulesPluginExport.h"
+#include "plugin/PluginApplication.h"
+#include "plugin/QuillonModulesPlugin.h"
+#include "plugin/ResourceStrings.h"
+
+#include <new>
+
+// The library's only exported symbols, with C linkage.
+extern "C" {
+
+QUILLONMODULESPLUGIN_EXPORT void Initialize(Orra::IApplication* application)
+{
+    SetApplication(application);
+}
+
+// A new plug-in object for the plug-in's own name (exact, case-sensitive), null otherwise. The caller owns it.
+QUILLONMODULESPLUGIN_EXPORT Orra::PluginBase* CreatePlugin(const wchar_t* name)
+{
+    if (!name || std::wstring(name) != LoadResourceString(0xD90001))
+        return nullptr;
+    return new (std::nothrow) QuillonModulesPlugin;
+}
+
+}

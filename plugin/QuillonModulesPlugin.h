@@ -1,0 +1,19 @@
+#pragma once
+
+#include "orra/ActionTargetBase.h"
+#include "orra/PluginBase.h"
+
+// The plug-in object the host keeps (through its PluginBase part) from CreatePlugin until it destroys it.
+class QuillonModulesPlugin : public Orra::ActionTargetBase, public Orra::PluginBase
+{
+public:
+    QuillonModulesPlugin();
+    ~QuillonModulesPlugin() override;
+
+    const std::wstring& GetIdentifier() const override;
+    // Registers the editor creators, then the host's transformers.
+    void Start() override;
+    void Stop() override;
+
+    bool HandleAction(boost::shared_ptr<Orra::IAction> action) override;
+};

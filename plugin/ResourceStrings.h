@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The plug-in's string table; identifiers are (table number << 16) + index.
+constexpr std::uint32_t ResourceTableNumber = 217;
+
+// The text of a plug-in resource string, from the host's string service.
+std::wstring LoadResourceString(std::uint32_t id);
