@@ -11,88 +11,90 @@ const wchar_t CarriageReturn = L'\r';
 const wchar_t Comma = L',';
 const wchar_t* const EdgeCharacters = L" \t\n";
 
-std::wstring Replace(std::wstring text, wchar_t from, wchar_t to)
-{
-    std::replace(text.begin(), text.end(), from, to);
-    return text;
-}
+// Every rule below rewrites the text in place in one pass: it only ever drops characters, so the write position
+// never overtakes the read position, and no long text is copied per rule.
 
 // Each run of spaces that ends right before mark is dropped; other spaces stay.
-std::wstring DropSpacesBefore(const std::wstring& text, wchar_t mark)
+void DropSpacesBefore(std::wstring& text, wchar_t mark)
 {
-    std::wstring result;
-    result.reserve(text.size());
+    std::size_t write = 0;
     std::size_t pendingSpaces = 0;
     for (const wchar_t c : text) {
         if (c == Space) {
             ++pendingSpaces;
             continue;
         }
-        if (c != mark)
-            result.append(pendingSpaces, Space);
+        if (c != mark) {
+            std::fill_n(text.begin() + write, pendingSpaces, Space);
+            write += pendingSpaces;
+        }
         pendingSpaces = 0;
-        result += c;
+        text[write++] = c;
     }
-    result.append(pendingSpaces, Space);
-    return result;
+    std::fill_n(text.begin() + write, pendingSpaces, Space);
+    text.resize(write + pendingSpaces);
 }
 
-std::wstring DropSpacesAfterLineFeeds(const std::wstring& text)
+void DropSpacesAfterLineFeeds(std::wstring& text)
 {
-    std::wstring result;
-    result.reserve(text.size());
+    std::size_t write = 0;
     bool afterLineFeed = false;
     for (const wchar_t c : text) {
         if (c == Space && afterLineFeed)
             continue;
         afterLineFeed = c == LineFeed;
-        result += c;
+        text[write++] = c;
     }
-    return result;
+    text.resize(write);
 }
 
 // Every run of c becomes a single c.
-std::wstring CollapseRuns(const std::wstring& text, wchar_t c)
+void CollapseRuns(std::wstring& text, wchar_t c)
 {
-    std::wstring result;
-    result.reserve(text.size());
+    std::size_t write = 0;
     for (const wchar_t next : text) {
-        if (next == c && !result.empty() && result.back() == c)
+        if (next == c && write > 0 && text[write - 1] == c)
             continue;
-        result += next;
+        text[write++] = next;
     }
-    return result;
+    text.resize(write);
 }
 
-std::wstring TrimEdges(const std::wstring& text)
+void TrimEdges(std::wstring& text)
 {
-    const std::wstring::size_type first = text.find_first_not_of(EdgeCharacters);
-    if (first == std::wstring::npos)
-        return std::wstring();
-    const std::wstring::size_type last = text.find_last_not_of(EdgeCharacters);
-    return text.substr(first, last - first + 1);
+    text.erase(0, std::min(text.find_first_not_of(EdgeCharacters), text.size()));
+    text.erase(text.find_last_not_of(EdgeCharacters) + 1);
 }
 
 // A "," typed at the very start or end of the list would leave an empty first or last entry.
-std::wstring DropEdgeSeparators(std::wstring value)
+void DropEdgeSeparators(std::wstring& value)
 {
     if (!value.empty() && value.front() == Comma)
         value.erase(0, 1);
     if (!value.empty() && value.back() == Comma)
         value.pop_back();
-    return value;
 }
 
 }
 
 NormalizedQueryList NormalizeQueryList(const std::wstring& text)
 {
-    std::wstring lines = Replace(text, Tab, Space);
-    lines = DropSpacesBefore(lines, CarriageReturn);
-    lines = DropSpacesBefore(lines, LineFeed);
-    lines = DropSpacesAfterLineFeeds(lines);
-    lines = CollapseRuns(lines, LineFeed);
-    lines = TrimEdges(lines);
-    std::wstring value = CollapseRuns(Replace(lines, LineFeed, Comma), Comma);
-    return {lines + LineFeed, DropEdgeSeparators(std::move(value))};
+    NormalizedQueryList result;
+    std::wstring& lines = result.listText;
+    lines = text;
+    std::replace(lines.begin(), lines.end(), Tab, Space);
+    DropSpacesBefore(lines, CarriageReturn);
+    DropSpacesBefore(lines, LineFeed);
+    DropSpacesAfterLineFeeds(lines);
+    CollapseRuns(lines, LineFeed);
+    TrimEdges(lines);
+
+    std::wstring& value = result.value;
+    value = lines;
+    std::replace(value.begin(), value.end(), LineFeed, Comma);
+    CollapseRuns(value, Comma);
+    DropEdgeSeparators(value);
+
+    lines += LineFeed;
+    return result;
 }
