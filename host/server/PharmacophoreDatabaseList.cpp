@@ -37,7 +37,7 @@ JobOutcome PharmacophoreDatabaseList::Run() const
         return Failed(L"No database folder is set.");
     const QFileInfo folder(QString::fromStdWString(m_databaseFolder));
     if (!folder.isDir())
-        return Failed(L"The database folder \"" + m_databaseFolder + L"\" does not exist.");
+        return Failed(L"The database folder \"" + m_databaseFolder + L"\" does not exist or is not a folder.");
     if (!folder.isReadable() || !folder.isExecutable())
         return Failed(L"The database folder \"" + m_databaseFolder + L"\" cannot be read.");
 
