@@ -10,8 +10,8 @@ class ORRAHOST_EXPORT ServerSettings
 {
 public:
     static const char* const JobWaitKey;
-    static const int DefaultJobWaitSeconds = 60;
-    static const int MaximumJobWaitSeconds = 86400;
+    static constexpr int DefaultJobWaitSeconds = 60;
+    static constexpr int MaximumJobWaitSeconds = 86400;
 
     // How long a client waits in total for a job to end before it gives up on it: JobWaitKey
     // ("ProtocolServer/JobWaitSeconds", whole seconds). Missing, not a whole number or below 1: the default of 60 s;
