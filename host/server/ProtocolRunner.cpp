@@ -184,6 +184,7 @@ bool ProtocolRunner::IsIdle() const
 
 void ProtocolRunner::OnWorkerDone()
 {
+    // Taking the lock keeps the notification from falling between WaitForIdle's check and its wait.
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
     }

@@ -25,6 +25,7 @@ void WorkerGate::WaitUntilOpen(const std::atomic_bool& cancelled)
 
 void WorkerGate::Wake()
 {
+    // Taking the lock keeps the notification from falling between a waiter's check and its wait.
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
     }
