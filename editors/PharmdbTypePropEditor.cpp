@@ -3,9 +3,7 @@
 #include "common/Exception.h"
 #include "common/Sleep.h"
 #include "editors/TypeNameMatch.h"
-#include "orra/IApplication.h"
-#include "orra/IApplicationServices.h"
-#include "plugin/PluginApplication.h"
+#include "plugin/ReportHostError.h"
 #include "server/BrevantClient.h"
 #include "server/ServerSettings.h"
 #include "server/Session.h"
@@ -37,14 +35,6 @@ public:
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
-
-void ShowMessage(const std::wstring& text)
-{
-    boost::shared_ptr<Orra::IMessageService> service;
-    GetApplication()->GetMessageService(service);
-    if (service)
-        service->ShowMessage(text, 8, 0, std::wstring(), std::wstring(), std::wstring(), 1);
-}
 
 void AppendDatabases(Vesk::BrevantClient& client, QStringList& databases)
 {
@@ -97,7 +87,7 @@ QStringList FetchDatabaseList()
 {
     QStringList databases;
     if (const std::optional<std::wstring> message = RunDatabaseListJob(databases))
-        ShowMessage(*message);
+        ShowUserMessage(*message);
     return databases;
 }
 
