@@ -11,6 +11,8 @@ TableView::TableView(boost::shared_ptr<InMemoryDataProvider> provider, QWidget* 
 {
     setModel(m_model);
     setItemDelegate(new TableItemDelegate(this));
+    // Columns that fit their contents measure only the rows in view, so a long table opens at a flat cost per row.
+    horizontalHeader()->setResizeContentsPrecision(0);
 }
 
 TableView::~TableView() = default;

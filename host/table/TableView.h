@@ -10,7 +10,7 @@ class InMemoryDataProvider;
 class TableModel;
 
 // A table widget showing an InMemoryDataProvider through its own TableModel; cells are edited with the editors
-// that the model's column styles name.
+// that the model's column styles name. Columns resized to their contents are measured on the rows in view.
 class ORRAHOST_EXPORT TableView : public QTableView
 {
     Q_OBJECT
