@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QStringList>
+
+#include <string>
+
+// A feature entry names one feature of a query: its 1-based number, a colon and its name ("3:HYDROPHOBIC").
+std::wstring FeatureEntry(long long number, const std::wstring& name);
+
+// The feature entries of the " FIT " lines of a query file, in file order; the numbering restarts at 1 on each
+// such line. Only regular files are read; anything that cannot be read gives an empty list.
+QStringList ReadQueryFileFeatures(const std::string& path);
