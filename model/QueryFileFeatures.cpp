@@ -1,10 +1,10 @@
 #include "model/QueryFileFeatures.h"
 
-#include "common/DovFormat.h"
-
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <fcntl.h>
@@ -62,16 +62,38 @@ bool IsTokenCut(char c)
     return c == ' ' || c == '\t' || c == '(' || c == ')';
 }
 
-std::wstring Widened(std::string_view bytes)
+// Builds the entries of a file. Equal entries share one string, since files with many FIT lines name the same few
+// features again and again; the pool is capped so that files of ever new names cost no more than the list.
+class FeatureList
 {
-    std::wstring text(bytes.size(), L'\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        text[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]));
-    return text;
-}
+public:
+    void Append(long long number, std::string_view name)
+    {
+        ComposeFeatureEntry(number, name, m_key);
+        const auto pooled = m_pool.find(m_key);
+        if (pooled != m_pool.end()) {
+            m_features.append(pooled->second);
+            return;
+        }
+        // Bytes widen one for one to characters.
+        QString entry = QString::fromLatin1(m_key.data(), static_cast<qsizetype>(m_key.size()));
+        if (m_pool.size() < PoolLimit)
+            m_pool.emplace(m_key, entry);
+        m_features.append(std::move(entry));
+    }
+
+    QStringList Take() { return std::move(m_features); }
+
+private:
+    static constexpr std::size_t PoolLimit = 4096;
+
+    QStringList m_features;
+    std::unordered_map<std::string, QString> m_pool;
+    std::string m_key;
+};
 
 // A line known to hold " FIT ": its tokens between the first "(" and the last ")".
-void AppendFitLineFeatures(std::string_view line, QStringList& features)
+void AppendFitLineFeatures(std::string_view line, FeatureList& features)
 {
     const std::size_t open = line.find('(');
     const std::size_t close = line.rfind(')');
@@ -87,25 +109,40 @@ void AppendFitLineFeatures(std::string_view line, QStringList& features)
         while (position < inner.size() && !IsTokenCut(inner[position]))
             ++position;
         if (position > start)
-            features.append(QString::fromStdWString(FeatureEntry(++number, Widened(inner.substr(start, position - start)))));
+            features.Append(++number, inner.substr(start, position - start));
     }
 }
 
-void AppendLineFeatures(std::string_view line, QStringList& features)
+void AppendLineFeatures(std::string_view line, FeatureList& features)
 {
     if (line.find(FitMarker) != std::string_view::npos)
         AppendFitLineFeatures(line, features);
 }
 
-// Whole lines only; only lines holding the marker are looked at closely, so most bytes are passed over by memmem.
-void AppendBlockFeatures(const char* begin, const char* end, QStringList& features)
+// The first " FIT " in [begin, end), or null. Looks for its rare "F" first: much faster than a general search.
+const char* FindMarker(const char* begin, const char* end)
+{
+    const char* candidate = begin + 1;
+    while (end - candidate >= 4) {
+        const void* letter = std::memchr(candidate, 'F', static_cast<std::size_t>(end - candidate - 3));
+        if (!letter)
+            return nullptr;
+        const char* f = static_cast<const char*>(letter);
+        if (f[-1] == ' ' && f[1] == 'I' && f[2] == 'T' && f[3] == ' ')
+            return f - 1;
+        candidate = f + 1;
+    }
+    return nullptr;
+}
+
+// Whole lines only. Only lines holding the marker are cut into lines at all; the rest is passed over.
+void AppendBlockFeatures(const char* begin, const char* end, FeatureList& features)
 {
     const char* cursor = begin;
     while (cursor < end) {
-        const void* hit = ::memmem(cursor, static_cast<std::size_t>(end - cursor), FitMarker.data(), FitMarker.size());
-        if (!hit)
+        const char* marker = FindMarker(cursor, end);
+        if (!marker)
             return;
-        const char* marker = static_cast<const char*>(hit);
         const void* previousEnd = ::memrchr(cursor, '\n', static_cast<std::size_t>(marker - cursor));
         const char* lineStart = previousEnd ? static_cast<const char*>(previousEnd) + 1 : cursor;
         const void* lineEnd = std::memchr(marker, '\n', static_cast<std::size_t>(end - marker));
@@ -117,17 +154,19 @@ void AppendBlockFeatures(const char* begin, const char* end, QStringList& featur
 
 }
 
-std::wstring FeatureEntry(long long number, const std::wstring& name)
+void ComposeFeatureEntry(long long number, std::string_view name, std::string& entry)
 {
-    return (Common::DovFormat(L"%1:%2") % number % name).str();
+    char digits[24];
+    const std::to_chars_result written = std::to_chars(std::begin(digits), std::end(digits), number);
+    entry.assign(digits, written.ptr).append(1, ':').append(name);
 }
 
 QStringList ReadQueryFileFeatures(const std::string& path)
 {
-    QStringList features;
     RegularFile file(path);
     if (!file.IsOpen())
-        return features;
+        return QStringList();
+    FeatureList features;
     std::vector<char> chunk(ChunkSize);
     // The start of a line that the previous chunks did not finish.
     std::string pending;
@@ -151,5 +190,5 @@ QStringList ReadQueryFileFeatures(const std::string& path)
         pending.assign(wholeLinesEnd, end);
     }
     AppendLineFeatures(pending, features);
-    return features;
+    return features.Take();
 }

@@ -3,7 +3,6 @@
 #include "chem/OrdCollection.h"
 #include "chem/QueryOp.h"
 #include "chem/TreeIterator.h"
-#include "common/TextConversion.h"
 #include "model/QueryFileFeatures.h"
 
 namespace {
@@ -54,6 +53,7 @@ SelectedQueryFeatures GetSelectedQueryFeatures(Object& object)
     SelectedQueryFeatures selected;
     selected.childCount = children.GetNumItems();
     long long featureNumber = 0;
+    std::string entry;
     for (int i = 0; i < children.GetNumItems(); ++i) {
         Object* child = children.GetAt(i);
         if (!child->IsA(QueryOp::classType))
@@ -61,9 +61,10 @@ SelectedQueryFeatures GetSelectedQueryFeatures(Object& object)
         ++featureNumber;
         if (!IsSelectedOrHoldsSelection(*child))
             continue;
-        if (!selected.text.empty())
-            selected.text += L',';
-        selected.text += FeatureEntry(featureNumber, Common::ToWString(child->GetLabel()));
+        if (!selected.text.isEmpty())
+            selected.text += QLatin1Char(',');
+        ComposeFeatureEntry(featureNumber, child->GetLabel(), entry);
+        selected.text += QString::fromStdString(entry);
     }
     return selected;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include <QString>
 
 class Object;
 
@@ -10,7 +10,7 @@ struct SelectedQueryFeatures
     // The children of the query's first node, whatever their class.
     int childCount = 0;
     // Feature entries of the selected features joined by ",", numbered by position among all features.
-    std::wstring text;
+    QString text;
 };
 
 // The number of QueryOp nodes at or below object whose parent is a FeatureSet operator; 0 for null.

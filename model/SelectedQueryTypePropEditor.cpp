@@ -47,6 +47,6 @@ QStringList SelectedQueryTypePropEditor::WindowSelectionChoices(const Vesk::Para
     const SelectedQueryFeatures selected = GetSelectedQueryFeatures(*query);
     if (selected.childCount > 0)
         choices.append(QStringLiteral(" "));
-    choices.append(QString::fromStdWString(selected.text));
+    choices.append(selected.text);
     return choices;
 }

@@ -146,6 +146,8 @@ void tst_Model::readQueryFileFeatures_data()
     QTest::newRow("tokens cut by one or two blanks, numbering restarts on each FIT line")
         << QByteArray("QUERY q\n  FIT (HBA HBD  HYD) w\nother (X Y)\n FIT (RING)\n")
         << QStringList{"1:HBA", "2:HBD", "3:HYD", "1:RING"};
+    QTest::newRow("same entry on several lines") << QByteArray(" FIT (A B)\n FIT (A)\n FIT (A B)\n")
+                                                  << QStringList{"1:A", "2:B", "1:A", "1:A", "2:B"};
     QTest::newRow("first opening and last closing parenthesis")
         << QByteArray("(x FIT (A B) C) tail\n") << QStringList{"1:x", "2:FIT", "3:A", "4:B", "5:C"};
     QTest::newRow("inner parentheses and tabs cut like blanks")
@@ -168,6 +170,15 @@ void tst_Model::readQueryFileFeatures_data()
     for (int i = 0; i < 1 << 16; ++i)
         binary.append(static_cast<char>((i * 7919) % 256));
     QTest::newRow("binary data") << binary << QStringList();
+
+    QByteArray manyNames(" FIT (");
+    QStringList manyEntries;
+    for (int i = 1; i <= 5000; ++i) {
+        manyNames += 'T' + QByteArray::number(i) + ' ';
+        manyEntries << QStringLiteral("%1:T%1").arg(i);
+    }
+    QTest::newRow("thousands of different names, then some again")
+        << manyNames + ")\n" + manyNames + ")\n" << manyEntries + manyEntries;
 
     const int chunk = 1 << 16;
     QTest::newRow("marker across a read boundary, then a FIT line inside the next block")
@@ -271,7 +282,7 @@ void tst_Model::selectedQueryFeatures()
 
     const SelectedQueryFeatures selected = GetSelectedQueryFeatures(*query.document->GetTreeRoot());
     QCOMPARE(selected.childCount, childCount);
-    QCOMPARE(QString::fromStdWString(selected.text), text);
+    QCOMPARE(selected.text, text);
 }
 
 void tst_Model::supporterMoleculeFromWindowBeforeDataObject()
