@@ -9,30 +9,109 @@
 #include "model/SupporterQuery.h"
 #include "parameters/ParameterData.h"
 
+#include <functional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 namespace {
 
-using AtomNumbers = std::unordered_map<std::string, int>;
+// How many look-ups ahead the table's slots are fetched, so that large molecules do not wait on memory per atom.
+constexpr std::size_t FetchAhead = 16;
 
-AtomNumbers NumberAtomsByLabel(Molecule& molecule)
+std::size_t Hash(std::string_view label)
 {
-    DescendentIterator atomWalk(&molecule, Atom::classType, false, Iterator::Ignore);
-    const OrdCollection atoms(atomWalk, 0, -1);
-    AtomNumbers numbers;
-    numbers.reserve(static_cast<std::size_t>(atoms.GetNumItems()));
-    for (int i = 0; i < atoms.GetNumItems(); ++i)
-        numbers[atoms.GetAt(i)->GetLabel()] = i + 1;
-    return numbers;
+    return std::hash<std::string_view>()(label);
 }
 
-int AtomNumber(const AtomNumbers& numbers, const Atom* atom)
+// The 1-based position of the last atom that carries each label, in a flat table kept at most half full.
+class AtomNumbers
 {
-    if (!atom)
-        return 0;
-    const auto found = numbers.find(atom->GetLabel());
-    return found == numbers.end() ? 0 : found->second;
+public:
+    explicit AtomNumbers(const std::vector<const Object*>& atoms)
+    {
+        std::size_t capacity = 16;
+        while (capacity < 2 * atoms.size())
+            capacity *= 2;
+        m_slots.resize(capacity);
+        const std::vector<std::size_t> hashes = LabelHashes(atoms);
+        for (std::size_t i = 0; i < atoms.size(); ++i) {
+            Prefetch(hashes, i + FetchAhead);
+            Slot& slot = m_slots[Find(atoms[i]->GetLabel(), hashes[i])];
+            slot = {hashes[i], atoms[i]->GetLabel(), static_cast<int>(i + 1)};
+        }
+    }
+
+    // The number of each object's label; 0 for null and for a label that no atom of the molecule carries.
+    std::vector<int> Numbers(const std::vector<const Object*>& objects) const
+    {
+        const std::vector<std::size_t> hashes = LabelHashes(objects);
+        std::vector<int> numbers(objects.size(), 0);
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            Prefetch(hashes, i + FetchAhead);
+            if (objects[i])
+                numbers[i] = m_slots[Find(objects[i]->GetLabel(), hashes[i])].number;
+        }
+        return numbers;
+    }
+
+private:
+    struct Slot
+    {
+        std::size_t hash = 0;
+        std::string_view label;
+        int number = 0;
+    };
+
+    static std::vector<std::size_t> LabelHashes(const std::vector<const Object*>& objects)
+    {
+        std::vector<std::size_t> hashes(objects.size(), 0);
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            hashes[i] = objects[i] ? Hash(objects[i]->GetLabel()) : 0;
+        return hashes;
+    }
+
+    void Prefetch(const std::vector<std::size_t>& hashes, std::size_t i) const
+    {
+        if (i < hashes.size())
+            __builtin_prefetch(&m_slots[hashes[i] & (m_slots.size() - 1)]);
+    }
+
+    // The slot holding the label, or the empty slot where it belongs.
+    std::size_t Find(std::string_view label, std::size_t hash) const
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t index = hash & mask;
+        while (m_slots[index].number != 0 && (m_slots[index].hash != hash || m_slots[index].label != label))
+            index = (index + 1) & mask;
+        return index;
+    }
+
+    std::vector<Slot> m_slots;
+};
+
+std::vector<const Object*> Collect(Molecule& molecule, ObjectBaseTypeV1::ClassType type)
+{
+    DescendentIterator walk(&molecule, type, false, Iterator::Ignore);
+    const OrdCollection collection(walk, 0, -1);
+    std::vector<const Object*> objects(static_cast<std::size_t>(collection.GetNumItems()));
+    for (int i = 0; i < collection.GetNumItems(); ++i)
+        objects[static_cast<std::size_t>(i)] = collection.GetAt(i);
+    return objects;
+}
+
+// The first and second atom of each selected bond, in bond order.
+std::vector<const Object*> SelectedBondEnds(const std::vector<const Object*>& bonds)
+{
+    std::vector<const Object*> ends;
+    for (const Object* object : bonds) {
+        const auto* bond = static_cast<const Bond*>(object);
+        if (bond->IsSelected()) {
+            ends.push_back(bond->GetFirstAtom());
+            ends.push_back(bond->GetSecondAtom());
+        }
+    }
+    return ends;
 }
 
 }
@@ -75,18 +154,13 @@ QWidget* SelectedTorsionTypePropEditor::CreateEditor(QWidget* parent, const QObj
 // Every selected bond is kept, however long the text grows.
 QString SelectedTorsionTypePropEditor::BuildTorsionText(Molecule& molecule)
 {
-    const AtomNumbers numbers = NumberAtomsByLabel(molecule);
-    DescendentIterator bondWalk(&molecule, Bond::classType, false, Iterator::Ignore);
-    const OrdCollection bonds(bondWalk, 0, -1);
+    const AtomNumbers atomNumbers(Collect(molecule, Atom::classType));
+    const std::vector<int> numbers = atomNumbers.Numbers(SelectedBondEnds(Collect(molecule, Bond::classType)));
     std::string text;
-    for (int i = 0; i < bonds.GetNumItems(); ++i) {
-        const auto* bond = static_cast<const Bond*>(bonds.GetAt(i));
-        if (!bond->IsSelected())
-            continue;
+    for (std::size_t i = 0; i + 1 < numbers.size(); i += 2) {
         if (!text.empty())
             text += '_';
-        text += std::to_string(AtomNumber(numbers, bond->GetFirstAtom())) + '-'
-                + std::to_string(AtomNumber(numbers, bond->GetSecondAtom()));
+        text += std::to_string(numbers[i]) + '-' + std::to_string(numbers[i + 1]);
     }
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
