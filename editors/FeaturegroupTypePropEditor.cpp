@@ -59,7 +59,8 @@ QStringList FeaturegroupTypePropEditor::BuildFeatureGroupList()
         return groups;
     }
     const Vesk::ParameterData& record = supporterData.front();
-    if (record.GetOriginMarker() == L"THISISAFILE")
+    // Unlike the query source rule, an empty marker goes on to the window lookup.
+    if (record.GetOriginMarker() == FileOriginMarker)
         return groups;
     Object* query = FindSupporterObject(record);
     auto* root = query ? dynamic_cast<TreeRoot*>(query->GetRoot()) : nullptr;

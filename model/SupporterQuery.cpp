@@ -46,7 +46,7 @@ const Vesk::ParameterData* FirstSupporterRecord(const std::vector<Vesk::Paramete
 bool NamesQueryFile(const Vesk::ParameterData& record)
 {
     const std::wstring& marker = record.GetOriginMarker();
-    return marker == L"THISISAFILE" || marker.empty();
+    return marker == FileOriginMarker || marker.empty();
 }
 
 Object* FindSupporterObject(const Vesk::ParameterData& record)
