@@ -16,13 +16,9 @@
 
 namespace {
 
-// How many look-ups ahead the table's slots are fetched, so that large molecules do not wait on memory per atom.
+// How many look-ups ahead a label is hashed and its slot fetched, so that large molecules do not wait on memory for
+// every atom.
 constexpr std::size_t FetchAhead = 16;
-
-std::size_t Hash(std::string_view label)
-{
-    return std::hash<std::string_view>()(label);
-}
 
 // The 1-based position of the last atom that carries each label, in a flat table kept at most half full.
 class AtomNumbers
@@ -34,24 +30,20 @@ public:
         while (capacity < 2 * atoms.size())
             capacity *= 2;
         m_slots.resize(capacity);
-        const std::vector<std::size_t> hashes = LabelHashes(atoms);
-        for (std::size_t i = 0; i < atoms.size(); ++i) {
-            Prefetch(hashes, i + FetchAhead);
-            Slot& slot = m_slots[Find(atoms[i]->GetLabel(), hashes[i])];
-            slot = {hashes[i], atoms[i]->GetLabel(), static_cast<int>(i + 1)};
-        }
+        ForEachHashed(atoms, [this, &atoms](std::size_t i, std::size_t hash) {
+            const std::string& label = atoms[i]->GetLabel();
+            m_slots[Find(label, hash)] = {hash, label, static_cast<int>(i + 1)};
+        });
     }
 
     // The number of each object's label; 0 for null and for a label that no atom of the molecule carries.
     std::vector<int> Numbers(const std::vector<const Object*>& objects) const
     {
-        const std::vector<std::size_t> hashes = LabelHashes(objects);
         std::vector<int> numbers(objects.size(), 0);
-        for (std::size_t i = 0; i < objects.size(); ++i) {
-            Prefetch(hashes, i + FetchAhead);
+        ForEachHashed(objects, [this, &objects, &numbers](std::size_t i, std::size_t hash) {
             if (objects[i])
-                numbers[i] = m_slots[Find(objects[i]->GetLabel(), hashes[i])].number;
-        }
+                numbers[i] = m_slots[Find(objects[i]->GetLabel(), hash)].number;
+        });
         return numbers;
     }
 
@@ -63,18 +55,26 @@ private:
         int number = 0;
     };
 
-    static std::vector<std::size_t> LabelHashes(const std::vector<const Object*>& objects)
+    // Calls visit(i, hash of object i's label) in order, with the label and slot of object i + FetchAhead on their
+    // way into the cache meanwhile.
+    template <class Visit>
+    void ForEachHashed(const std::vector<const Object*>& objects, Visit visit) const
     {
-        std::vector<std::size_t> hashes(objects.size(), 0);
-        for (std::size_t i = 0; i < objects.size(); ++i)
-            hashes[i] = objects[i] ? Hash(objects[i]->GetLabel()) : 0;
-        return hashes;
-    }
-
-    void Prefetch(const std::vector<std::size_t>& hashes, std::size_t i) const
-    {
-        if (i < hashes.size())
-            __builtin_prefetch(&m_slots[hashes[i] & (m_slots.size() - 1)]);
+        std::size_t hashes[FetchAhead] = {};
+        const auto stage = [&](std::size_t i) {
+            if (i >= objects.size())
+                return;
+            const std::size_t hash = objects[i] ? std::hash<std::string_view>()(objects[i]->GetLabel()) : 0;
+            hashes[i % FetchAhead] = hash;
+            __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+        };
+        for (std::size_t i = 0; i < FetchAhead; ++i)
+            stage(i);
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            const std::size_t hash = hashes[i % FetchAhead];
+            stage(i + FetchAhead);
+            visit(i, hash);
+        }
     }
 
     // The slot holding the label, or the empty slot where it belongs.
