@@ -9,7 +9,8 @@ namespace {
 
 bool IsFeatureSet(const Object* object)
 {
-    return object && object->IsA(QueryOp::classType) && static_cast<const QueryOp*>(object)->GetOp() == QueryOp::FeatureSet;
+    return object && object->IsA(QueryOp::classType)
+           && static_cast<const QueryOp*>(object)->GetOp() == QueryOp::FeatureSet;
 }
 
 bool IsSelectedNode(const Object& object)

@@ -263,7 +263,8 @@ void tst_QueryEditors::featureGroupChoices_data()
     const QStringList abc{"A", "", "B"};
     QTest::newRow("window query: blank entry and the named groups in order")
         << "Query" << WindowMarker << abc << QStringList{" ", "A", "B"} << false;
-    QTest::newRow("window query without groups") << "Query" << WindowMarker << QStringList() << QStringList{" "} << false;
+    QTest::newRow("window query without groups")
+        << "Query" << WindowMarker << QStringList() << QStringList{" "} << false;
     QTest::newRow("window object not found") << "Elsewhere" << WindowMarker << abc << QStringList() << false;
     QTest::newRow("query file with features")
         << QueryFile(3) << FileMarker << abc << QStringList{"1:F1", "2:F2", "3:F3"} << true;
