@@ -1,7 +1,7 @@
 #include "editors/CombinationsTypePropEditor.h"
 
-#include "common/TextConversion.h"
 #include "common/StringUtils.h"
+#include "common/TextConversion.h"
 #include "editors/TypeNameMatch.h"
 #include "model/SupporterQuery.h"
 
