@@ -140,7 +140,7 @@ std::shared_ptr<RunnerJob> ProtocolRunner::CreateJob(const std::wstring& protoco
     const auto script = m_scripts.find(protocolName);
     if (script != m_scripts.end()) {
         if (script->second.failAt == ProtocolScript::AtLaunch)
-            throw Common::Exception(script->second.failureMessage);
+            script->second.Fail();
         return std::make_shared<ScriptedJob>(script->second);
     }
     if (protocolName != PharmacophoreDatabaseList::ProtocolName)

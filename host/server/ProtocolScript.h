@@ -1,7 +1,9 @@
 #pragma once
 
+#include "common/Exception.h"
 #include "server/JobTypes.h"
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -18,10 +20,20 @@ struct ProtocolScript
     std::vector<int> statuses;
     // Handed out by results queries once a status query has answered JobFinished.
     JobResults results;
-    // The step that throws a Common::Exception carrying failureMessage; for AtStatusQuery the 1-based query number.
+    // The step that fails (Fail): by default with a Common::Exception carrying failureMessage; for AtStatusQuery the
+    // 1-based query number.
     Step failAt = NoFailure;
     int failingStatusQuery = 1;
     std::wstring failureMessage;
+    // When set, the failing step throws this exception instead, so that failures of other types can be tried.
+    std::exception_ptr failure;
+
+    [[noreturn]] void Fail() const
+    {
+        if (failure)
+            std::rethrow_exception(failure);
+        throw Common::Exception(failureMessage);
+    }
 };
 
 }

@@ -1,7 +1,5 @@
 #include "server/ScriptedJob.h"
 
-#include "common/Exception.h"
-
 #include <algorithm>
 
 namespace Vesk {
@@ -16,7 +14,7 @@ int ScriptedJob::QueryStatus(std::vector<std::wstring>& texts)
     const std::lock_guard<std::mutex> lock(m_mutex);
     ++m_statusQueries;
     if (m_script.failAt == ProtocolScript::AtStatusQuery && m_statusQueries == m_script.failingStatusQuery)
-        throw Common::Exception(m_script.failureMessage);
+        m_script.Fail();
     const int status = NextStatus();
     m_finished = status == JobFinished;
     texts.assign(1, DescribeStatus(status, std::wstring()));
@@ -27,7 +25,7 @@ JobResults ScriptedJob::QueryResults()
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (m_script.failAt == ProtocolScript::AtResultsQuery)
-        throw Common::Exception(m_script.failureMessage);
+        m_script.Fail();
     if (!m_finished)
         ThrowNotFinished();
     return m_script.results;

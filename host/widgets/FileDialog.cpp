@@ -17,6 +17,7 @@ struct Answer
     Kind kind;
     std::vector<URI> files;
     std::wstring message;
+    std::exception_ptr exception;
 };
 
 std::deque<Answer> QueuedAnswers;
@@ -86,6 +87,8 @@ int FileDialog::Exec()
     const Answer answer = QueuedAnswers.front();
     QueuedAnswers.pop_front();
     AnsweredDialogs.push_back(m_setup);
+    if (answer.exception)
+        std::rethrow_exception(answer.exception);
     if (answer.kind == Answer::Failure)
         throw Common::Exception(answer.message);
     if (answer.kind == Answer::Cancelled)
@@ -101,17 +104,22 @@ std::vector<URI> FileDialog::SelectedFiles() const
 
 void FileDialog::AnswerAccepted(const std::vector<URI>& files)
 {
-    QueuedAnswers.push_back({Answer::Accepted, files, std::wstring()});
+    QueuedAnswers.push_back({Answer::Accepted, files, std::wstring(), nullptr});
 }
 
 void FileDialog::AnswerCancelled()
 {
-    QueuedAnswers.push_back({Answer::Cancelled, {}, std::wstring()});
+    QueuedAnswers.push_back({Answer::Cancelled, {}, std::wstring(), nullptr});
 }
 
 void FileDialog::AnswerWithFailure(const std::wstring& message)
 {
-    QueuedAnswers.push_back({Answer::Failure, {}, message});
+    QueuedAnswers.push_back({Answer::Failure, {}, message, nullptr});
+}
+
+void FileDialog::AnswerWithException(std::exception_ptr exception)
+{
+    QueuedAnswers.push_back({Answer::Failure, {}, std::wstring(), exception});
 }
 
 std::size_t FileDialog::PendingAnswers()

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <cstddef>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,9 @@ class QWidget;
 // The host's file dialog. Exec shows a modal Qt file dialog set up from the constructor arguments and the
 // setters; after an accepted Exec, SelectedFiles holds the chosen files as "file" URIs.
 //
-// Test seam: answers queued with AnswerAccepted, AnswerCancelled or AnswerWithFailure are taken by the next Exec
-// calls, one answer per call and in queue order, instead of showing a dialog. The setup of every dialog answered
-// this way is recorded (AnsweredSetups). With no answer queued, Exec shows the real dialog.
+// Test seam: answers queued with AnswerAccepted, AnswerCancelled, AnswerWithFailure or AnswerWithException are taken
+// by the next Exec calls, one answer per call and in queue order, instead of showing a dialog. The setup of every
+// dialog answered this way is recorded (AnsweredSetups). With no answer queued, Exec shows the real dialog.
 class ORRAHOST_EXPORT FileDialog
 {
 public:
@@ -45,7 +46,8 @@ public:
     // The file name preselected in the start directory.
     void SetFileName(const std::wstring& fileName);
 
-    // 1 when the user accepted, 0 otherwise. A queued failure raises Common::Exception with its message.
+    // 1 when the user accepted, 0 otherwise. A queued failure raises Common::Exception with its message, a queued
+    // exception raises that exception.
     int Exec();
     // The files chosen in the last accepted Exec, in the dialog's order.
     std::vector<URI> SelectedFiles() const;
@@ -54,6 +56,7 @@ public:
     static void AnswerAccepted(const std::vector<URI>& files);
     static void AnswerCancelled();
     static void AnswerWithFailure(const std::wstring& message);
+    static void AnswerWithException(std::exception_ptr exception);
     static std::size_t PendingAnswers();
     static const std::vector<Setup>& AnsweredSetups();
     // Drops queued answers and recorded setups.

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Shared by the fuzz targets: the one QApplication, text decoding of the raw input and property checks.
+namespace Fuzz {
+
+// Creates the QApplication, on Qt's offscreen platform, the first time it is called.
+void EnsureApplication();
+
+// The input as text: UTF-8 (invalid sequences become U+FFFD), so the fuzzer finds names and separators easily.
+std::wstring Utf8Text(const std::uint8_t* data, std::size_t size);
+// The input as raw wide characters, four bytes each, so that texts a host could hand over that no UTF-8 decoding
+// yields (lone surrogates, values above U+10FFFF) are tried too.
+std::wstring RawWideText(const std::uint8_t* data, std::size_t size);
+
+// Writes a finding to stderr and aborts, so that libFuzzer keeps the input.
+[[noreturn]] void Fail(const char* property, const QString& detail);
+
+inline void Check(bool holds, const char* property, const QString& detail = QString())
+{
+    if (!holds)
+        Fail(property, detail);
+}
+
+}
