@@ -196,13 +196,16 @@ void QueryTypePropEditor::SetItemData(const QStringList& itemData)
     m_itemData = itemData;
 }
 
-// False when the combo no longer shows the value to keep: the user browsed, chose no file, and no entry equals
-// the old value (several joined files, for instance). Taking the empty combo text would then lose the value.
+// False when the combo shows no choice: the value is none of the choices (several joined files, for instance),
+// or the user browsed, chose no file, and no entry equals the old value. Taking the empty combo text would then
+// lose the value.
 bool QueryTypePropEditor::TakeComboChoice(QComboBox* combo)
 {
+    const int index = combo->currentIndex();
+    if (index < 0)
+        return false;
     const QString oldValue = GetValue().toString();
     const std::wstring oldSelectionData = m_selectionData;
-    const int index = combo->currentIndex();
     std::wstring selectionData = combo->itemData(index, Qt::UserRole).toString().toStdWString();
     const QString choice = combo->itemText(index).trimmed();
     const QSignalBlocker blocker(combo);
@@ -220,7 +223,7 @@ bool QueryTypePropEditor::TakeComboChoice(QComboBox* combo)
         }
     }
     m_selectionData = selectionData;
-    return combo->currentIndex() >= 0 || choice != BrowseChoice;
+    return combo->currentIndex() >= 0;
 }
 
 void QueryTypePropEditor::TakeListChoice(QListWidget* list)

@@ -92,6 +92,8 @@ private slots:
     void choices();
     void pickingAChoice_data();
     void pickingAChoice();
+    void closingWithoutChoiceKeepsValue_data();
+    void closingWithoutChoiceKeepsValue();
     void browseAcceptedInDropDown();
     void browseWithoutFileInDropDown_data();
     void browseWithoutFileInDropDown();
@@ -289,6 +291,31 @@ void tst_Query::pickingAChoice()
     QCOMPARE(editor.GetValue().toString(), Expand(value));
     QCOMPARE(Text(editor.GetSelectionData()), selectionData);
     QCOMPARE(m_application.NotificationCount(), 0);
+}
+
+void tst_Query::closingWithoutChoiceKeepsValue_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("selectionData");
+    QTest::newRow("window query") << "Q1" << "window:Q1";
+    QTest::newRow("two browsed files, shown as two choices") << "{dir}/a.chm,{dir}/b.enc" << "";
+}
+
+// The host takes the value back whenever the cell closes, also when the user picked nothing.
+void tst_Query::closingWithoutChoiceKeepsValue()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, selectionData);
+    OpenWindows({"Q1"});
+    QueryTypePropEditor editor(ParameterType(L"QueryType"), Expand(value));
+    QWidget parent;
+    auto* combo = qobject_cast<QComboBox*>(editor.CreateEditor(&parent, nullptr, nullptr, QStyleOptionViewItem()));
+    QVERIFY(combo);
+
+    editor.UpdateValue(combo);
+
+    QCOMPARE(editor.GetValue().toString(), Expand(value));
+    QCOMPARE(Text(editor.GetSelectionData()), selectionData);
 }
 
 void tst_Query::browseAcceptedInDropDown()
