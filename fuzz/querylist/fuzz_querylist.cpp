@@ -32,8 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            + value.toUtf8().toPercentEncoding();
 
     Fuzz::Check(value.isEmpty() || !value.split(QLatin1Char(',')).contains(QString()), "no empty entry", detail);
-    Fuzz::Check(!value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\t')), "value is one line without tabs",
-                detail);
+    Fuzz::Check(cleaned.value.find_first_of(L"\n\t") == std::wstring::npos, "value is one line without tabs", detail);
     Fuzz::Check(listText.endsWith(QLatin1Char('\n')), "the list text ends with a line feed", detail);
 
     const NormalizedQueryList again = NormalizeQueryList(cleaned.listText);

@@ -13,6 +13,10 @@ void EnsureApplication()
     if (QApplication::instance())
         return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtFatalMsg)
+            Fail("Qt reports no fatal error", message);
+    });
     static int argc = 1;
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
@@ -26,8 +30,12 @@ std::wstring Utf8Text(const std::uint8_t* data, std::size_t size)
 
 std::wstring RawWideText(const std::uint8_t* data, std::size_t size)
 {
-    std::wstring text(size / sizeof(wchar_t), L'\0');
-    std::memcpy(text.data(), data, text.size() * sizeof(wchar_t));
+    std::wstring text(size / sizeof(std::uint32_t), L'\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::uint32_t unit = 0;
+        std::memcpy(&unit, data + i * sizeof(unit), sizeof(unit));
+        text[i] = static_cast<wchar_t>(unit % 0x110000);
+    }
     return text;
 }
 
