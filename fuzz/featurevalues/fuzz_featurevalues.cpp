@@ -17,7 +17,6 @@
 #include "table/TableModel.h"
 #include "table/TableView.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -148,6 +147,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QString again = QString::fromStdWString(dialog->BuildValue());
         Fuzz::Check(again == value, "the composed text loads back to the same text", value + QStringLiteral("\n") + again);
     }
-    QCoreApplication::sendPostedEvents();
+    Fuzz::FlushEvents();
     return 0;
 }

@@ -16,7 +16,6 @@
 #include "widgets/FileDialog.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -169,6 +168,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fuzz::Check(combo, "a drop-down for one query", detail);
         CheckDropDown(editor, combo, value, windows, detail);
     }
-    QCoreApplication::sendPostedEvents();
+    Fuzz::FlushEvents();
     return 0;
 }

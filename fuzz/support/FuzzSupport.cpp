@@ -23,6 +23,12 @@ void EnsureApplication()
     new QApplication(argc, argv);
 }
 
+void FlushEvents()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 std::wstring Utf8Text(const std::uint8_t* data, std::size_t size)
 {
     return QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)).toStdWString();

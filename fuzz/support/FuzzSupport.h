@@ -13,6 +13,10 @@ namespace Fuzz {
 // names with a NUL character, for instance) are dropped: they would flood the fuzzer's output.
 void EnsureApplication();
 
+// Delivers the events that widgets posted during a run, deferred deletes included, so that nothing piles up from
+// one run to the next: no event loop runs here.
+void FlushEvents();
+
 // The input as text: UTF-8 (invalid sequences become U+FFFD), so the fuzzer finds names and separators easily.
 std::wstring Utf8Text(const std::uint8_t* data, std::size_t size);
 // The input as raw wide characters, four bytes each, taken modulo 0x110000: every code point a UTF-16 host text can
