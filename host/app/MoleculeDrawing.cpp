@@ -17,7 +17,9 @@ namespace {
 
 constexpr double Margin = 24.0;
 constexpr double MaxPixelsPerUnit = 60.0;
-constexpr double AtomRadius = 9.0;
+// Atom circles shrink with the drawing so that they never cover the middle of a bond.
+constexpr double MaxAtomRadius = 9.0;
+constexpr double AtomRadiusPerUnit = 0.3;
 constexpr double BondPickDistance = 6.0;
 constexpr double DoubleBondOffset = 3.5;
 const QColor SelectionColor(255, 140, 0);
@@ -79,8 +81,9 @@ QPointF MoleculeDrawing::PositionOf(const Bond& bond) const
 
 TreeNode* MoleculeDrawing::NodeAt(const QPointF& position) const
 {
+    const double radius = AtomRadius();
     for (Atom* atom : m_atoms) {
-        if (QLineF(position, PositionOf(*atom)).length() <= AtomRadius)
+        if (QLineF(position, PositionOf(*atom)).length() <= radius)
             return atom;
     }
     Bond* nearest = nullptr;
@@ -144,6 +147,11 @@ double MoleculeDrawing::Scale() const
                      usableHeight / std::max(m_extent.height(), 0.1)});
 }
 
+double MoleculeDrawing::AtomRadius() const
+{
+    return std::min(MaxAtomRadius, AtomRadiusPerUnit * Scale());
+}
+
 void MoleculeDrawing::PaintBond(QPainter& painter, const Bond& bond) const
 {
     const QPointF a = PositionOf(*bond.GetFirstAtom());
@@ -169,7 +177,8 @@ void MoleculeDrawing::PaintBond(QPainter& painter, const Bond& bond) const
 void MoleculeDrawing::PaintAtom(QPainter& painter, const Atom& atom) const
 {
     const QPointF centre = PositionOf(atom);
-    const QRectF circle(centre - QPointF(AtomRadius, AtomRadius), QSizeF(2 * AtomRadius, 2 * AtomRadius));
+    const double radius = AtomRadius();
+    const QRectF circle(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
     if (atom.IsSelected()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(SelectionColor);

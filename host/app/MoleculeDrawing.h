@@ -42,6 +42,7 @@ protected:
 private:
     QPointF ToWidget(double x, double y) const;
     double Scale() const;
+    double AtomRadius() const;
     void PaintBond(QPainter& painter, const Bond& bond) const;
     void PaintAtom(QPainter& painter, const Atom& atom) const;
 

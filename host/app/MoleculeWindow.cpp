@@ -33,7 +33,8 @@ MoleculeWindow::MoleculeWindow(const boost::shared_ptr<ChemDoc>& document, QWidg
     if (HasAtoms(*document)) {
         m_drawing = new MoleculeDrawing(*document);
         splitter->addWidget(m_drawing);
-        splitter->setStretchFactor(1, 1);
+        splitter->setStretchFactor(0, 2);
+        splitter->setStretchFactor(1, 3);
         connect(m_drawing, &MoleculeDrawing::nodeClicked, m_tree, &DocumentTree::SelectNode);
         connect(m_drawing, &MoleculeDrawing::emptySpaceClicked, m_tree, &DocumentTree::ClearNodeSelection);
         connect(m_tree, &DocumentTree::nodeSelectionChanged, m_drawing, qOverload<>(&QWidget::update));
