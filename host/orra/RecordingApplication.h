@@ -2,9 +2,11 @@
 
 #include "orra/IApplication.h"
 
-#include <QWidget>
 #include <QPointer>
+#include <QWidget>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,13 @@ public:
     const std::vector<std::string>& ServiceRequests() const;
     void ClearRecords();
 
+    // Fault injection: the next calls at a point run raise (which throws) until the fault is cleared.
+    // Points: the service names of ServiceRequests() when a service is asked for, "documents" and "dataObjects"
+    // for the document lists, and "<service>.call" inside each service operation (e.g. "resource.call").
+    void SetFault(const std::string& point, std::function<void()> raise);
+    void ClearFaults();
+    void RaiseFault(const std::string& point) const;
+
     // The services record into these.
     void RecordMessage(const Message& message);
     void RecordNotification();
@@ -67,6 +76,7 @@ private:
     int m_notifications = 0;
     std::vector<std::wstring> m_helpTopics;
     std::vector<std::string> m_serviceRequests;
+    std::map<std::string, std::function<void()>> m_faults;
 };
 
 }

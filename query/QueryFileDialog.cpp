@@ -1,0 +1,35 @@
+#include "query/QueryFileDialog.h"
+
+#include "common/Path.h"
+#include "orra/IApplication.h"
+#include "orra/IApplicationServices.h"
+#include "plugin/PluginApplication.h"
+#include "plugin/ResourceStrings.h"
+#include "widgets/FormatHelper.h"
+
+namespace {
+
+const std::uint32_t QueryFileFilterId = 0xD90051;
+const int Accepted = 1;
+
+}
+
+FileDialog CreateQueryFileDialog(QWidget* parent, const std::wstring& title, const Path& startDirectory)
+{
+    std::vector<std::wstring> filters;
+    FormatHelper::AddCustomFilter(LoadResourceString(QueryFileFilterId), filters);
+    FileDialog dialog(parent, title, URIFromPath(startDirectory, "file"), filters);
+    dialog.SetAcceptMode(FileDialog::AcceptOpen);
+    dialog.SetFileMode(FileDialog::ExistingFiles);
+    return dialog;
+}
+
+std::vector<URI> RunQueryFileDialog(FileDialog& dialog)
+{
+    if (dialog.Exec() != Accepted)
+        return std::vector<URI>();
+    boost::shared_ptr<Orra::IMessageService> messages;
+    GetApplication()->GetMessageService(messages);
+    messages->Notify();
+    return dialog.SelectedFiles();
+}

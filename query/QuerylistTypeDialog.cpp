@@ -1,0 +1,225 @@
+#include "query/QuerylistTypeDialog.h"
+
+#include "chem/ExperimentOrraTools.h"
+#include "common/Exception.h"
+#include "common/Path.h"
+#include "common/TextConversion.h"
+#include "common/URI.h"
+#include "orra/IApplication.h"
+#include "orra/IApplicationServices.h"
+#include "parameters/ParameterDialogUtilities.h"
+#include "plugin/PluginApplication.h"
+#include "plugin/ResourceStrings.h"
+#include "query/NormalizeQueryList.h"
+#include "query/QueryFileDialog.h"
+#include "query/ReportHostError.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTextEdit>
+
+#include <algorithm>
+
+namespace {
+
+const std::uint32_t TitleId = 0xD90021;
+const std::uint32_t AddWindowQueryId = 0xD90022;
+const std::uint32_t AddFileId = 0xD90023;
+const std::uint32_t ClearId = 0xD90025;
+const std::uint32_t WindowGroupId = 0xD90026;
+const std::uint32_t FileGroupId = 0xD90028;
+const std::uint32_t ListGroupId = 0xD90029;
+const std::uint32_t HelpTopicId = 0xD9002A;
+const std::uint32_t OkId = 0xD90033;
+const std::uint32_t CancelId = 0xD90034;
+const std::uint32_t HelpId = 0xD90036;
+const wchar_t* const FileDialogTitle = L"Choose Quillon query file(s)";
+const int QueryListMinimumWidth = 400;
+
+// Where the next "Add File Queries" dialog starts; separate from the query editor's remembered file.
+Path RememberedQueryDirectory;
+
+QString Text(std::uint32_t id)
+{
+    return QString::fromStdWString(LoadResourceString(id));
+}
+
+Path DirectoryOf(const Path& path)
+{
+    Path directory;
+    Path fileName;
+    Path::SplitPath(path, directory, fileName);
+    return directory;
+}
+
+}
+
+QuerylistTypeDialog::QuerylistTypeDialog(QWidget* parent, const ParameterType& type, QString value,
+                                         const std::vector<Vesk::ParameterData>& supporterData)
+    : ParameterDialog(LoadResourceString(HelpTopicId), LoadResourceString(TitleId), parent, type, value,
+                      supporterData)
+{
+    setWindowTitle(Text(TitleId));
+    m_queryChoice = new QComboBox(this);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    policy.setHeightForWidth(m_queryChoice->sizePolicy().hasHeightForWidth());
+    m_queryChoice->setSizePolicy(policy);
+    m_addWindowQueryButton = new QPushButton(Text(AddWindowQueryId), this);
+    m_addFileButton = new QPushButton(Text(AddFileId), this);
+    m_queryList = new QTextEdit(this);
+    m_queryList->setMinimumWidth(QueryListMinimumWidth);
+    m_queryList->setSizePolicy(policy);
+    FillQueryList(value.toStdWString());
+    m_clearButton = new QPushButton(Text(ClearId), this);
+    m_okButton = new QPushButton(Text(OkId), this);
+    m_cancelButton = new QPushButton(Text(CancelId), this);
+    m_helpButton = new QPushButton(Text(HelpId), this);
+    LayOut();
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setTabOrder(m_okButton, m_cancelButton);
+    setTabOrder(m_cancelButton, m_helpButton);
+    ListWindowQueries();
+    connect(m_clearButton, &QPushButton::clicked, this, &QuerylistTypeDialog::OnClear);
+    connect(m_okButton, &QPushButton::clicked, this, &QuerylistTypeDialog::OnOK);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QuerylistTypeDialog::OnCancel);
+    connect(m_helpButton, &QPushButton::clicked, this, &QuerylistTypeDialog::OnHelp);
+    connect(m_addWindowQueryButton, &QPushButton::clicked, this, &QuerylistTypeDialog::OnAdd3DButtonPressed);
+    connect(m_addFileButton, &QPushButton::clicked, this, &QuerylistTypeDialog::OnAddFileButtonPressed);
+}
+
+QuerylistTypeDialog::~QuerylistTypeDialog() = default;
+
+bool QuerylistTypeDialog::LoadValue(std::wstring)
+{
+    ListWindowQueries();
+    return true;
+}
+
+void QuerylistTypeDialog::OnClear()
+{
+    m_queryList->setPlainText(QString());
+}
+
+void QuerylistTypeDialog::OnOK()
+{
+    const NormalizedQueryList list = NormalizeQueryList(m_queryList->toPlainText().toStdWString());
+    m_queryList->setPlainText(QString::fromStdWString(list.listText));
+    SetValue(QString::fromStdWString(list.value));
+    Finish();
+}
+
+void QuerylistTypeDialog::OnCancel()
+{
+    m_cancelled = true;
+    Finish();
+}
+
+void QuerylistTypeDialog::OnHelp()
+{
+    boost::shared_ptr<Orra::IHelpService> help;
+    GetApplication()->GetHelpService(help);
+    help->ShowTopic(LoadResourceString(HelpTopicId));
+}
+
+void QuerylistTypeDialog::OnAdd3DButtonPressed()
+{
+    try {
+        const QString query = ParameterDialogUtilities::GetComboText(m_queryChoice);
+        m_queryList->setPlainText(m_queryList->toPlainText() + query + QLatin1Char('\n'));
+        repaint();
+    } catch (const Common::Exception& error) {
+        ReportHostError(error);
+    }
+}
+
+void QuerylistTypeDialog::OnAddFileButtonPressed()
+{
+    try {
+        boost::shared_ptr<Orra::IWindowProvider> windows;
+        GetApplication()->GetWindowProvider(windows);
+        FileDialog dialog = CreateQueryFileDialog(windows->GetMainWidget(), FileDialogTitle, RememberedQueryDirectory);
+        std::wstring text = m_queryList->toPlainText().toStdWString();
+        bool first = true;
+        for (const URI& file : RunQueryFileDialog(dialog)) {
+            if (file.IsEmpty())
+                continue;
+            const Path path = PathFromURI(file);
+            if (first)
+                RememberedQueryDirectory = DirectoryOf(path);
+            first = false;
+            text += Common::ToWString(path.AsString()) + L'\n';
+        }
+        m_queryList->setPlainText(QString::fromStdWString(text));
+        repaint();
+    } catch (const Common::Exception& error) {
+        ReportHostError(error);
+    }
+}
+
+// One line per entry; an existing first file sets where "Add File Queries" starts.
+void QuerylistTypeDialog::FillQueryList(const std::wstring& value)
+{
+    const Path firstEntry(value.substr(0, value.find(L',')), std::wstring());
+    boost::shared_ptr<Orra::IResourceService> resources;
+    GetApplication()->GetResourceService(resources);
+    if (resources->IsAvailable(URIFromPath(firstEntry, "file"))) {
+        const Path directory = DirectoryOf(firstEntry);
+        if (!directory.IsEmpty())
+            RememberedQueryDirectory = directory;
+    }
+    std::wstring lines = value;
+    std::replace(lines.begin(), lines.end(), L',', L'\n');
+    if (!lines.empty())
+        lines += L'\n';
+    m_queryList->setPlainText(QString::fromStdWString(lines));
+}
+
+void QuerylistTypeDialog::LayOut()
+{
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(m_okButton);
+    buttonRow->addWidget(m_cancelButton);
+    buttonRow->addWidget(m_helpButton);
+
+    auto* windowGrid = new QGridLayout;
+    windowGrid->addWidget(m_queryChoice, 0, 0);
+    windowGrid->addWidget(m_addWindowQueryButton, 1, 0, Qt::AlignLeft);
+    auto* fileGrid = new QGridLayout;
+    fileGrid->addWidget(m_addFileButton, 0, 0, Qt::AlignLeft);
+    auto* listGrid = new QGridLayout;
+    listGrid->addWidget(m_queryList, 0, 0);
+    listGrid->addWidget(m_clearButton, 1, 0, Qt::AlignLeft);
+
+    auto* windowGroup = new QGroupBox(Text(WindowGroupId));
+    windowGroup->setLayout(windowGrid);
+    auto* fileGroup = new QGroupBox(Text(FileGroupId));
+    fileGroup->setLayout(fileGrid);
+    auto* listGroup = new QGroupBox(Text(ListGroupId));
+    listGroup->setLayout(listGrid);
+
+    auto* mainLayout = new QBoxLayout(QBoxLayout::TopToBottom, this);
+    mainLayout->addWidget(windowGroup, 0);
+    mainLayout->addWidget(fileGroup, 0);
+    mainLayout->addWidget(listGroup, 1);
+    mainLayout->addLayout(buttonRow, 0);
+}
+
+void QuerylistTypeDialog::ListWindowQueries()
+{
+    std::vector<std::wstring> names;
+    for (const auto& query : ExperimentOrraTools::GetQueries(*GetApplication()))
+        names.push_back(query.first);
+    const QSignalBlocker blocker(m_queryChoice);
+    ParameterDialogUtilities::AddItemsToComboBox(m_queryChoice, names);
+}
+
+// OK and Cancel both end the dialog this way; only the cancelled flag tells them apart.
+void QuerylistTypeDialog::Finish()
+{
+    close();
+    setAttribute(Qt::WA_WState_Hidden, true);
+}
