@@ -1,4 +1,5 @@
 #include "app/DocumentTree.h"
+#include "app/ParameterDelegate.h"
 #include "app/HelpViewer.h"
 #include "app/HostApplication.h"
 #include "app/MainWindow.h"
@@ -18,15 +19,23 @@
 #include "common/Path.h"
 #include "common/URI.h"
 #include "orra/IApplicationServices.h"
+#include "parameters/ParameterDialog.h"
+#include "parameters/ParameterDialogEditLine.h"
+#include "widgets/FileDialog.h"
 
 #include <QtTest>
 
+#include <QComboBox>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QTableView>
 #include <QTextBrowser>
+#include <QTextEdit>
+#include <QToolButton>
 
 #include <memory>
 
@@ -51,6 +60,33 @@ Bond* FindBond(ChemDoc& document, const std::string& label)
             return static_cast<Bond*>(bond);
     }
     return nullptr;
+}
+
+QPushButton* Button(QWidget* dialog, const QString& text)
+{
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+QStringList ItemTexts(const QComboBox& combo)
+{
+    QStringList texts;
+    for (int i = 0; i < combo.count(); ++i)
+        texts << combo.itemText(i);
+    return texts;
+}
+
+QStringList ItemTexts(const QListWidget& list)
+{
+    QStringList texts;
+    for (int i = 0; i < list.count(); ++i) {
+        if (!list.item(i)->isHidden())
+            texts << list.item(i)->text();
+    }
+    return texts;
 }
 
 std::vector<std::string> SelectedLabels(ChemDoc& document)
@@ -86,8 +122,20 @@ private slots:
     void helpTopicsOpenShippedPages();
     void availabilityAndBaseDirectory();
 
+    void queryAutoFillsAndTakesAWindowQuery();
+    void queryBrowsesForAFile();
+    void queryFileDialogFailureIsShown();
+    void queriesChecksSeveral();
+    void queryListComposedInItsDialog();
+
 private:
     QModelIndex ValueIndex(const QString& name) const;
+    QString StoredValue(const QString& name) const;
+    QString StoredSelectionData(const QString& name) const;
+    // Double-clicks the parameter's value cell; the open cell widget, or null.
+    QWidget* OpenCell(const QString& name);
+    // Opens a dialog-backed cell and its dialog.
+    ParameterDialog* OpenDialog(const QString& name);
 
     std::unique_ptr<HostApplication> m_application;
     std::unique_ptr<PluginLoader> m_plugin;
@@ -130,6 +178,41 @@ QModelIndex tst_AppWindow::ValueIndex(const QString& name) const
     return m_window->Model().index(row, ProtocolModel::ValueColumn);
 }
 
+QString tst_AppWindow::StoredValue(const QString& name) const
+{
+    return QString::fromStdWString(m_window->Model().GetParameter(ValueIndex(name).row()).GetValue());
+}
+
+QString tst_AppWindow::StoredSelectionData(const QString& name) const
+{
+    return QString::fromStdWString(m_window->Model().GetParameter(ValueIndex(name).row()).GetSelectionData());
+}
+
+QWidget* tst_AppWindow::OpenCell(const QString& name)
+{
+    QTableView* grid = m_window->Grid();
+    const QModelIndex index = ValueIndex(name);
+    grid->scrollTo(index);
+    // A double click: the first click presses the cell, the second arrives as a double click.
+    const QPoint centre = grid->visualRect(index).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre);
+    QTest::qWaitFor([&] { return grid->indexWidget(index) != nullptr; });
+    return grid->indexWidget(index);
+}
+
+ParameterDialog* tst_AppWindow::OpenDialog(const QString& name)
+{
+    auto* line = qobject_cast<ParameterDialogEditLine*>(OpenCell(name));
+    if (!line)
+        return nullptr;
+    QTest::mouseClick(line->Button(), Qt::LeftButton);
+    ParameterDialog* dialog = line->GetDialog().get();
+    if (!dialog || !QTest::qWaitFor([dialog] { return dialog->isVisible(); }))
+        return nullptr;
+    return dialog;
+}
+
 void tst_AppWindow::screenshotShowsGridAndMoleculeWindows()
 {
     QTemporaryDir folder;
@@ -169,6 +252,7 @@ void tst_AppWindow::unsupportedTypeIsReadOnly()
     QCOMPARE(structure.data().toString(), QStringLiteral("ligand"));
     QVERIFY(!(structure.flags() & Qt::ItemIsEditable));
     QTableView* grid = m_window->Grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(structure).center());
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(structure).center());
     QVERIFY(!grid->indexWidget(structure));
     QCOMPARE(structure.data().toString(), QStringLiteral("ligand"));
@@ -280,6 +364,93 @@ void tst_AppWindow::availabilityAndBaseDirectory()
     boost::shared_ptr<Orra::IWindowProvider> windows;
     m_application->GetWindowProvider(windows);
     QCOMPARE(windows->GetMainWidget(), m_window.get());
+}
+
+void tst_AppWindow::queryAutoFillsAndTakesAWindowQuery()
+{
+    QCOMPARE(StoredValue("Query"), QStringLiteral("Hinge"));
+    QCOMPARE(StoredSelectionData("Query"), QStringLiteral("window:Hinge"));
+
+    auto* combo = qobject_cast<QComboBox*>(OpenCell("Query"));
+    QVERIFY(combo);
+    QCOMPARE(ItemTexts(*combo), QStringList({" ", "Hinge", "Allosteric", "Browse..."}));
+    QCOMPARE(combo->currentText(), QStringLiteral("Hinge"));
+    QPointer<QComboBox> open(combo);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTRY_VERIFY(!open);
+    QCOMPARE(StoredValue("Query"), QStringLiteral("Allosteric"));
+    QCOMPARE(StoredSelectionData("Query"), QStringLiteral("window:Allosteric"));
+}
+
+void tst_AppWindow::queryBrowsesForAFile()
+{
+    const QString pocket = SampleWorkspace + "/queries/Pocket.chm";
+    FileDialog::ResetAnswers();
+    FileDialog::AnswerAccepted({URIFromPath(Path(pocket.toStdWString(), std::wstring()), "file")});
+    auto* combo = qobject_cast<QComboBox*>(OpenCell("Query"));
+    QVERIFY(combo);
+    QTest::keyClick(combo, Qt::Key_End);
+    QTRY_COMPARE(StoredValue("Query"), pocket);
+    QCOMPARE(FileDialog::PendingAnswers(), std::size_t(0));
+    QCOMPARE(StoredSelectionData("Query"), QString());
+
+    // The file is now one of the query's choices, marked as a file.
+    combo = qobject_cast<QComboBox*>(OpenCell("Query"));
+    QVERIFY(combo);
+    QCOMPARE(ItemTexts(*combo), QStringList({" ", "Hinge", "Allosteric", pocket, "Browse..."}));
+    QCOMPARE(combo->currentText(), pocket);
+    QCOMPARE(combo->itemData(3).toString(), QStringLiteral("THISISAFILE"));
+    FileDialog::ResetAnswers();
+}
+
+void tst_AppWindow::queryFileDialogFailureIsShown()
+{
+    FileDialog::ResetAnswers();
+    FileDialog::AnswerWithFailure(L"The folder cannot be listed.");
+    auto* combo = qobject_cast<QComboBox*>(OpenCell("Query"));
+    QVERIFY(combo);
+    QTest::keyClick(combo, Qt::Key_End);
+    QTRY_VERIFY(VisibleMessageBox());
+    QCOMPARE(VisibleMessageBox()->text(), QStringLiteral("The folder cannot be listed."));
+    QCOMPARE(StoredValue("Query"), QStringLiteral("Hinge"));
+    FileDialog::ResetAnswers();
+}
+
+void tst_AppWindow::queriesChecksSeveral()
+{
+    auto* list = qobject_cast<QListWidget*>(OpenCell("Screening queries"));
+    QVERIFY(list);
+    QCOMPARE(ItemTexts(*list), QStringList({"Hinge", "Allosteric", "Browse..."}));
+    QCOMPARE(list->item(0)->checkState(), Qt::Checked);
+    list->setFocus();
+    list->setCurrentRow(1);
+    QTest::keyClick(list, Qt::Key_Space);
+    QCOMPARE(list->item(1)->checkState(), Qt::Checked);
+    QPointer<QListWidget> open(list);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!open);
+    QCOMPARE(StoredValue("Screening queries"), QStringLiteral("Hinge,Allosteric"));
+}
+
+void tst_AppWindow::queryListComposedInItsDialog()
+{
+    ParameterDialog* dialog = OpenDialog("Query list");
+    QVERIFY(dialog);
+    QTest::mouseClick(Button(dialog, "Add 3D Query"), Qt::LeftButton);
+    auto* list = dialog->findChild<QTextEdit*>();
+    QVERIFY(list);
+    list->setFocus();
+    list->moveCursor(QTextCursor::End);
+    QTest::keyClicks(list, "  Pocket.chm ");
+    QTest::keyClick(list, Qt::Key_Tab);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::mouseClick(Button(dialog, "&Help"), Qt::LeftButton);
+    QVERIFY(m_application->GetHelpViewer());
+    QVERIFY(m_application->GetHelpViewer()->GetPage().endsWith("RUVedududuruvavi/dl_specify-querylist.html"));
+    QTest::mouseClick(Button(dialog, "&OK"), Qt::LeftButton);
+    QTRY_COMPARE(StoredValue("Query list"), QStringLiteral("Hinge,Pocket.chm"));
+    QTRY_VERIFY(!m_window->Grid()->indexWidget(ValueIndex("Query list")));
 }
 
 QTEST_MAIN(tst_AppWindow)
