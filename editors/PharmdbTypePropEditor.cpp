@@ -1,6 +1,108 @@
 #include "editors/PharmdbTypePropEditor.h"
 
+#include "common/Exception.h"
+#include "common/Sleep.h"
 #include "editors/TypeNameMatch.h"
+#include "plugin/ReportHostError.h"
+#include "server/BrevantClient.h"
+#include "server/ServerSettings.h"
+#include "server/Session.h"
+
+#include <QApplication>
+#include <QStringList>
+
+#include <optional>
+
+namespace {
+
+const wchar_t* const ProtocolName = L"Pharmacophore Database List";
+const wchar_t* const ResultName = L"PharmacophoreList";
+const unsigned long PollInterval = 200;
+const int FinishedStatus = 1505;
+const int FailedStatus = 1506;
+const wchar_t* const TimeoutMessage =
+    L"The list of pharmacophore databases could not be fetched in time: the server did not finish the job.";
+
+// What the cell shows: the list of the most recent fetch, shared by every editor of this class.
+QStringList DatabaseListCache;
+
+// Shows the busy cursor while the user-interface thread waits for the server.
+class BusyCursor
+{
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+void AppendDatabases(Vesk::BrevantClient& client, QStringList& databases)
+{
+    Vesk::JobResults results;
+    client.GetJobResults(results);
+    const auto list = results.find(ResultName);
+    if (list == results.end())
+        return;
+    for (const std::wstring& name : list->second)
+        databases << QString::fromStdWString(name);
+}
+
+// False when the total wait of the host's setting ran out before the job ended.
+bool PollUntilJobEnds(Vesk::BrevantClient& client, QStringList& databases)
+{
+    const long long waitLimit = Vesk::ServerSettings::GetJobWaitMilliseconds();
+    std::vector<std::wstring> statusTexts;
+    for (long long waited = 0; waited < waitLimit; waited += PollInterval) {
+        Common::Sleep(PollInterval);
+        const int status = client.GetJobStatus(statusTexts);
+        if (status == FinishedStatus) {
+            AppendDatabases(client, databases);
+            return true;
+        }
+        if (status == FailedStatus)
+            return true;
+    }
+    return false;
+}
+
+// The message, if any, is shown after the busy cursor is gone.
+std::optional<std::wstring> RunDatabaseListJob(QStringList& databases)
+{
+    const BusyCursor busy;
+    try {
+        const boost::shared_ptr<Vesk::BrevantClient> client =
+            Vesk::BrevantClient::Create(boost::shared_ptr<Vesk::Session>());
+        client->LaunchProtocol(ProtocolName);
+        const bool endedInTime = PollUntilJobEnds(*client, databases);
+        client->ReleaseJob();
+        if (!endedInTime)
+            return std::wstring(TimeoutMessage);
+    } catch (const Common::Exception& error) {
+        return error.GetMessageText();
+    }
+    return std::nullopt;
+}
+
+QStringList FetchDatabaseList()
+{
+    QStringList databases;
+    if (const std::optional<std::wstring> message = RunDatabaseListJob(databases))
+        ShowUserMessage(*message);
+    return databases;
+}
+
+QString ResolveDatabase(const QString& current)
+{
+    DatabaseListCache.clear();
+    DatabaseListCache = FetchDatabaseList();
+    if (DatabaseListCache.isEmpty())
+        return QString();
+    if (DatabaseListCache.contains(current, Qt::CaseSensitive))
+        return current;
+    return DatabaseListCache.first();
+}
+
+}
 
 PharmdbTypePropEditor::PharmdbTypePropEditor() = default;
 
@@ -16,7 +118,27 @@ bool PharmdbTypePropEditor::SupportsParameterType(const ParameterType& type)
     return MatchesTypeName(type, {L"PharmdbType"});
 }
 
-bool PharmdbTypePropEditor::GetDefaultValue(std::wstring& value, std::wstring& secondText)
+bool PharmdbTypePropEditor::GetDefaultValue(std::wstring&, std::wstring&)
 {
     return false;
+}
+
+QWidget* PharmdbTypePropEditor::CreateEditor(QWidget* parent, const QObject* receiver, const char* member,
+                                             const QStyleOptionViewItem& option)
+{
+    try {
+        SetValue(QVariant(ResolveDatabase(GetValue().toString())));
+        SetItems(DatabaseListCache);
+        SetMultiSelect(false);
+        return PEList::CreateEditor(parent, receiver, member, option);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+bool PharmdbTypePropEditor::ResolveValue(const std::wstring& current, std::wstring& secondText, std::wstring& value)
+{
+    value = ResolveDatabase(QString::fromStdWString(current)).toStdWString();
+    secondText = value;
+    return true;
 }

@@ -11,7 +11,7 @@
 #include "parameters/Parameter.h"
 #include "plugin/PluginApplication.h"
 #include "query/QueryFileDialog.h"
-#include "query/ReportHostError.h"
+#include "plugin/ReportHostError.h"
 
 #include <QComboBox>
 #include <QIcon>

@@ -12,7 +12,7 @@
 #include "plugin/ResourceStrings.h"
 #include "query/NormalizeQueryList.h"
 #include "query/QueryFileDialog.h"
-#include "query/ReportHostError.h"
+#include "plugin/ReportHostError.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

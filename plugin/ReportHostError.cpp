@@ -1,4 +1,4 @@
-#include "query/ReportHostError.h"
+#include "plugin/ReportHostError.h"
 
 #include "common/Exception.h"
 #include "orra/IApplication.h"
@@ -13,10 +13,14 @@ const int ApplicationModal = 1;
 
 }
 
-void ReportHostError(const Common::Exception& error)
+void ShowUserMessage(const std::wstring& text)
 {
     boost::shared_ptr<Orra::IMessageService> messages;
     GetApplication()->GetMessageService(messages);
-    messages->ShowMessage(error.GetMessageText(), ErrorKind, OkButton, std::wstring(), std::wstring(), std::wstring(),
-                          ApplicationModal);
+    messages->ShowMessage(text, ErrorKind, OkButton, std::wstring(), std::wstring(), std::wstring(), ApplicationModal);
+}
+
+void ReportHostError(const Common::Exception& error)
+{
+    ShowUserMessage(error.GetMessageText());
 }
