@@ -10,6 +10,7 @@
 
 #include "chem/ChemDoc.h"
 #include "chem/MoleculeDataObject.h"
+#include "server/ProtocolRunner.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -30,6 +31,7 @@ MainWindow::MainWindow(HostApplication& application, const Workspace& workspace,
     setWindowTitle(QStringLiteral("orra-host - %1").arg(QDir::toNativeSeparators(workspace.folder)));
     m_application.SetMainWidget(this);
     m_application.SetBaseDirectory(workspace.baseDirectory);
+    Vesk::ProtocolRunner::Instance().SetDatabaseFolder(workspace.databaseFolder.toStdWString());
     m_application.ClearDocuments();
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);

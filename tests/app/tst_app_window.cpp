@@ -17,9 +17,11 @@
 #include "chem/TreeIterator.h"
 #include "chem/TreeRoot.h"
 #include "common/Path.h"
+#include "common/SleepRecorder.h"
 #include "common/URI.h"
 #include "orra/IApplicationServices.h"
 #include "parameters/ParameterDialog.h"
+#include "server/ProtocolRunner.h"
 #include "parameters/ParameterDialogEditLine.h"
 #include "widgets/FileDialog.h"
 
@@ -127,6 +129,7 @@ private slots:
     void queryFileDialogFailureIsShown();
     void queriesChecksSeveral();
     void queryListComposedInItsDialog();
+    void databaseChosenFromTheServerList();
 
 private:
     QModelIndex ValueIndex(const QString& name) const;
@@ -137,6 +140,8 @@ private:
     // Opens a dialog-backed cell and its dialog.
     ParameterDialog* OpenDialog(const QString& name);
 
+    // The database list editor polls the embedded server; each wait lets its worker finish instead of sleeping.
+    Common::SleepRecorder m_sleeps{[](unsigned long) { Vesk::ProtocolRunner::Instance().WaitForIdle(10000); }};
     std::unique_ptr<HostApplication> m_application;
     std::unique_ptr<PluginLoader> m_plugin;
     std::unique_ptr<MainWindow> m_window;
@@ -451,6 +456,19 @@ void tst_AppWindow::queryListComposedInItsDialog()
     QTest::mouseClick(Button(dialog, "&OK"), Qt::LeftButton);
     QTRY_COMPARE(StoredValue("Query list"), QStringLiteral("Hinge,Pocket.chm"));
     QTRY_VERIFY(!m_window->Grid()->indexWidget(ValueIndex("Query list")));
+}
+
+void tst_AppWindow::databaseChosenFromTheServerList()
+{
+    QCOMPARE(Vesk::ProtocolRunner::Instance().GetDatabaseFolder(),
+             QDir::cleanPath(SampleWorkspace + "/databases").toStdWString());
+    QCOMPARE(StoredValue("Database"), QStringLiteral("Approved drugs"));
+    auto* combo = qobject_cast<QComboBox*>(OpenCell("Database"));
+    QVERIFY(combo);
+    QCOMPARE(ItemTexts(*combo), QStringList({"Approved drugs", "Kinase fragments", "Natural products"}));
+    QCOMPARE(combo->currentText(), QStringLiteral("Approved drugs"));
+    QTest::keyClick(combo, Qt::Key_End);
+    QTRY_COMPARE(StoredValue("Database"), QStringLiteral("Natural products"));
 }
 
 QTEST_MAIN(tst_AppWindow)
