@@ -431,10 +431,20 @@ void tst_AppWindow::queriesChecksSeveral()
     list->setCurrentRow(1);
     QTest::keyClick(list, Qt::Key_Space);
     QCOMPARE(list->item(1)->checkState(), Qt::Checked);
+    QCOMPARE(StoredValue("Screening queries"), QStringLiteral("Hinge,Allosteric"));
+
+    // Clicking "Browse..." adds the chosen file as a checked row.
+    const QString pocket = SampleWorkspace + "/queries/Pocket.chm";
+    FileDialog::ResetAnswers();
+    FileDialog::AnswerAccepted({URIFromPath(Path(pocket.toStdWString(), std::wstring()), "file")});
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    QTRY_COMPARE(ItemTexts(*list), QStringList({"Hinge", "Allosteric", pocket, "Browse..."}));
+    QCOMPARE(list->item(2)->checkState(), Qt::Checked);
     QPointer<QListWidget> open(list);
     QTest::keyClick(list, Qt::Key_Return);
     QTRY_VERIFY(!open);
-    QCOMPARE(StoredValue("Screening queries"), QStringLiteral("Hinge,Allosteric"));
+    QCOMPARE(StoredValue("Screening queries"), "Hinge,Allosteric," + pocket);
+    FileDialog::ResetAnswers();
 }
 
 void tst_AppWindow::queryListComposedInItsDialog()
