@@ -26,11 +26,16 @@ ParameterDelegate::~ParameterDelegate() = default;
 QWidget* ParameterDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) const
 {
-    std::unique_ptr<PropertyEditorBase> editor = ParameterEditing::CreateEditor(m_model, index.row());
-    if (!editor)
-        return nullptr;
-    QWidget* widget = editor->CreateEditor(parent, this, SLOT(OnChoiceMade()), option);
-    m_model.SetErrorText(index.row(), editor->GetErrorText());
+    const int row = index.row();
+    std::unique_ptr<PropertyEditorBase> editor;
+    QWidget* widget = nullptr;
+    ParameterEditing::Guarded(m_model, row, [&] {
+        editor = ParameterEditing::CreateEditor(m_model, row);
+        if (!editor)
+            return;
+        widget = editor->CreateEditor(parent, this, SLOT(OnChoiceMade()), option);
+        m_model.SetErrorText(row, editor->GetErrorText());
+    });
     if (!widget)
         return nullptr;
     if (auto* line = qobject_cast<ParameterDialogEditLine*>(widget))
@@ -44,7 +49,7 @@ QWidget* ParameterDelegate::createEditor(QWidget* parent, const QStyleOptionView
     connect(widget, &QObject::destroyed, this, &ParameterDelegate::OnEditorDestroyed);
     OpenCell& cell = m_open[widget];
     cell.editor = std::move(editor);
-    cell.row = index.row();
+    cell.row = row;
     return widget;
 }
 
@@ -53,8 +58,9 @@ void ParameterDelegate::setEditorData(QWidget* widget, const QModelIndex&) const
     const auto found = m_open.find(widget);
     if (found == m_open.end() || found->second.shown)
         return;
-    found->second.shown = true;
-    found->second.editor->UpdateEditorContents(widget);
+    OpenCell& cell = found->second;
+    cell.shown = true;
+    ParameterEditing::Guarded(m_model, cell.row, [&cell, widget] { cell.editor->UpdateEditorContents(widget); });
 }
 
 void ParameterDelegate::setModelData(QWidget* widget, QAbstractItemModel*, const QModelIndex&) const
@@ -67,9 +73,11 @@ void ParameterDelegate::setModelData(QWidget* widget, QAbstractItemModel*, const
     if (m_committing)
         return;
     m_committing = true;
-    PropertyEditorBase& editor = *found->second.editor;
-    editor.UpdateValue(widget);
-    ParameterEditing::Store(m_model, found->second.row, editor);
+    const OpenCell& cell = found->second;
+    ParameterEditing::Guarded(m_model, cell.row, [this, &cell, widget] {
+        cell.editor->UpdateValue(widget);
+        ParameterEditing::Store(m_model, cell.row, *cell.editor);
+    });
     m_committing = false;
 }
 

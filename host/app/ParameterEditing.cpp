@@ -2,6 +2,8 @@
 
 #include "app/ProtocolModel.h"
 
+#include "common/Exception.h"
+#include "common/TextConversion.h"
 #include "parameters/PropertyEditorBase.h"
 #include "parameters/PropertyEditorFactory.h"
 
@@ -24,19 +26,21 @@ std::unique_ptr<PropertyEditorBase> ParameterEditing::CreateEditor(const Protoco
 void ParameterEditing::PrepareValues(ProtocolModel& model, const std::vector<bool>& hasValue)
 {
     for (int row : SupportersFirst(model)) {
-        std::unique_ptr<PropertyEditorBase> editor = CreateEditor(model, row);
-        if (!editor)
-            continue;
-        const Vesk::Parameter& parameter = model.GetParameter(row);
-        std::wstring value;
-        std::wstring secondText;
-        if (!hasValue.at(static_cast<std::size_t>(row)) && editor->GetDefaultValue(value, secondText)) {
-            model.StoreValue(row, value, parameter.GetSelectionData());
-            editor->SetValue(QVariant(QString::fromStdWString(value)));
-        }
-        if (parameter.GetLumoAutoFill() && editor->ResolveValue(parameter.GetValue(), secondText, value))
-            model.StoreValue(row, value, editor->GetSelectionData());
-        model.SetErrorText(row, editor->GetErrorText());
+        Guarded(model, row, [&model, &hasValue, row] {
+            std::unique_ptr<PropertyEditorBase> editor = CreateEditor(model, row);
+            if (!editor)
+                return;
+            const Vesk::Parameter& parameter = model.GetParameter(row);
+            std::wstring value;
+            std::wstring secondText;
+            if (!hasValue.at(static_cast<std::size_t>(row)) && editor->GetDefaultValue(value, secondText)) {
+                model.StoreValue(row, value, parameter.GetSelectionData());
+                editor->SetValue(QVariant(QString::fromStdWString(value)));
+            }
+            if (parameter.GetLumoAutoFill() && editor->ResolveValue(parameter.GetValue(), secondText, value))
+                model.StoreValue(row, value, editor->GetSelectionData());
+            model.SetErrorText(row, editor->GetErrorText());
+        });
     }
 }
 
@@ -44,6 +48,12 @@ void ParameterEditing::Store(ProtocolModel& model, int row, const PropertyEditor
 {
     model.StoreValue(row, editor.ToString().toStdWString(), editor.GetSelectionData());
     model.SetErrorText(row, editor.GetErrorText());
+}
+
+void ParameterEditing::ShowFailure(ProtocolModel& model, int row, const std::exception& failure)
+{
+    const auto* hostFailure = dynamic_cast<const Common::Exception*>(&failure);
+    model.SetErrorText(row, hostFailure ? hostFailure->GetMessageText() : Common::ToWString(failure.what()));
 }
 
 std::vector<int> ParameterEditing::SupportersFirst(const ProtocolModel& model)

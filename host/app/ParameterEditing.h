@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,21 @@ public:
     // Stores the editor's value text and selection data in the row, and shows its error text there.
     static void Store(ProtocolModel& model, int row, const PropertyEditorBase& editor);
 
+    // Runs one editor operation for the row. Editors let host failures pass; the grid must not let them reach the
+    // event loop, so a failure is shown as the row's message instead. False when the operation failed.
+    template <class Operation>
+    static bool Guarded(ProtocolModel& model, int row, Operation&& operation)
+    {
+        try {
+            operation();
+            return true;
+        } catch (const std::exception& failure) {
+            ShowFailure(model, row, failure);
+            return false;
+        }
+    }
+
 private:
+    static void ShowFailure(ProtocolModel& model, int row, const std::exception& failure);
     static std::vector<int> SupportersFirst(const ProtocolModel& model);
 };
