@@ -202,7 +202,8 @@ QWidget* tst_AppWindow::OpenCell(const QString& name)
     const QPoint centre = grid->visualRect(index).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre);
-    QTest::qWaitFor([&] { return grid->indexWidget(index) != nullptr; });
+    if (!QTest::qWaitFor([&] { return grid->indexWidget(index) != nullptr; }))
+        return nullptr;
     return grid->indexWidget(index);
 }
 
