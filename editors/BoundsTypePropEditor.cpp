@@ -2,10 +2,12 @@
 
 #include "editors/TypeNameMatch.h"
 
+#include <QLineEdit>
+
 BoundsTypePropEditor::BoundsTypePropEditor() = default;
 
 BoundsTypePropEditor::BoundsTypePropEditor(const ParameterType& type, const QVariant& value)
-    : PEList(type, value, false)
+    : TextFieldPropEditor(type, value)
 {
 }
 
@@ -16,7 +18,21 @@ bool BoundsTypePropEditor::SupportsParameterType(const ParameterType& type)
     return MatchesTypeName(type, {L"BoundsType"});
 }
 
-bool BoundsTypePropEditor::GetDefaultValue(std::wstring& value, std::wstring& secondText)
+bool BoundsTypePropEditor::GetDefaultValue(std::wstring&, std::wstring&)
 {
     return true;
+}
+
+QWidget* BoundsTypePropEditor::CreateEditor(QWidget* parent, const QObject* receiver, const char* member,
+                                            const QStyleOptionViewItem&)
+{
+    if (GetParameterType().GetDatasetSupportersType() != L"BoundsType")
+        return nullptr;
+    return CreateTextField(parent, receiver, member, false);
+}
+
+void BoundsTypePropEditor::UpdateValue(QWidget* editor)
+{
+    if (const auto* field = qobject_cast<QLineEdit*>(editor))
+        SetValue(QVariant(field->text()));
 }

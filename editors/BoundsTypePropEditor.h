@@ -1,8 +1,9 @@
 #pragma once
 
-#include "parameters/PEList.h"
+#include "editors/TextFieldPropEditor.h"
 
-class BoundsTypePropEditor : public PEList
+// A bound on a number of features, typed freely: the value is exactly the typed text.
+class BoundsTypePropEditor : public TextFieldPropEditor
 {
 public:
     BoundsTypePropEditor();
@@ -11,4 +12,7 @@ public:
 
     bool SupportsParameterType(const ParameterType& type) override;
     bool GetDefaultValue(std::wstring& value, std::wstring& secondText) override;
+    QWidget* CreateEditor(QWidget* parent, const QObject* receiver, const char* member,
+                          const QStyleOptionViewItem& option) override;
+    void UpdateValue(QWidget* editor) override;
 };

@@ -1,11 +1,14 @@
 #include "editors/TotalFeaturesTypePropEditor.h"
 
 #include "editors/TypeNameMatch.h"
+#include "model/SupporterQuery.h"
+
+#include <QLineEdit>
 
 TotalFeaturesTypePropEditor::TotalFeaturesTypePropEditor() = default;
 
 TotalFeaturesTypePropEditor::TotalFeaturesTypePropEditor(const ParameterType& type, const QVariant& value)
-    : PEList(type, value, false)
+    : TextFieldPropEditor(type, value)
 {
 }
 
@@ -18,7 +21,13 @@ bool TotalFeaturesTypePropEditor::SupportsParameterType(const ParameterType& typ
 
 bool TotalFeaturesTypePropEditor::GetDefaultValue(std::wstring& value, std::wstring& secondText)
 {
-    value.clear();
+    value = std::to_wstring(CountSupporterQueryFeatures(GetSupporterData()));
     secondText = value;
     return true;
+}
+
+QWidget* TotalFeaturesTypePropEditor::CreateEditor(QWidget* parent, const QObject* receiver, const char* member,
+                                                   const QStyleOptionViewItem&)
+{
+    return CreateComputedField(QVariant(CountSupporterQueryFeatures(GetSupporterData())), parent, receiver, member);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "parameters/PEList.h"
+#include "editors/TextFieldPropEditor.h"
 
-class TotalFeaturesTypePropEditor : public PEList
+// The number of features of the supporter query, recomputed whenever it is asked for; read-only.
+class TotalFeaturesTypePropEditor : public TextFieldPropEditor
 {
 public:
     TotalFeaturesTypePropEditor();
@@ -11,4 +12,6 @@ public:
 
     bool SupportsParameterType(const ParameterType& type) override;
     bool GetDefaultValue(std::wstring& value, std::wstring& secondText) override;
+    QWidget* CreateEditor(QWidget* parent, const QObject* receiver, const char* member,
+                          const QStyleOptionViewItem& option) override;
 };

@@ -1,6 +1,10 @@
 #include "features/CustomDictionaryURLTypePropEditor.h"
 
 #include "editors/TypeNameMatch.h"
+#include "features/FeatureNames.h"
+
+#include <QLineEdit>
+#include <QSignalBlocker>
 
 CustomDictionaryURLTypePropEditor::CustomDictionaryURLTypePropEditor() = default;
 
@@ -13,12 +17,34 @@ CustomDictionaryURLTypePropEditor::~CustomDictionaryURLTypePropEditor() = defaul
 
 bool CustomDictionaryURLTypePropEditor::SupportsParameterType(const ParameterType& type)
 {
-    return MatchesTypeName(type, {L"CustomdictionaryOfFeaturesType", L"CustomdictionaryOfFeaturesnocountsType", L"CustomdictionaryOfFingerprintfeaturesType"});
+    return MatchesTypeName(type, {L"CustomdictionaryOfFeaturesType", L"CustomdictionaryOfFeaturesnocountsType",
+                                  L"CustomdictionaryOfFingerprintfeaturesType"});
 }
 
 bool CustomDictionaryURLTypePropEditor::GetDefaultValue(std::wstring& value, std::wstring& secondText)
 {
-    value.clear();
+    value = GetDefaultDictionaryPath();
     secondText = value;
     return true;
+}
+
+QWidget* CustomDictionaryURLTypePropEditor::CreateEditor(QWidget* parent, const QObject*, const char*,
+                                                         const QStyleOptionViewItem&)
+{
+    if (!SupportsParameterType(GetParameterType()))
+        return nullptr;
+    SetValue(QVariant(QString::fromStdWString(GetDefaultDictionaryPath())));
+    auto* line = new QLineEdit(parent);
+    line->setReadOnly(false);
+    return line;
+}
+
+void CustomDictionaryURLTypePropEditor::UpdateEditorContents(QWidget* editor)
+{
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line)
+        return;
+    const QSignalBlocker blocker(line);
+    line->setText(GetValue().toString());
+    line->setCursorPosition(0);
 }

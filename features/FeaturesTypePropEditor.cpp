@@ -1,6 +1,8 @@
 #include "features/FeaturesTypePropEditor.h"
 
 #include "editors/TypeNameMatch.h"
+#include "features/FeaturesTypeDialog.h"
+#include "features/FeatureEditLine.h"
 
 FeaturesTypePropEditor::FeaturesTypePropEditor() = default;
 
@@ -23,7 +25,16 @@ bool FeaturesTypePropEditor::GetDefaultValue(std::wstring& value, std::wstring& 
     return true;
 }
 
-QWidget* FeaturesTypePropEditor::CreateEditor(QWidget*, const QObject*, const char*, const QStyleOptionViewItem&)
+QWidget* FeaturesTypePropEditor::CreateEditor(QWidget* parent, const QObject*, const char*, const QStyleOptionViewItem& option)
 {
-    return nullptr;
+    return CreateFeatureEditLine<FeaturesTypeDialog>(*this, parent, option);
+}
+
+boost::shared_ptr<ParameterDialog>
+FeaturesTypePropEditor::CreateParameterDialog(Orra::IApplication*, QWidget* parent, const ParameterType& type,
+                                              const QString& value,
+                                              const std::vector<Vesk::ParameterData>& supporterData,
+                                              const std::wstring&, const std::wstring&)
+{
+    return boost::make_shared<FeaturesTypeDialog>(parent, type, value, supporterData);
 }

@@ -1,6 +1,8 @@
 #include "features/FeaturesnocountsTypePropEditor.h"
 
 #include "editors/TypeNameMatch.h"
+#include "features/FeaturesnocountsTypeDialog.h"
+#include "features/FeatureEditLine.h"
 
 FeaturesnocountsTypePropEditor::FeaturesnocountsTypePropEditor() = default;
 
@@ -23,7 +25,16 @@ bool FeaturesnocountsTypePropEditor::GetDefaultValue(std::wstring& value, std::w
     return true;
 }
 
-QWidget* FeaturesnocountsTypePropEditor::CreateEditor(QWidget*, const QObject*, const char*, const QStyleOptionViewItem&)
+QWidget* FeaturesnocountsTypePropEditor::CreateEditor(QWidget* parent, const QObject*, const char*, const QStyleOptionViewItem& option)
 {
-    return nullptr;
+    return CreateFeatureEditLine<FeaturesnocountsTypeDialog>(*this, parent, option);
+}
+
+boost::shared_ptr<ParameterDialog>
+FeaturesnocountsTypePropEditor::CreateParameterDialog(Orra::IApplication*, QWidget* parent, const ParameterType& type,
+                                                      const QString& value,
+                                                      const std::vector<Vesk::ParameterData>& supporterData,
+                                                      const std::wstring&, const std::wstring&)
+{
+    return boost::make_shared<FeaturesnocountsTypeDialog>(parent, type, value, supporterData);
 }

@@ -1,6 +1,8 @@
 #include "features/FingerprintFeaturesTypePropEditor.h"
 
 #include "editors/TypeNameMatch.h"
+#include "features/FingerprintFeaturesTypeDialog.h"
+#include "features/FeatureEditLine.h"
 
 FingerprintFeaturesTypePropEditor::FingerprintFeaturesTypePropEditor() = default;
 
@@ -23,7 +25,16 @@ bool FingerprintFeaturesTypePropEditor::GetDefaultValue(std::wstring& value, std
     return true;
 }
 
-QWidget* FingerprintFeaturesTypePropEditor::CreateEditor(QWidget*, const QObject*, const char*, const QStyleOptionViewItem&)
+QWidget* FingerprintFeaturesTypePropEditor::CreateEditor(QWidget* parent, const QObject*, const char*, const QStyleOptionViewItem& option)
 {
-    return nullptr;
+    return CreateFeatureEditLine<FingerprintFeaturesTypeDialog>(*this, parent, option);
+}
+
+boost::shared_ptr<ParameterDialog>
+FingerprintFeaturesTypePropEditor::CreateParameterDialog(Orra::IApplication*, QWidget* parent, const ParameterType& type,
+                                                         const QString& value,
+                                                         const std::vector<Vesk::ParameterData>& supporterData,
+                                                         const std::wstring&, const std::wstring&)
+{
+    return boost::make_shared<FingerprintFeaturesTypeDialog>(parent, type, value, supporterData);
 }

@@ -6,6 +6,7 @@
 #include "common/Path.h"
 #include "common/URI.h"
 #include "editors/TypeNameMatch.h"
+#include "model/SupporterQuery.h"
 #include "orra/IApplication.h"
 #include "orra/IApplicationServices.h"
 #include "parameters/Parameter.h"
@@ -25,7 +26,7 @@ namespace {
 const QString Separator = QStringLiteral(",");
 const QString BlankChoice = QStringLiteral(" ");
 const QString BrowseChoice = QStringLiteral("Browse...");
-const QString FileMarker = QStringLiteral("THISISAFILE");
+const QString FileMarker = QString::fromWCharArray(FileOriginMarker);
 const wchar_t* const MultiTypeName = L"QueriesType";
 const wchar_t* const FileDialogTitle = L"Choose pharmacophore file(s)";
 const Qt::MatchFlags ExactMatch = Qt::MatchExactly | Qt::MatchCaseSensitive;

@@ -1,6 +1,7 @@
 #include "parameters/PEList.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSet>
 
@@ -37,6 +38,10 @@ void PEList::UpdateValue(QWidget* editor)
 {
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         SetValue(QVariant(combo->currentText()));
+        return;
+    }
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        SetValue(QVariant(line->text()));
         return;
     }
     auto* list = qobject_cast<QListWidget*>(editor);

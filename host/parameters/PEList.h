@@ -8,8 +8,9 @@ class QListWidget;
 // A list-style editor. Its cell widget shows the choice list (SetItems): a drop-down QComboBox when multi-select
 // is off, a QListWidget when it is on. Choice i carries entry i of GetItems() as its Qt::UserRole data.
 //
-// Values: a single choice is stored as its text. Several checked (or, for SelectionList, selected) rows are
-// joined with "," in row order, skipping hidden rows and rows that cannot be checked, and stored as one QString.
+// Values: a single choice is stored as its text; so is the text of a QLineEdit that a derived editor uses as its
+// cell widget. Several checked (or, for SelectionList, selected) rows are joined with "," in row order, skipping
+// hidden rows and rows that cannot be checked, and stored as one QString.
 class ORRAHOST_EXPORT PEList : public PropertyEditorBase
 {
 public:

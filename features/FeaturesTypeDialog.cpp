@@ -1,0 +1,132 @@
+#include "features/FeaturesTypeDialog.h"
+
+#include "common/TextConversion.h"
+#include "features/FeatureNames.h"
+#include "table/InMemoryDataProvider.h"
+
+#include <QPushButton>
+#include <QString>
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+const int LowestMinimum = 0;
+const int LowestMaximum = 1;
+const int HighestCount = 5;
+
+// QString::toInt: text that is not a base-10 integer counts as 0.
+int ToInt(const std::wstring& text)
+{
+    return QString::fromStdWString(text).toInt(nullptr, 10);
+}
+
+// The leading decimal integer of text, as atoi reads it, saturated to the int range.
+int LeadingInteger(const std::string& text)
+{
+    const long long number = std::strtoll(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(number, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+}
+
+// "name", "name min" or "name min max"; missing counts are 0 and 5, further words are ignored.
+bool ReadEntryWithCounts(const std::wstring& text, FeatureDialogKind::Entry& entry)
+{
+    std::vector<std::wstring> pieces = FeatureTableDialog::SplitText(text, L' ');
+    if (pieces.empty())
+        return false;
+    if (pieces.size() == 1)
+        pieces.push_back(L"0");
+    if (pieces.size() == 2)
+        pieces.push_back(L"5");
+    const int minimum = std::clamp(ToInt(pieces[1]), LowestMinimum, HighestCount);
+    const int maximum = std::clamp(std::max(ToInt(pieces[2]), minimum), LowestMaximum, HighestCount);
+    entry.name = pieces[0];
+    entry.cells = {minimum, maximum};
+    return true;
+}
+
+// The row's counts as the cells show them, corrected to the limits; counts within the limits keep their text.
+std::wstring EntryWithCounts(const InMemoryDataProvider& provider, int row)
+{
+    const std::wstring name = Common::ToWString(Common::ToSString(provider.GetCellInfoText(row, 0)));
+    std::string minimumText = Common::ToSString(provider.GetCellInfoText(row, 1));
+    if (minimumText.empty())
+        minimumText = "0";
+    const int minimum = LeadingInteger(minimumText);
+    if (minimum < LowestMinimum)
+        minimumText = std::to_string(LowestMinimum);
+    else if (minimum > HighestCount)
+        minimumText = std::to_string(HighestCount);
+
+    std::string maximumText = Common::ToSString(provider.GetCellInfoText(row, 2));
+    if (maximumText.empty())
+        maximumText = "5";
+    int maximum = LeadingInteger(maximumText);
+    if (maximum < minimum) {
+        maximumText = minimumText;
+        maximum = minimum;
+    }
+    if (maximum < LowestMaximum)
+        maximumText = std::to_string(LowestMaximum);
+    else if (maximum > HighestCount)
+        maximumText = std::to_string(HighestCount);
+    return name + L' ' + Common::ToWString(minimumText) + L' ' + Common::ToWString(maximumText);
+}
+
+const FeatureDialogKind& CountedKind()
+{
+    static const FeatureDialogKind kind{
+        0xD90013,
+        0xD90014,
+        CountedFeatureNameIds(),
+        IsAnyFeatureName,
+        {{0xD90010, typeid(std::wstring), {}}, {0xD90011, typeid(int), 0}, {0xD90012, typeid(int), 5}},
+        true,
+        ReadEntryWithCounts,
+        EntryWithCounts,
+    };
+    return kind;
+}
+
+}
+
+FeaturesTypeDialog::FeaturesTypeDialog(QWidget* parent, const ParameterType& type, QString value,
+                                       std::vector<Vesk::ParameterData> supporterData)
+    : FeatureTableDialog(CountedKind(), parent, type, value, supporterData)
+{
+    connect(GetButton(OkButton), &QPushButton::clicked, this, &FeaturesTypeDialog::OnOK);
+    connect(GetButton(CancelButton), &QPushButton::clicked, this, &FeaturesTypeDialog::OnCancel);
+    connect(GetButton(SelectAllButton), &QPushButton::clicked, this, &FeaturesTypeDialog::OnSelectAll);
+    connect(GetButton(UnselectAllButton), &QPushButton::clicked, this, &FeaturesTypeDialog::OnUnselectAll);
+    connect(GetButton(HelpButton), &QPushButton::clicked, this, &FeaturesTypeDialog::OnHelp);
+}
+
+FeaturesTypeDialog::~FeaturesTypeDialog() = default;
+
+void FeaturesTypeDialog::OnOK()
+{
+    CloseWithValue();
+}
+
+void FeaturesTypeDialog::OnCancel()
+{
+    CloseCancelled();
+}
+
+void FeaturesTypeDialog::OnSelectAll()
+{
+    SetAllRowsSelected(true);
+}
+
+void FeaturesTypeDialog::OnUnselectAll()
+{
+    SetAllRowsSelected(false);
+}
+
+void FeaturesTypeDialog::OnHelp()
+{
+    ShowHelp();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class Molecule;
+class Object;
+class PEList;
+
+namespace Vesk {
+class ParameterData;
+}
+
+// What the first supporter record says about the query or structure that feeds an edited parameter.
+// Lookups go through the plug-in's application and throw its "Plugin not initialized" while there is none.
+
+// The origin marker of a value text that is a query file path.
+inline constexpr wchar_t FileOriginMarker[] = L"THISISAFILE";
+
+// The first record, or null when the supporter data is empty.
+const Vesk::ParameterData* FirstSupporterRecord(const std::vector<Vesk::ParameterData>& supporterData);
+
+// True when the record's value text is the path of a query file: its origin marker is FileOriginMarker or empty.
+// Otherwise the value text names an object in a molecule window.
+bool NamesQueryFile(const Vesk::ParameterData& record);
+
+// The data-model object named by the record's value text, or null. The object belongs to its document.
+Object* FindSupporterObject(const Vesk::ParameterData& record);
+
+// The number of features of the query that the first record names; 0 when there is no record, the file gives no
+// features or the window object is not found.
+int CountSupporterQueryFeatures(const std::vector<Vesk::ParameterData>& supporterData);
+
+// For a file query, offers the file's feature entries as a multi-select list: the editor's choices are kept when it
+// already has some, else read from the file. False, with the editor untouched, when the record names no file or the
+// file gives no features.
+bool OfferQueryFileFeatures(PEList& editor, const Vesk::ParameterData& record);
+
+// The molecule named valueText in a window, else the only molecule of the data object named originMarker;
+// null when neither gives one. The molecule belongs to its document.
+Molecule* FindSupporterMolecule(const std::wstring& valueText, const std::wstring& originMarker);
