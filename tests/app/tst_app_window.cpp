@@ -28,6 +28,8 @@
 #include <QtTest>
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -39,6 +41,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -71,6 +74,35 @@ QPushButton* Button(QWidget* dialog, const QString& text)
             return button;
     }
     return nullptr;
+}
+
+// Toggles the check box of the feature table's row with that name, as Space on the row does.
+bool CheckFeature(QDialog* dialog, const QString& name)
+{
+    auto* table = dialog->findChild<QTableView*>();
+    if (!table)
+        return false;
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        const QModelIndex index = table->model()->index(row, 0);
+        if (index.data().toString() != name)
+            continue;
+        table->setFocus();
+        table->setCurrentIndex(index);
+        QTest::keyClick(table, Qt::Key_Space);
+        return true;
+    }
+    return false;
+}
+
+// Clicks the item, with Ctrl to add it to the selection.
+void ClickTreeItem(DocumentTree* tree, Object* object, Qt::KeyboardModifiers modifiers)
+{
+    QTreeWidgetItem* item = tree->ItemOf(object);
+    tree->scrollToItem(item);
+    // Inside the first column, which may be partly scrolled out of a narrow window.
+    const QRect row = tree->visualItemRect(item);
+    const int x = std::clamp(row.left() + tree->header()->sectionSize(0) - 4, 0, tree->viewport()->width() - 1);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, modifiers, QPoint(x, row.center().y()));
 }
 
 QStringList ItemTexts(const QComboBox& combo)
@@ -130,6 +162,16 @@ private slots:
     void queriesChecksSeveral();
     void queryListComposedInItsDialog();
     void databaseChosenFromTheServerList();
+    void featuresWithCountsChosenInTheTable();
+    void featuresWithoutCountsChosenInTheTable();
+    void fingerprintFeaturesIncludeDictionaryFeatures();
+    void boundsTypedAndCombinationsFollow();
+    void totalFeaturesFollowTheQuery();
+    void customDictionaryTypedAndResetOnOpening();
+    void featureGroupChosenFromTheQuery();
+    void selectedFeaturesComeFromTheQueryWindow();
+    void selectedBondsBecomeFixedTorsions();
+    void selectedLigandBondsBecomeFixedTorsions();
 
 private:
     QModelIndex ValueIndex(const QString& name) const;
@@ -480,6 +522,173 @@ void tst_AppWindow::databaseChosenFromTheServerList()
     QCOMPARE(combo->currentText(), QStringLiteral("Approved drugs"));
     QTest::keyClick(combo, Qt::Key_End);
     QTRY_COMPARE(StoredValue("Database"), QStringLiteral("Natural products"));
+}
+
+void tst_AppWindow::featuresWithCountsChosenInTheTable()
+{
+    ParameterDialog* dialog = OpenDialog("Required features");
+    QVERIFY(dialog);
+    QVERIFY(CheckFeature(dialog, "HB_DONOR"));
+    // The maximum count of HB_DONOR (row 3), typed into its cell.
+    auto* table = dialog->findChild<QTableView*>();
+    const QModelIndex maximum = table->model()->index(2, 2);
+    table->setCurrentIndex(maximum);
+    table->edit(maximum);
+    QTRY_VERIFY(table->indexWidget(maximum));
+    QWidget* countEditor = table->indexWidget(maximum);
+    QTest::keyClick(countEditor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(countEditor, "4");
+    QTest::keyClick(countEditor, Qt::Key_Return);
+    QTRY_COMPARE(maximum.data().toString(), QStringLiteral("4"));
+    QTest::mouseClick(Button(dialog, "&OK"), Qt::LeftButton);
+    QTRY_COMPARE(StoredValue("Required features"), QStringLiteral("HB_ACCEPTOR 1 2,HB_DONOR 0 4,HYDROPHOBIC 0 3"));
+}
+
+void tst_AppWindow::featuresWithoutCountsChosenInTheTable()
+{
+    ParameterDialog* dialog = OpenDialog("Excluded features");
+    QVERIFY(dialog);
+    QVERIFY(CheckFeature(dialog, "HALOGEN_BOND"));
+    QVERIFY(CheckFeature(dialog, "HYDROPHOBIC"));
+    QTest::mouseClick(Button(dialog, "&OK"), Qt::LeftButton);
+    QTRY_COMPARE(StoredValue("Excluded features"), QStringLiteral("HYDROPHOBIC,NEG_CHARGE,HALOGEN_BOND"));
+
+    // Cancel keeps the value.
+    dialog = OpenDialog("Excluded features");
+    QVERIFY(dialog);
+    QTest::mouseClick(Button(dialog, "&Unselect All"), Qt::LeftButton);
+    QTest::mouseClick(Button(dialog, "&Cancel"), Qt::LeftButton);
+    QTRY_VERIFY(!dialog->isVisible());
+    QCOMPARE(StoredValue("Excluded features"), QStringLiteral("HYDROPHOBIC,NEG_CHARGE,HALOGEN_BOND"));
+}
+
+void tst_AppWindow::fingerprintFeaturesIncludeDictionaryFeatures()
+{
+    ParameterDialog* dialog = OpenDialog("Fingerprint features");
+    QVERIFY(dialog);
+    QVERIFY(!CheckFeature(dialog, "HALOGEN_BOND"));
+    QVERIFY(CheckFeature(dialog, "CUSTOM_Y"));
+    QVERIFY(CheckFeature(dialog, "HB_DONOR"));
+    QTest::mouseClick(Button(dialog, "&Help"), Qt::LeftButton);
+    QVERIFY(m_application->GetHelpViewer()->GetPage().endsWith("RUVedududuruvavi/dl_select-features.html"));
+    QTest::keyClick(dialog, Qt::Key_Return);
+    QTRY_COMPARE(StoredValue("Fingerprint features"), QStringLiteral("HB_DONOR,CUSTOM_Y"));
+}
+
+void tst_AppWindow::boundsTypedAndCombinationsFollow()
+{
+    QCOMPARE(StoredValue("Feature combinations"), QStringLiteral("20"));
+    auto* bound = qobject_cast<QLineEdit*>(OpenCell("Minimum features"));
+    QVERIFY(bound);
+    QCOMPARE(bound->text(), QStringLiteral("2"));
+    QTest::keyClick(bound, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(bound, "1");
+    QTest::keyClick(bound, Qt::Key_Return);
+    QTRY_COMPARE(StoredValue("Minimum features"), QStringLiteral("1"));
+
+    // 5 features, from 1 to 3 of them: 5 + 10 + 10.
+    auto* combinations = qobject_cast<QLineEdit*>(OpenCell("Feature combinations"));
+    QVERIFY(combinations);
+    QVERIFY(combinations->isReadOnly());
+    QCOMPARE(combinations->text(), QStringLiteral("25"));
+    QTest::keyClick(combinations, Qt::Key_Return);
+    QTRY_COMPARE(StoredValue("Feature combinations"), QStringLiteral("25"));
+}
+
+void tst_AppWindow::totalFeaturesFollowTheQuery()
+{
+    QCOMPARE(StoredValue("Total features"), QStringLiteral("5"));
+    auto* query = qobject_cast<QComboBox*>(OpenCell("Query"));
+    QVERIFY(query);
+    QTest::keyClick(query, Qt::Key_Down);
+    QTRY_COMPARE(StoredValue("Query"), QStringLiteral("Allosteric"));
+    auto* total = qobject_cast<QLineEdit*>(OpenCell("Total features"));
+    QVERIFY(total);
+    QCOMPARE(total->text(), QStringLiteral("4"));
+    QTest::keyClick(total, Qt::Key_Return);
+    QTRY_COMPARE(StoredValue("Total features"), QStringLiteral("4"));
+}
+
+void tst_AppWindow::customDictionaryTypedAndResetOnOpening()
+{
+    const QString standard = QDir::cleanPath(SampleWorkspace + "/Quillon/conf/Dictionary.chm");
+    QCOMPARE(StoredValue("Feature dictionary"), standard);
+    auto* path = qobject_cast<QLineEdit*>(OpenCell("Feature dictionary"));
+    QVERIFY(path);
+    QCOMPARE(path->text(), standard);
+    QTest::keyClick(path, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(path, "/data/dictionaries/kinases.chm");
+    QTest::keyClick(path, Qt::Key_Return);
+    QTRY_COMPARE(StoredValue("Feature dictionary"), QStringLiteral("/data/dictionaries/kinases.chm"));
+    path = qobject_cast<QLineEdit*>(OpenCell("Feature dictionary"));
+    QVERIFY(path);
+    QCOMPARE(path->text(), standard);
+}
+
+void tst_AppWindow::featureGroupChosenFromTheQuery()
+{
+    auto* groups = qobject_cast<QComboBox*>(OpenCell("Feature group"));
+    QVERIFY(groups);
+    QCOMPARE(ItemTexts(*groups), QStringList({" ", "Hinge contacts", "Hydrophobic core", "Acceptors"}));
+    QTest::keyClick(groups, Qt::Key_End);
+    QTRY_COMPARE(StoredValue("Feature group"), QStringLiteral("Acceptors"));
+    QVERIFY(m_window->Model().GetErrorText(ValueIndex("Feature group").row()).empty());
+}
+
+void tst_AppWindow::selectedFeaturesComeFromTheQueryWindow()
+{
+    MoleculeWindow* window = m_window->FindMoleculeWindow("Hinge");
+    QVERIFY(window);
+    Object* features = window->GetDocument()->GetTreeRoot()->GetChild(0);
+    ClickTreeItem(window->Tree(), features->GetChild(0), {});
+    ClickTreeItem(window->Tree(), features->GetChild(2), Qt::ControlModifier);
+
+    auto* choice = qobject_cast<QComboBox*>(OpenCell("Selected features"));
+    QVERIFY(choice);
+    QCOMPARE(ItemTexts(*choice), QStringList({" ", "1:HB_ACCEPTOR,3:HYDROPHOBIC"}));
+    QTest::keyClick(choice, Qt::Key_End);
+    QTRY_COMPARE(StoredValue("Selected features"), QStringLiteral("1:HB_ACCEPTOR,3:HYDROPHOBIC"));
+}
+
+void tst_AppWindow::selectedBondsBecomeFixedTorsions()
+{
+    MoleculeWindow* window = m_window->FindMoleculeWindow("ligand");
+    QVERIFY(window);
+    MoleculeDrawing* drawing = window->Drawing();
+    ChemDoc& document = *window->GetDocument();
+    QTest::mouseClick(drawing, Qt::LeftButton, {}, drawing->PositionOf(*FindBond(document, "C3-C4")).toPoint());
+    QTest::mouseClick(drawing, Qt::LeftButton, Qt::ControlModifier,
+                      drawing->PositionOf(*FindBond(document, "C7-C8")).toPoint());
+
+    auto* choice = qobject_cast<QComboBox*>(OpenCell("Fixed torsions"));
+    QVERIFY(choice);
+    QCOMPARE(ItemTexts(*choice), QStringList({"3-4_7-8"}));
+    QTest::keyClick(choice, Qt::Key_Down);
+    QTRY_COMPARE(StoredValue("Fixed torsions"), QStringLiteral("3-4_7-8"));
+}
+
+void tst_AppWindow::selectedLigandBondsBecomeFixedTorsions()
+{
+    MoleculeWindow* window = m_window->FindMoleculeWindow("ligands");
+    QVERIFY(window);
+    ChemDoc& document = *window->GetDocument();
+    // The tree of a document with two molecules: the second molecule's bond between its atoms 4 and 5.
+    Object* ibuprofen = document.GetTreeRoot()->GetChild(1);
+    QCOMPARE(ibuprofen->GetLabel(), std::string("ibuprofen"));
+    Bond* bond = nullptr;
+    DescendentIterator walk(ibuprofen, Bond::classType, false, Iterator::Ignore);
+    while (Object* object = walk.GetNext()) {
+        if (object->GetLabel() == "C4-C5")
+            bond = static_cast<Bond*>(object);
+    }
+    QVERIFY(bond);
+    ClickTreeItem(window->Tree(), bond, {});
+
+    auto* choice = qobject_cast<QComboBox*>(OpenCell("Fixed ligand torsions"));
+    QVERIFY(choice);
+    QCOMPARE(ItemTexts(*choice), QStringList({"4-5"}));
+    QTest::keyClick(choice, Qt::Key_Down);
+    QTRY_COMPARE(StoredValue("Fixed ligand torsions"), QStringLiteral("4-5"));
 }
 
 QTEST_MAIN(tst_AppWindow)
