@@ -449,6 +449,12 @@ void tst_AppWindow::queryBrowsesForAFile()
     QCOMPARE(combo->currentText(), pocket);
     QCOMPARE(combo->itemData(3).toString(), QStringLiteral("THISISAFILE"));
     FileDialog::ResetAnswers();
+    QTest::keyClick(combo, Qt::Key_Escape);
+
+    // The dependants read the file: its three features.
+    auto* total = qobject_cast<QLineEdit*>(OpenCell("Total features"));
+    QVERIFY(total);
+    QCOMPARE(total->text(), QStringLiteral("3"));
 }
 
 void tst_AppWindow::queryFileDialogFailureIsShown()
