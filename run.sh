@@ -21,7 +21,7 @@ fi
 has_workspace=no
 previous=""
 for argument in "$@"; do
-  case "$previous" in --screenshot|--plugin) previous=""; continue ;; esac
+  case "$previous" in --screenshot|--plugin-library) previous=""; continue ;; esac
   case "$argument" in --*) ;; *) has_workspace=yes ;; esac
   previous="$argument"
 done

@@ -36,7 +36,7 @@ int SaveScreenshot(MainWindow& window, const QString& file)
 
 }
 
-const char* const HostLauncher::Usage = "usage: orra-host [--plugin LIBRARY] [--screenshot FILE] [workspace]";
+const char* const HostLauncher::Usage = "usage: orra-host [--plugin-library LIBRARY] [--screenshot FILE] [workspace]";
 
 HostOptions HostLauncher::ParseArguments(const QStringList& arguments, const HostOptions& defaults)
 {
@@ -44,12 +44,13 @@ HostOptions HostLauncher::ParseArguments(const QStringList& arguments, const Hos
     bool workspaceGiven = false;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
-        if (argument == QLatin1String("--screenshot") || argument == QLatin1String("--plugin")) {
+        if (argument == QLatin1String("--screenshot") || argument == QLatin1String("--plugin-library")) {
             if (i + 1 >= arguments.size()) {
                 options.error = QStringLiteral("%1 needs a file name").arg(argument);
                 return options;
             }
-            (argument == QLatin1String("--plugin") ? options.pluginPath : options.screenshotFile) = arguments.at(++i);
+            const bool isPlugin = argument == QLatin1String("--plugin-library");
+            (isPlugin ? options.pluginPath : options.screenshotFile) = arguments.at(++i);
         } else if (argument.startsWith(QLatin1String("--")) || workspaceGiven) {
             options.error = QStringLiteral("unexpected argument \"%1\"").arg(argument);
             return options;

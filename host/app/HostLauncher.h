@@ -21,7 +21,8 @@ class HostLauncher
 public:
     static const char* const Usage;
 
-    // Reads "[--plugin LIBRARY] [--screenshot FILE] [workspace]"; what is not given keeps the value in defaults.
+    // Reads "[--plugin-library LIBRARY] [--screenshot FILE] [workspace]"; what is not given keeps the value in
+    // defaults.
     static HostOptions ParseArguments(const QStringList& arguments, const HostOptions& defaults);
 
     explicit HostLauncher(const HostOptions& options);

@@ -41,7 +41,9 @@ double DistanceToSegment(const QPointF& point, const QPointF& a, const QPointF& 
 {
     const QPointF ab = b - a;
     const double lengthSquared = QPointF::dotProduct(ab, ab);
-    const double t = lengthSquared > 0.0 ? std::clamp(QPointF::dotProduct(point - a, ab) / lengthSquared, 0.0, 1.0) : 0.0;
+    if (lengthSquared <= 0.0)
+        return QLineF(point, a).length();
+    const double t = std::clamp(QPointF::dotProduct(point - a, ab) / lengthSquared, 0.0, 1.0);
     return QLineF(point, a + t * ab).length();
 }
 

@@ -77,9 +77,9 @@ double AddMolecule(TreeRoot& root, OpenBabel::OBMol& mol, const std::string& lab
     std::vector<Atom*> atoms;
     for (unsigned int i = 1; i <= mol.NumAtoms(); ++i) {
         const OpenBabel::OBAtom* atom = mol.GetAtom(static_cast<int>(i));
-        atoms.push_back(molecule->AddChild(std::make_unique<Atom>(OpenBabel::OBElements::GetSymbol(atom->GetAtomicNum()),
-                                                                  static_cast<int>(i), atom->GetX() + shiftX,
-                                                                  atom->GetY() + shiftY)));
+        const char* element = OpenBabel::OBElements::GetSymbol(atom->GetAtomicNum());
+        atoms.push_back(molecule->AddChild(
+            std::make_unique<Atom>(element, static_cast<int>(i), atom->GetX() + shiftX, atom->GetY() + shiftY)));
     }
     for (unsigned int i = 0; i < mol.NumBonds(); ++i) {
         OpenBabel::OBBond* bond = mol.GetBond(static_cast<int>(i));

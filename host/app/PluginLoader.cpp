@@ -30,7 +30,8 @@ bool PluginLoader::Load(const QString& libraryPath, Orra::IApplication& applicat
     Initialize(application);
     m_plugin = createPlugin(PluginName);
     if (!m_plugin)
-        return Fail(QStringLiteral("CreatePlugin made no plug-in object for \"%1\"").arg(QString::fromWCharArray(PluginName)));
+        return Fail(QStringLiteral("CreatePlugin made no plug-in object for \"%1\"")
+                        .arg(QString::fromWCharArray(PluginName)));
     m_plugin->Start();
     return true;
 }

@@ -34,6 +34,21 @@ bool ValueText(const QJsonValue& value, QString& text)
     return false;
 }
 
+// The names of a "dependsOn" list; false when it is given but is not a list of texts (the texts found are kept).
+bool SupporterNames(const QJsonValue& dependsOn, std::vector<std::wstring>& names)
+{
+    if (dependsOn.isUndefined())
+        return true;
+    bool allTexts = dependsOn.isArray();
+    for (const QJsonValue& name : dependsOn.toArray()) {
+        if (name.isString())
+            names.push_back(name.toString().toStdWString());
+        else
+            allTexts = false;
+    }
+    return allTexts;
+}
+
 }
 
 const QString WorkspaceLoader::ProtocolFileName = QStringLiteral("protocol.json");
@@ -64,7 +79,8 @@ Workspace WorkspaceLoader::Load(const QString& folder)
         return workspace;
     }
     if (!document.isObject()) {
-        loader.Report(QStringLiteral("%1: the protocol file must hold one JSON object").arg(Native(workspace.protocolFile)));
+        loader.Report(
+            QStringLiteral("%1: the protocol file must hold one JSON object").arg(Native(workspace.protocolFile)));
         return workspace;
     }
     loader.ReadProtocol(document.object());
@@ -145,7 +161,8 @@ void WorkspaceLoader::ReadParameter(const QJsonValue& entry, int number)
     }
     for (const WorkspaceParameter& loaded : m_workspace.parameters) {
         if (loaded.parameter.GetName() == name.toStdWString()) {
-            Report(QStringLiteral("%1: the name \"%2\" is taken by an earlier parameter; it is left out").arg(where, name));
+            Report(QStringLiteral("%1: the name \"%2\" is taken by an earlier parameter; it is left out")
+                       .arg(where, name));
             return;
         }
     }
@@ -157,7 +174,8 @@ void WorkspaceLoader::ReadParameter(const QJsonValue& entry, int number)
         parameter.parameter.SetValue(text.toStdWString());
         parameter.hasValue = true;
     } else if (!value.isUndefined() && !value.isNull()) {
-        Report(QStringLiteral("%1 (\"%2\"): \"value\" must be a text or a number; the default is used").arg(where, name));
+        Report(QStringLiteral("%1 (\"%2\"): \"value\" must be a text or a number; the default is used")
+                   .arg(where, name));
     }
     parameter.parameter.SetSelectionData(object.value(QStringLiteral("selectionData")).toString().toStdWString());
     const QJsonValue autoFill = object.value(QStringLiteral("autoFill"));
@@ -165,13 +183,8 @@ void WorkspaceLoader::ReadParameter(const QJsonValue& entry, int number)
         parameter.parameter.SetLumoAutoFill(autoFill.toBool());
     else if (!autoFill.isUndefined())
         Report(QStringLiteral("%1 (\"%2\"): \"autoFill\" must be true or false").arg(where, name));
-    const QJsonValue dependsOn = object.value(QStringLiteral("dependsOn"));
     std::vector<std::wstring> supporters;
-    for (const QJsonValue& supporter : dependsOn.toArray()) {
-        if (supporter.isString())
-            supporters.push_back(supporter.toString().toStdWString());
-    }
-    if (!dependsOn.isUndefined() && (!dependsOn.isArray() || supporters.size() != static_cast<std::size_t>(dependsOn.toArray().size())))
+    if (!SupporterNames(object.value(QStringLiteral("dependsOn")), supporters))
         Report(QStringLiteral("%1 (\"%2\"): \"dependsOn\" must be a list of parameter names").arg(where, name));
     parameter.parameter.SetSupporterNames(supporters);
     m_workspace.parameters.push_back(parameter);
@@ -187,7 +200,8 @@ void WorkspaceLoader::ReportUnknownSupporters()
             if (!names.contains(QString::fromStdWString(supporter)))
                 Report(QStringLiteral("%1: parameter \"%2\" depends on \"%3\", which the protocol does not define; "
                                       "its value is taken as empty")
-                           .arg(Native(m_workspace.protocolFile), QString::fromStdWString(parameter.parameter.GetName()),
+                           .arg(Native(m_workspace.protocolFile),
+                                QString::fromStdWString(parameter.parameter.GetName()),
                                 QString::fromStdWString(supporter)));
         }
     }

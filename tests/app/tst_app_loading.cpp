@@ -296,6 +296,9 @@ void tst_AppLoading::malformedWorkspaces_data()
     QTest::newRow("unknown supporter")
         << QByteArray(R"({"parameters": [{"name": "T", "type": "TotalfeaturesOfQueryType", "dependsOn": ["Q"]}]})")
         << "depends on \"Q\", which the protocol does not define" << QStringList({"T"}) << 0;
+    QTest::newRow("dependsOn not a list")
+        << QByteArray(R"({"parameters": [{"name": "T", "type": "TotalfeaturesOfQueryType", "dependsOn": "Q"}]})")
+        << "\"dependsOn\" must be a list of parameter names" << QStringList({"T"}) << 0;
     QTest::newRow("value of the wrong kind")
         << QByteArray(R"({"parameters": [{"name": "A", "type": "BoundsType", "value": [1]}]})")
         << "\"value\" must be a text or a number" << QStringList({"A"}) << 0;
@@ -343,7 +346,8 @@ void tst_AppLoading::helpTopics_data()
     QTest::newRow("feature page") << "RUVedududuruvavi/dl_select-features.html" << true;
     QTest::newRow("unknown page") << "RUVedududuruvavi/none.html" << false;
     QTest::newRow("climbing out of the help folder") << "../app/CMakeLists.txt" << false;
-    QTest::newRow("absolute path") << QDir::cleanPath(QStringLiteral(ORRA_HELP_FOLDER) + "/RUVedududuruvavi/dl_select-features.html") << false;
+    QTest::newRow("absolute path")
+        << QDir::cleanPath(QStringLiteral(ORRA_HELP_FOLDER) + "/RUVedududuruvavi/dl_select-features.html") << false;
     QTest::newRow("empty topic") << QString() << false;
 }
 
@@ -406,7 +410,7 @@ void tst_AppLoading::commandLine_data()
     QTest::newRow("workspace") << QStringList({"ws"}) << "ws" << "" << "default.so" << true;
     QTest::newRow("screenshot before the workspace")
         << QStringList({"--screenshot", "a.png", "ws"}) << "ws" << "a.png" << "default.so" << true;
-    QTest::newRow("plug-in path") << QStringList({"--plugin", "p.so"}) << "default-ws" << "" << "p.so" << true;
+    QTest::newRow("plug-in path") << QStringList({"--plugin-library", "p.so"}) << "default-ws" << "" << "p.so" << true;
     QTest::newRow("screenshot without file") << QStringList({"--screenshot"}) << "default-ws" << "" << "default.so"
                                              << false;
     QTest::newRow("unknown option") << QStringList({"--fast"}) << "default-ws" << "" << "default.so" << false;

@@ -148,6 +148,7 @@ private slots:
 
     void screenshotShowsGridAndMoleculeWindows();
     void everyParameterHasARow();
+    void editorErrorShownOnItsRow();
     void unsupportedTypeIsReadOnly();
     void clickedBondsAreSelectedInTreeAndModel();
     void treeSelectionSelectsQueryFeatures();
@@ -274,11 +275,36 @@ void tst_AppWindow::screenshotShowsGridAndMoleculeWindows()
     QVERIFY(!image.isNull());
     QCOMPARE(image.size(), m_window->size());
 
+    // Without plug-in and workspace the window still comes up; both problems are reported.
     QProcess failing;
-    failing.start(QStringLiteral(ORRA_HOST_EXECUTABLE), {"--screenshot", file, folder.filePath("missing")});
+    failing.start(QStringLiteral(ORRA_HOST_EXECUTABLE),
+                  {"--plugin-library", "/nonexistent/libQuillonModulesPlugin.so", "--screenshot", file,
+                   folder.filePath("missing")});
     QVERIFY(failing.waitForFinished(120000));
     QCOMPARE(failing.exitCode(), 0);
-    QVERIFY(failing.readAllStandardError().contains("the workspace folder does not exist"));
+    const QByteArray problems = failing.readAllStandardError();
+    QVERIFY(problems.contains("The plug-in library /nonexistent/libQuillonModulesPlugin.so cannot be used"));
+    QVERIFY(problems.contains("the workspace folder does not exist"));
+}
+
+void tst_AppWindow::editorErrorShownOnItsRow()
+{
+    QTemporaryDir folder;
+    QFile protocol(folder.filePath("protocol.json"));
+    QVERIFY(protocol.open(QIODevice::WriteOnly));
+    protocol.write(R"({"databaseFolder": ".", "parameters": [
+        {"name": "Query", "type": "QueryType", "value": "a.chm"},
+        {"name": "Other", "type": "QueryType", "value": "b.chm"},
+        {"name": "Group", "type": "FeaturegroupOfQueryType", "dependsOn": ["Query", "Other"]}]})");
+    protocol.close();
+    m_window.reset();
+    const Workspace workspace = WorkspaceLoader::Load(folder.path());
+    QVERIFY2(workspace.problems.isEmpty(), qPrintable(workspace.problems.join('\n')));
+    m_window = std::make_unique<MainWindow>(*m_application, workspace);
+    m_window->show();
+    const QModelIndex message = m_window->Model().index(2, ProtocolModel::MessageColumn);
+    QCOMPARE(message.data().toString(), QStringLiteral("Query not defined"));
+    QVERIFY(m_window->Grid()->visualRect(message).isValid());
 }
 
 void tst_AppWindow::everyParameterHasARow()
