@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringList>
+
+#include <boost/shared_ptr.hpp>
+
+class ChemDoc;
+class QString;
+
+// Opens a file as a molecule-window document: query files (*.chm, *.enc) become query models, everything else is
+// read as a molecule file.
+class DocumentReader
+{
+public:
+    // Null when the file cannot be opened; problems (naming the file) are appended.
+    static boost::shared_ptr<ChemDoc> Read(const QString& path, QStringList& problems);
+    static bool IsQueryFile(const QString& path);
+};

@@ -1,0 +1,193 @@
+#include "app/HostApplication.h"
+
+#include "app/HelpViewer.h"
+
+#include "chem/ChemDoc.h"
+#include "chem/IDataObject.h"
+#include "common/FileOperations.h"
+#include "common/Path.h"
+#include "common/URI.h"
+#include "orra/IApplicationServices.h"
+
+#include <QDir>
+#include <QMessageBox>
+
+#include <boost/make_shared.hpp>
+
+#include <algorithm>
+
+namespace {
+
+// Message kind 8 is an error.
+constexpr int ErrorKind = 8;
+
+class MainWindowProvider : public Orra::IWindowProvider
+{
+public:
+    explicit MainWindowProvider(HostApplication& application) : m_application(application) {}
+    QWidget* GetMainWidget() override { return m_application.GetMainWidget(); }
+
+private:
+    HostApplication& m_application;
+};
+
+class MessageBoxService : public Orra::IMessageService
+{
+public:
+    explicit MessageBoxService(HostApplication& application) : m_application(application) {}
+
+    void ShowMessage(const std::wstring& text, int kind, int, const std::wstring&, const std::wstring&,
+                     const std::wstring&, int) override
+    {
+        m_application.ShowMessage(QString::fromStdWString(text), kind == ErrorKind);
+    }
+
+    // The host keeps no recent-files state to refresh.
+    void Notify() override {}
+
+private:
+    HostApplication& m_application;
+};
+
+class HelpPageService : public Orra::IHelpService
+{
+public:
+    explicit HelpPageService(HostApplication& application) : m_application(application) {}
+    void ShowTopic(const std::wstring& topic) override { m_application.ShowHelp(QString::fromStdWString(topic)); }
+
+private:
+    HostApplication& m_application;
+};
+
+class FileResourceService : public Orra::IResourceService
+{
+public:
+    bool IsAvailable(const URI& uri) override
+    {
+        return uri.GetScheme() == "file" && !uri.GetPath().empty() && FileOperations::Exists(PathFromURI(uri));
+    }
+};
+
+class WorkspaceDirectoryProvider : public Orra::IDirectoryProvider
+{
+public:
+    explicit WorkspaceDirectoryProvider(HostApplication& application) : m_application(application) {}
+    std::wstring GetBaseDirectory() override { return m_application.GetBaseDirectory().toStdWString(); }
+
+private:
+    HostApplication& m_application;
+};
+
+}
+
+HostApplication::HostApplication(const QString& helpFolder)
+    : m_helpPages(helpFolder)
+{
+}
+
+HostApplication::~HostApplication() = default;
+
+void HostApplication::GetWindowProvider(boost::shared_ptr<Orra::IWindowProvider>& provider)
+{
+    provider = boost::make_shared<MainWindowProvider>(*this);
+}
+
+void HostApplication::GetMessageService(boost::shared_ptr<Orra::IMessageService>& service)
+{
+    service = boost::make_shared<MessageBoxService>(*this);
+}
+
+std::vector<boost::shared_ptr<ChemDoc>> HostApplication::GetWindowDocuments()
+{
+    return m_documents;
+}
+
+void HostApplication::GetHelpService(boost::shared_ptr<Orra::IHelpService>& service)
+{
+    service = boost::make_shared<HelpPageService>(*this);
+}
+
+std::vector<boost::shared_ptr<IDataObject>> HostApplication::GetDataObjects()
+{
+    return m_dataObjects;
+}
+
+void HostApplication::GetResourceService(boost::shared_ptr<Orra::IResourceService>& service)
+{
+    service = boost::make_shared<FileResourceService>();
+}
+
+void HostApplication::GetDirectoryProvider(boost::shared_ptr<Orra::IDirectoryProvider>& provider)
+{
+    provider = boost::make_shared<WorkspaceDirectoryProvider>(*this);
+}
+
+void HostApplication::SetMainWidget(QWidget* widget)
+{
+    m_mainWidget = widget;
+}
+
+QWidget* HostApplication::GetMainWidget() const
+{
+    return m_mainWidget;
+}
+
+void HostApplication::SetBaseDirectory(const QString& directory)
+{
+    m_baseDirectory = directory;
+}
+
+const QString& HostApplication::GetBaseDirectory() const
+{
+    return m_baseDirectory;
+}
+
+void HostApplication::AddWindowDocument(const boost::shared_ptr<ChemDoc>& document)
+{
+    m_documents.push_back(document);
+}
+
+void HostApplication::RemoveWindowDocument(const ChemDoc* document)
+{
+    m_documents.erase(std::remove_if(m_documents.begin(), m_documents.end(),
+                                     [document](const auto& held) { return held.get() == document; }),
+                      m_documents.end());
+}
+
+void HostApplication::AddDataObject(const boost::shared_ptr<IDataObject>& object)
+{
+    m_dataObjects.push_back(object);
+}
+
+void HostApplication::ClearDocuments()
+{
+    m_documents.clear();
+    m_dataObjects.clear();
+}
+
+void HostApplication::ShowMessage(const QString& text, bool error)
+{
+    auto* box = new QMessageBox(error ? QMessageBox::Warning : QMessageBox::Information, QStringLiteral("orra-host"),
+                                text, QMessageBox::Ok, m_mainWidget);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(m_mainWidget ? Qt::WindowModal : Qt::ApplicationModal);
+    box->show();
+}
+
+void HostApplication::ShowHelp(const QString& topic)
+{
+    const QString page = m_helpPages.FindPage(topic);
+    if (page.isEmpty()) {
+        ShowMessage(QStringLiteral("There is no help page for the topic \"%1\" in %2.")
+                        .arg(topic, QDir::toNativeSeparators(m_helpPages.GetFolder())));
+        return;
+    }
+    if (!m_helpViewer)
+        m_helpViewer = std::make_unique<HelpViewer>();
+    m_helpViewer->ShowPage(page);
+}
+
+HelpViewer* HostApplication::GetHelpViewer() const
+{
+    return m_helpViewer.get();
+}

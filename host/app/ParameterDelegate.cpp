@@ -1,0 +1,145 @@
+#include "app/ParameterDelegate.h"
+
+#include "app/ParameterEditing.h"
+#include "app/ProtocolModel.h"
+
+#include "parameters/ParameterDialogEditLine.h"
+#include "parameters/PropertyEditorBase.h"
+
+#include <QListWidget>
+
+namespace {
+
+// A check list opens below its row, tall enough for this many rows.
+constexpr int VisibleListRows = 8;
+
+}
+
+ParameterDelegate::ParameterDelegate(ProtocolModel& model, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_model(model)
+{
+}
+
+ParameterDelegate::~ParameterDelegate() = default;
+
+QWidget* ParameterDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                         const QModelIndex& index) const
+{
+    const int row = index.row();
+    std::unique_ptr<PropertyEditorBase> editor;
+    QWidget* widget = nullptr;
+    ParameterEditing::Guarded(m_model, row, [&] {
+        editor = ParameterEditing::CreateEditor(m_model, row);
+        if (!editor)
+            return;
+        widget = editor->CreateEditor(parent, this, SLOT(OnChoiceMade()), option);
+        m_model.SetErrorText(row, editor->GetErrorText());
+    });
+    if (!widget)
+        return nullptr;
+    if (auto* line = qobject_cast<ParameterDialogEditLine*>(widget))
+        connect(line, &ParameterDialogEditLine::valueCommitted, this, &ParameterDelegate::OnChoiceMade);
+    if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        // The list editor connected its check signal to OnChoiceMade; a check must not end the edit.
+        disconnect(list, SIGNAL(itemChanged(QListWidgetItem*)), this, SLOT(OnChoiceMade()));
+        connect(list, &QListWidget::itemChanged, this, &ParameterDelegate::OnItemChecked);
+        connect(list, &QListWidget::itemClicked, this, &ParameterDelegate::OnItemChecked);
+    }
+    connect(widget, &QObject::destroyed, this, &ParameterDelegate::OnEditorDestroyed);
+    OpenCell& cell = m_open[widget];
+    cell.editor = std::move(editor);
+    cell.row = row;
+    return widget;
+}
+
+void ParameterDelegate::setEditorData(QWidget* widget, const QModelIndex&) const
+{
+    const auto found = m_open.find(widget);
+    if (found == m_open.end() || found->second.shown)
+        return;
+    OpenCell& cell = found->second;
+    cell.shown = true;
+    ParameterEditing::Guarded(m_model, cell.row, [&cell, widget] { cell.editor->UpdateEditorContents(widget); });
+}
+
+void ParameterDelegate::setModelData(QWidget* widget, QAbstractItemModel*, const QModelIndex&) const
+{
+    const auto found = m_open.find(widget);
+    if (found == m_open.end())
+        return;
+    // Editors change their own widget while taking a value (adding chosen files, for example) and may run a modal
+    // file dialog; neither the signals that raises nor focus changes may start a second commit or close the cell.
+    if (m_committing)
+        return;
+    m_committing = true;
+    const OpenCell& cell = found->second;
+    ParameterEditing::Guarded(m_model, cell.row, [this, &cell, widget] {
+        cell.editor->UpdateValue(widget);
+        ParameterEditing::Store(m_model, cell.row, *cell.editor);
+    });
+    m_committing = false;
+}
+
+void ParameterDelegate::updateEditorGeometry(QWidget* widget, const QStyleOptionViewItem& option,
+                                             const QModelIndex& index) const
+{
+    auto* list = qobject_cast<QListWidget*>(widget);
+    if (!list) {
+        QStyledItemDelegate::updateEditorGeometry(widget, option, index);
+        return;
+    }
+    const int rowHeight = qMax(list->sizeHintForRow(0), option.rect.height());
+    const int rows = qBound(1, list->count(), VisibleListRows);
+    QRect rect = option.rect;
+    rect.setHeight(rows * rowHeight + 2 * list->frameWidth());
+    list->setGeometry(rect);
+}
+
+PropertyEditorBase* ParameterDelegate::GetOpenEditor(QWidget* widget) const
+{
+    const auto found = m_open.find(widget);
+    return found == m_open.end() ? nullptr : found->second.editor.get();
+}
+
+void ParameterDelegate::OnChoiceMade()
+{
+    if (QWidget* widget = CellWidgetOf(sender()))
+        Commit(widget, true);
+}
+
+void ParameterDelegate::OnItemChecked()
+{
+    if (QWidget* widget = CellWidgetOf(sender()))
+        Commit(widget, false);
+}
+
+void ParameterDelegate::OnEditorDestroyed(QObject* widget)
+{
+    m_open.erase(widget);
+}
+
+QWidget* ParameterDelegate::CellWidgetOf(QObject* sender) const
+{
+    for (QObject* object = sender; object; object = object->parent()) {
+        if (m_open.count(object))
+            return static_cast<QWidget*>(object);
+    }
+    return nullptr;
+}
+
+bool ParameterDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    if (m_committing)
+        return false;
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+void ParameterDelegate::Commit(QWidget* widget, bool close)
+{
+    if (m_committing)
+        return;
+    emit commitData(widget);
+    if (close)
+        emit closeEditor(widget, QAbstractItemDelegate::NoHint);
+}

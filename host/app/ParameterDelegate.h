@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+#include <map>
+#include <memory>
+
+class PropertyEditorBase;
+class ProtocolModel;
+
+// Opens and closes the value cells of the parameter grid. Each opening makes a fresh editor through the factory
+// (so no editor keeps choices from an earlier supporter value), lets it build the cell widget (CreateEditor, then
+// UpdateEditorContents) and, when the cell commits, takes the value back (UpdateValue).
+class ParameterDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    ParameterDelegate(ProtocolModel& model, QObject* parent = nullptr);
+    ~ParameterDelegate() override;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* widget, const QModelIndex& index) const override;
+    void setModelData(QWidget* widget, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* widget, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
+
+    // The editor behind an open cell widget; null for any other widget.
+    PropertyEditorBase* GetOpenEditor(QWidget* widget) const;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+private slots:
+    // A choice made in a drop-down list or a dialog ends the edit; a check in a list only commits it.
+    void OnChoiceMade();
+    void OnItemChecked();
+    // The editor lives as long as its cell widget.
+    void OnEditorDestroyed(QObject* widget);
+
+private:
+    struct OpenCell
+    {
+        std::unique_ptr<PropertyEditorBase> editor;
+        int row = -1;
+        bool shown = false;
+    };
+
+    QWidget* CellWidgetOf(QObject* sender) const;
+    void Commit(QWidget* widget, bool close);
+
+    ProtocolModel& m_model;
+    mutable std::map<QObject*, OpenCell> m_open;
+    mutable bool m_committing = false;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "parameters/Parameter.h"
+#include "parameters/ParameterData.h"
+
+#include <QAbstractTableModel>
+
+#include <string>
+#include <vector>
+
+// The parameters of the loaded protocol, one row each: name, value text, type and the editor's error text.
+// A value is editable when a registered editor creator supports the parameter's type; otherwise it is shown
+// read-only.
+class ProtocolModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column { NameColumn, ValueColumn, TypeColumn, MessageColumn, ColumnCount };
+
+    explicit ProtocolModel(QObject* parent = nullptr);
+    ~ProtocolModel() override;
+
+    // Replaces all rows. Editability is decided now, from the creators registered with the editor factory.
+    void SetParameters(const std::vector<Vesk::Parameter>& parameters);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // The row's parameter; its address stays valid until the next SetParameters.
+    const Vesk::Parameter& GetParameter(int row) const;
+    bool IsEditable(int row) const;
+    const std::wstring& GetErrorText(int row) const;
+    // -1 when no parameter has that name.
+    int FindRow(const std::wstring& name) const;
+    // One record per parameter the row depends on, in the protocol's order: value text, name, selection data
+    // (the origin marker). A name the protocol does not define gives an empty record.
+    std::vector<Vesk::ParameterData> GetSupporterData(int row) const;
+
+    void StoreValue(int row, const std::wstring& value, const std::wstring& selectionData);
+    void SetErrorText(int row, const std::wstring& errorText);
+
+private:
+    struct Row
+    {
+        Vesk::Parameter parameter;
+        std::wstring errorText;
+        bool editable = false;
+    };
+
+    void EmitRowChanged(int row);
+
+    std::vector<Row> m_rows;
+};

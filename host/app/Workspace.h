@@ -1,0 +1,33 @@
+#pragma once
+
+#include "parameters/Parameter.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <boost/shared_ptr.hpp>
+
+#include <vector>
+
+class ChemDoc;
+
+struct WorkspaceParameter
+{
+    Vesk::Parameter parameter;
+    // False when the protocol gives no value; the parameter's editor then supplies its default.
+    bool hasValue = false;
+};
+
+// What a workspace folder holds, as loaded: the protocol's parameters, the documents to show in molecule windows,
+// the base directory (holding Quillon/conf/Dictionary.chm) and the database folder. Paths are absolute.
+struct Workspace
+{
+    QString folder;
+    QString protocolFile;
+    QString baseDirectory;
+    QString databaseFolder;
+    std::vector<WorkspaceParameter> parameters;
+    std::vector<boost::shared_ptr<ChemDoc>> documents;
+    // One text per problem met while loading, each naming the file and what is wrong.
+    QStringList problems;
+};

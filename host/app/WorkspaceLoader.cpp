@@ -1,0 +1,213 @@
+#include "app/WorkspaceLoader.h"
+
+#include "app/DocumentReader.h"
+
+#include "parameters/ParameterType.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QSet>
+
+namespace {
+
+QString Native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Values may be written as texts or numbers; numbers keep their JSON text ("2", "0.5").
+bool ValueText(const QJsonValue& value, QString& text)
+{
+    if (value.isString()) {
+        text = value.toString();
+        return true;
+    }
+    if (value.isDouble()) {
+        text = QString::number(value.toDouble());
+        return true;
+    }
+    return false;
+}
+
+// The names of a "dependsOn" list; false when it is given but is not a list of texts (the texts found are kept).
+bool SupporterNames(const QJsonValue& dependsOn, std::vector<std::wstring>& names)
+{
+    if (dependsOn.isUndefined())
+        return true;
+    bool allTexts = dependsOn.isArray();
+    for (const QJsonValue& name : dependsOn.toArray()) {
+        if (name.isString())
+            names.push_back(name.toString().toStdWString());
+        else
+            allTexts = false;
+    }
+    return allTexts;
+}
+
+}
+
+const QString WorkspaceLoader::ProtocolFileName = QStringLiteral("protocol.json");
+
+Workspace WorkspaceLoader::Load(const QString& folder)
+{
+    Workspace workspace;
+    workspace.folder = QDir::cleanPath(QDir(folder).absolutePath());
+    workspace.protocolFile = QDir(workspace.folder).filePath(ProtocolFileName);
+    workspace.baseDirectory = workspace.folder;
+    WorkspaceLoader loader(workspace);
+    if (!QFileInfo(workspace.folder).isDir()) {
+        loader.Report(QStringLiteral("%1: the workspace folder does not exist").arg(Native(workspace.folder)));
+        return workspace;
+    }
+    QFile file(workspace.protocolFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        loader.Report(QStringLiteral("%1: cannot read the protocol file (%2)")
+                          .arg(Native(workspace.protocolFile), file.errorString()));
+        return workspace;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        loader.Report(QStringLiteral("%1: the protocol file is not valid JSON (%2 at character %3)")
+                          .arg(Native(workspace.protocolFile), error.errorString())
+                          .arg(error.offset));
+        return workspace;
+    }
+    if (!document.isObject()) {
+        loader.Report(
+            QStringLiteral("%1: the protocol file must hold one JSON object").arg(Native(workspace.protocolFile)));
+        return workspace;
+    }
+    loader.ReadProtocol(document.object());
+    return workspace;
+}
+
+WorkspaceLoader::WorkspaceLoader(Workspace& workspace)
+    : m_workspace(workspace)
+{
+}
+
+void WorkspaceLoader::ReadProtocol(const QJsonObject& protocol)
+{
+    m_workspace.baseDirectory = ReadFolder(protocol, QStringLiteral("baseDirectory"), QStringLiteral("."));
+    m_workspace.databaseFolder = ReadFolder(protocol, QStringLiteral("databaseFolder"), QStringLiteral("databases"));
+    ReadDocuments(protocol.value(QStringLiteral("documents")));
+    ReadParameters(protocol.value(QStringLiteral("parameters")));
+}
+
+QString WorkspaceLoader::ReadFolder(const QJsonObject& protocol, const QString& key, const QString& fallback)
+{
+    QString relative = fallback;
+    const QJsonValue value = protocol.value(key);
+    if (value.isString())
+        relative = value.toString();
+    else if (!value.isUndefined())
+        Report(QStringLiteral("%1: \"%2\" must be a folder path text").arg(Native(m_workspace.protocolFile), key));
+    const QString folder = QDir::cleanPath(QDir(m_workspace.folder).absoluteFilePath(relative));
+    if (!QFileInfo(folder).isDir())
+        Report(QStringLiteral("%1: the folder \"%2\" named by \"%3\" does not exist")
+                   .arg(Native(m_workspace.protocolFile), Native(folder), key));
+    return folder;
+}
+
+void WorkspaceLoader::ReadDocuments(const QJsonValue& documents)
+{
+    if (documents.isUndefined())
+        return;
+    if (!documents.isArray()) {
+        Report(QStringLiteral("%1: \"documents\" must be a list of file paths").arg(Native(m_workspace.protocolFile)));
+        return;
+    }
+    for (const QJsonValue& entry : documents.toArray()) {
+        if (!entry.isString()) {
+            Report(QStringLiteral("%1: every entry of \"documents\" must be a file path text")
+                       .arg(Native(m_workspace.protocolFile)));
+            continue;
+        }
+        const QString path = QDir::cleanPath(QDir(m_workspace.folder).absoluteFilePath(entry.toString()));
+        if (auto document = DocumentReader::Read(path, m_workspace.problems))
+            m_workspace.documents.push_back(document);
+    }
+}
+
+void WorkspaceLoader::ReadParameters(const QJsonValue& parameters)
+{
+    if (parameters.isUndefined())
+        return;
+    if (!parameters.isArray()) {
+        Report(QStringLiteral("%1: \"parameters\" must be a list").arg(Native(m_workspace.protocolFile)));
+        return;
+    }
+    const QJsonArray entries = parameters.toArray();
+    for (int i = 0; i < entries.size(); ++i)
+        ReadParameter(entries.at(i), i + 1);
+    ReportUnknownSupporters();
+}
+
+void WorkspaceLoader::ReadParameter(const QJsonValue& entry, int number)
+{
+    const QString where = QStringLiteral("%1: parameter %2").arg(Native(m_workspace.protocolFile)).arg(number);
+    const QJsonObject object = entry.toObject();
+    const QString name = object.value(QStringLiteral("name")).toString();
+    const QString type = object.value(QStringLiteral("type")).toString();
+    if (!entry.isObject() || name.isEmpty() || type.isEmpty()) {
+        Report(QStringLiteral("%1 needs a \"name\" and a \"type\" text; it is left out").arg(where));
+        return;
+    }
+    for (const WorkspaceParameter& loaded : m_workspace.parameters) {
+        if (loaded.parameter.GetName() == name.toStdWString()) {
+            Report(QStringLiteral("%1: the name \"%2\" is taken by an earlier parameter; it is left out")
+                       .arg(where, name));
+            return;
+        }
+    }
+    WorkspaceParameter parameter;
+    parameter.parameter = Vesk::Parameter(name.toStdWString(), ParameterType(type.toStdWString()), std::wstring());
+    QString text;
+    const QJsonValue value = object.value(QStringLiteral("value"));
+    if (ValueText(value, text)) {
+        parameter.parameter.SetValue(text.toStdWString());
+        parameter.hasValue = true;
+    } else if (!value.isUndefined() && !value.isNull()) {
+        Report(QStringLiteral("%1 (\"%2\"): \"value\" must be a text or a number; the default is used")
+                   .arg(where, name));
+    }
+    parameter.parameter.SetSelectionData(object.value(QStringLiteral("selectionData")).toString().toStdWString());
+    const QJsonValue autoFill = object.value(QStringLiteral("autoFill"));
+    if (autoFill.isBool())
+        parameter.parameter.SetLumoAutoFill(autoFill.toBool());
+    else if (!autoFill.isUndefined())
+        Report(QStringLiteral("%1 (\"%2\"): \"autoFill\" must be true or false").arg(where, name));
+    std::vector<std::wstring> supporters;
+    if (!SupporterNames(object.value(QStringLiteral("dependsOn")), supporters))
+        Report(QStringLiteral("%1 (\"%2\"): \"dependsOn\" must be a list of parameter names").arg(where, name));
+    parameter.parameter.SetSupporterNames(supporters);
+    m_workspace.parameters.push_back(parameter);
+}
+
+void WorkspaceLoader::ReportUnknownSupporters()
+{
+    QSet<QString> names;
+    for (const WorkspaceParameter& parameter : m_workspace.parameters)
+        names.insert(QString::fromStdWString(parameter.parameter.GetName()));
+    for (const WorkspaceParameter& parameter : m_workspace.parameters) {
+        for (const std::wstring& supporter : parameter.parameter.GetSupporterNames()) {
+            if (!names.contains(QString::fromStdWString(supporter)))
+                Report(QStringLiteral("%1: parameter \"%2\" depends on \"%3\", which the protocol does not define; "
+                                      "its value is taken as empty")
+                           .arg(Native(m_workspace.protocolFile),
+                                QString::fromStdWString(parameter.parameter.GetName()),
+                                QString::fromStdWString(supporter)));
+        }
+    }
+}
+
+void WorkspaceLoader::Report(const QString& what)
+{
+    m_workspace.problems << what;
+}

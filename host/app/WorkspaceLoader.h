@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/Workspace.h"
+
+class QJsonObject;
+class QJsonValue;
+
+// Loads a workspace folder through its protocol file "protocol.json" (see README: "Workspace and protocol file").
+// Whatever is missing or malformed is reported in Workspace::problems and left out; everything else loads.
+class WorkspaceLoader
+{
+public:
+    static const QString ProtocolFileName;
+
+    static Workspace Load(const QString& folder);
+
+private:
+    explicit WorkspaceLoader(Workspace& workspace);
+
+    void ReadProtocol(const QJsonObject& protocol);
+    QString ReadFolder(const QJsonObject& protocol, const QString& key, const QString& fallback);
+    void ReadDocuments(const QJsonValue& documents);
+    void ReadParameters(const QJsonValue& parameters);
+    void ReadParameter(const QJsonValue& entry, int number);
+    void ReportUnknownSupporters();
+    void Report(const QString& what);
+
+    Workspace& m_workspace;
+};

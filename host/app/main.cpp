@@ -1,0 +1,26 @@
+#include "app/HostLauncher.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char* argv[])
+{
+    // A screenshot needs no display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--screenshot") == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    HostOptions defaults;
+    defaults.workspace = QStringLiteral(ORRA_SAMPLE_WORKSPACE);
+    defaults.pluginPath = QStringLiteral(ORRA_PLUGIN_PATH);
+    defaults.helpFolder = QStringLiteral(ORRA_HELP_FOLDER);
+    const HostOptions options = HostLauncher::ParseArguments(app.arguments().mid(1), defaults);
+    if (!options.error.isEmpty()) {
+        std::fprintf(stderr, "orra-host: %s\n%s\n", qPrintable(options.error), HostLauncher::Usage);
+        return 2;
+    }
+    return HostLauncher(options).Run();
+}

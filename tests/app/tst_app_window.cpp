@@ -1,0 +1,727 @@
+#include "app/DocumentTree.h"
+#include "app/ParameterDelegate.h"
+#include "app/HelpViewer.h"
+#include "app/HostApplication.h"
+#include "app/MainWindow.h"
+#include "app/MoleculeDrawing.h"
+#include "app/MoleculeWindow.h"
+#include "app/PluginLoader.h"
+#include "app/ProtocolModel.h"
+#include "app/WorkspaceLoader.h"
+
+#include "chem/Atom.h"
+#include "chem/Bond.h"
+#include "chem/ChemDoc.h"
+#include "chem/ExperimentOrraTools.h"
+#include "chem/QueryOp.h"
+#include "chem/TreeIterator.h"
+#include "chem/TreeRoot.h"
+#include "common/Path.h"
+#include "common/SleepRecorder.h"
+#include "common/URI.h"
+#include "orra/IApplicationServices.h"
+#include "parameters/ParameterDialog.h"
+#include "server/ProtocolRunner.h"
+#include "parameters/ParameterDialogEditLine.h"
+#include "widgets/FileDialog.h"
+
+#include <QtTest>
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+const QString SampleWorkspace = QStringLiteral(SAMPLE_WORKSPACE);
+
+QMessageBox* VisibleMessageBox()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            return box;
+    }
+    return nullptr;
+}
+
+Bond* FindBond(ChemDoc& document, const std::string& label)
+{
+    DescendentIterator walk(document.GetTreeRoot(), Bond::classType, false, Iterator::Ignore);
+    while (Object* bond = walk.GetNext()) {
+        if (bond->GetLabel() == label)
+            return static_cast<Bond*>(bond);
+    }
+    return nullptr;
+}
+
+QPushButton* Button(QWidget* dialog, const QString& text)
+{
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+// Toggles the check box of the feature table's row with that name, as Space on the row does.
+bool CheckFeature(QDialog* dialog, const QString& name)
+{
+    auto* table = dialog->findChild<QTableView*>();
+    if (!table)
+        return false;
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        const QModelIndex index = table->model()->index(row, 0);
+        if (index.data().toString() != name)
+            continue;
+        table->setFocus();
+        table->setCurrentIndex(index);
+        QTest::keyClick(table, Qt::Key_Space);
+        return true;
+    }
+    return false;
+}
+
+// Clicks the item, with Ctrl to add it to the selection.
+void ClickTreeItem(DocumentTree* tree, Object* object, Qt::KeyboardModifiers modifiers)
+{
+    QTreeWidgetItem* item = tree->ItemOf(object);
+    tree->scrollToItem(item);
+    // Inside the first column, which may be partly scrolled out of a narrow window.
+    const QRect row = tree->visualItemRect(item);
+    const int x = std::clamp(row.left() + tree->header()->sectionSize(0) - 4, 0, tree->viewport()->width() - 1);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, modifiers, QPoint(x, row.center().y()));
+}
+
+QStringList ItemTexts(const QComboBox& combo)
+{
+    QStringList texts;
+    for (int i = 0; i < combo.count(); ++i)
+        texts << combo.itemText(i);
+    return texts;
+}
+
+QStringList ItemTexts(const QListWidget& list)
+{
+    QStringList texts;
+    for (int i = 0; i < list.count(); ++i) {
+        if (!list.item(i)->isHidden())
+            texts << list.item(i)->text();
+    }
+    return texts;
+}
+
+std::vector<std::string> SelectedLabels(ChemDoc& document)
+{
+    std::vector<std::string> labels;
+    DescendentIterator walk(document.GetTreeRoot(), TreeNode::classType, false, Iterator::Ignore);
+    while (Object* node = walk.GetNext()) {
+        if (static_cast<TreeNode*>(node)->IsSelected())
+            labels.push_back(node->GetLabel());
+    }
+    return labels;
+}
+
+}
+
+class tst_AppWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void screenshotShowsGridAndMoleculeWindows();
+    void everyParameterHasARow();
+    void editorErrorShownOnItsRow();
+    void unsupportedTypeIsReadOnly();
+    void clickedBondsAreSelectedInTreeAndModel();
+    void treeSelectionSelectsQueryFeatures();
+    void closingAMoleculeWindowWithdrawsItsDocument();
+    void messagesAppearInAMessageBox();
+    void helpTopicsOpenShippedPages();
+    void availabilityAndBaseDirectory();
+
+    void queryAutoFillsAndTakesAWindowQuery();
+    void queryBrowsesForAFile();
+    void queryFileDialogFailureIsShown();
+    void queriesChecksSeveral();
+    void queryListComposedInItsDialog();
+    void databaseChosenFromTheServerList();
+    void featuresWithCountsChosenInTheTable();
+    void featuresWithoutCountsChosenInTheTable();
+    void fingerprintFeaturesIncludeDictionaryFeatures();
+    void boundsTypedAndCombinationsFollow();
+    void totalFeaturesFollowTheQuery();
+    void customDictionaryTypedAndResetOnOpening();
+    void featureGroupChosenFromTheQuery();
+    void selectedFeaturesComeFromTheQueryWindow();
+    void selectedBondsBecomeFixedTorsions();
+    void selectedLigandBondsBecomeFixedTorsions();
+
+private:
+    QModelIndex ValueIndex(const QString& name) const;
+    QString StoredValue(const QString& name) const;
+    QString StoredSelectionData(const QString& name) const;
+    // Double-clicks the parameter's value cell; the open cell widget, or null.
+    QWidget* OpenCell(const QString& name);
+    // Opens a dialog-backed cell and its dialog.
+    ParameterDialog* OpenDialog(const QString& name);
+
+    // The database list editor polls the embedded server; each wait lets its worker finish instead of sleeping.
+    Common::SleepRecorder m_sleeps{[](unsigned long) { Vesk::ProtocolRunner::Instance().WaitForIdle(10000); }};
+    std::unique_ptr<HostApplication> m_application;
+    std::unique_ptr<PluginLoader> m_plugin;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void tst_AppWindow::initTestCase()
+{
+    m_application = std::make_unique<HostApplication>(QStringLiteral(ORRA_HELP_FOLDER));
+    m_plugin = std::make_unique<PluginLoader>();
+    QVERIFY2(m_plugin->Load(QStringLiteral(PLUGIN_PATH), *m_application), qPrintable(m_plugin->ErrorText()));
+}
+
+void tst_AppWindow::init()
+{
+    const Workspace workspace = WorkspaceLoader::Load(SampleWorkspace);
+    QVERIFY2(workspace.problems.isEmpty(), qPrintable(workspace.problems.join('\n')));
+    m_window = std::make_unique<MainWindow>(*m_application, workspace);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void tst_AppWindow::cleanup()
+{
+    while (QMessageBox* box = VisibleMessageBox())
+        box->close();
+    m_window.reset();
+}
+
+void tst_AppWindow::cleanupTestCase()
+{
+    m_window.reset();
+    m_plugin.reset();
+    m_application.reset();
+}
+
+QModelIndex tst_AppWindow::ValueIndex(const QString& name) const
+{
+    const int row = m_window->Model().FindRow(name.toStdWString());
+    return m_window->Model().index(row, ProtocolModel::ValueColumn);
+}
+
+QString tst_AppWindow::StoredValue(const QString& name) const
+{
+    return QString::fromStdWString(m_window->Model().GetParameter(ValueIndex(name).row()).GetValue());
+}
+
+QString tst_AppWindow::StoredSelectionData(const QString& name) const
+{
+    return QString::fromStdWString(m_window->Model().GetParameter(ValueIndex(name).row()).GetSelectionData());
+}
+
+QWidget* tst_AppWindow::OpenCell(const QString& name)
+{
+    QTableView* grid = m_window->Grid();
+    const QModelIndex index = ValueIndex(name);
+    grid->scrollTo(index);
+    // A double click: the first click presses the cell, the second arrives as a double click.
+    const QPoint centre = grid->visualRect(index).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre);
+    if (!QTest::qWaitFor([&] { return grid->indexWidget(index) != nullptr; }))
+        return nullptr;
+    return grid->indexWidget(index);
+}
+
+ParameterDialog* tst_AppWindow::OpenDialog(const QString& name)
+{
+    auto* line = qobject_cast<ParameterDialogEditLine*>(OpenCell(name));
+    if (!line)
+        return nullptr;
+    QTest::mouseClick(line->Button(), Qt::LeftButton);
+    ParameterDialog* dialog = line->GetDialog().get();
+    if (!dialog || !QTest::qWaitFor([dialog] { return dialog->isVisible(); }))
+        return nullptr;
+    return dialog;
+}
+
+void tst_AppWindow::screenshotShowsGridAndMoleculeWindows()
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("shot.png");
+    QProcess host;
+    host.start(QStringLiteral(ORRA_HOST_EXECUTABLE), {"--screenshot", file, SampleWorkspace});
+    QVERIFY(host.waitForFinished(120000));
+    QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(host.exitCode(), 0);
+    const QImage image(file);
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.size(), m_window->size());
+
+    // Without plug-in and workspace the window still comes up; both problems are reported.
+    QProcess failing;
+    failing.start(QStringLiteral(ORRA_HOST_EXECUTABLE),
+                  {"--plugin-library", "/nonexistent/libQuillonModulesPlugin.so", "--screenshot", file,
+                   folder.filePath("missing")});
+    QVERIFY(failing.waitForFinished(120000));
+    QCOMPARE(failing.exitCode(), 0);
+    const QByteArray problems = failing.readAllStandardError();
+    QVERIFY(problems.contains("The plug-in library /nonexistent/libQuillonModulesPlugin.so cannot be used"));
+    QVERIFY(problems.contains("the workspace folder does not exist"));
+}
+
+void tst_AppWindow::editorErrorShownOnItsRow()
+{
+    QTemporaryDir folder;
+    QFile protocol(folder.filePath("protocol.json"));
+    QVERIFY(protocol.open(QIODevice::WriteOnly));
+    protocol.write(R"({"databaseFolder": ".", "parameters": [
+        {"name": "Query", "type": "QueryType", "value": "a.chm"},
+        {"name": "Other", "type": "QueryType", "value": "b.chm"},
+        {"name": "Group", "type": "FeaturegroupOfQueryType", "dependsOn": ["Query", "Other"]}]})");
+    protocol.close();
+    m_window.reset();
+    const Workspace workspace = WorkspaceLoader::Load(folder.path());
+    QVERIFY2(workspace.problems.isEmpty(), qPrintable(workspace.problems.join('\n')));
+    m_window = std::make_unique<MainWindow>(*m_application, workspace);
+    m_window->show();
+    const QModelIndex message = m_window->Model().index(2, ProtocolModel::MessageColumn);
+    QCOMPARE(message.data().toString(), QStringLiteral("Query not defined"));
+    QVERIFY(m_window->Grid()->visualRect(message).isValid());
+}
+
+void tst_AppWindow::everyParameterHasARow()
+{
+    const Workspace workspace = WorkspaceLoader::Load(SampleWorkspace);
+    QCOMPARE(m_window->Model().rowCount(), static_cast<int>(workspace.parameters.size()));
+    for (const WorkspaceParameter& parameter : workspace.parameters) {
+        const QModelIndex value = ValueIndex(QString::fromStdWString(parameter.parameter.GetName()));
+        QVERIFY(value.isValid());
+        QVERIFY(m_window->Grid()->visualRect(value).isValid());
+    }
+    QCOMPARE(m_window->MoleculeWindows().size(), std::size_t(4));
+    QCOMPARE(m_application->GetWindowDocuments().size(), std::size_t(4));
+}
+
+void tst_AppWindow::unsupportedTypeIsReadOnly()
+{
+    const QModelIndex structure = ValueIndex("Structure");
+    QCOMPARE(structure.data().toString(), QStringLiteral("ligand"));
+    QVERIFY(!(structure.flags() & Qt::ItemIsEditable));
+    QTableView* grid = m_window->Grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(structure).center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(structure).center());
+    QVERIFY(!grid->indexWidget(structure));
+    QCOMPARE(structure.data().toString(), QStringLiteral("ligand"));
+}
+
+void tst_AppWindow::clickedBondsAreSelectedInTreeAndModel()
+{
+    MoleculeWindow* window = m_window->FindMoleculeWindow("ligand");
+    QVERIFY(window);
+    m_window->MoleculeArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
+    MoleculeDrawing* drawing = window->Drawing();
+    QVERIFY(drawing);
+    ChemDoc& document = *window->GetDocument();
+    Bond* first = FindBond(document, "C3-C4");
+    Bond* second = FindBond(document, "C7-C8");
+    QVERIFY(first && second);
+
+    QTest::mouseClick(drawing, Qt::LeftButton, {}, drawing->PositionOf(*first).toPoint());
+    QTest::mouseClick(drawing, Qt::LeftButton, Qt::ControlModifier, drawing->PositionOf(*second).toPoint());
+    QCOMPARE(SelectedLabels(document), std::vector<std::string>({"C3-C4", "C7-C8"}));
+    QVERIFY(window->Tree()->ItemOf(first)->isSelected());
+    QVERIFY(window->Tree()->ItemOf(second)->isSelected());
+
+    // A plain click replaces the selection; a click on an atom selects the atom.
+    Atom* atom = second->GetFirstAtom();
+    QTest::mouseClick(drawing, Qt::LeftButton, {}, drawing->PositionOf(*atom).toPoint());
+    QCOMPARE(SelectedLabels(document), std::vector<std::string>({atom->GetLabel()}));
+
+    QTest::mouseClick(drawing, Qt::LeftButton, {}, QPoint(2, 2));
+    QVERIFY(SelectedLabels(document).empty());
+    QVERIFY(window->Tree()->selectedItems().isEmpty());
+}
+
+void tst_AppWindow::treeSelectionSelectsQueryFeatures()
+{
+    MoleculeWindow* window = m_window->FindMoleculeWindow("Hinge");
+    QVERIFY(window);
+    QVERIFY(!window->Drawing());
+    ChemDoc& document = *window->GetDocument();
+    Object* features = document.GetTreeRoot()->GetChild(0);
+    DocumentTree* tree = window->Tree();
+    tree->setFocus();
+    tree->setCurrentItem(tree->ItemOf(features->GetChild(0)));
+    QTest::keyClick(tree->viewport(), Qt::Key_Down, Qt::ShiftModifier);
+    QVERIFY(static_cast<TreeNode*>(features->GetChild(0))->IsSelected());
+    QVERIFY(static_cast<TreeNode*>(features->GetChild(1))->IsSelected());
+    QVERIFY(!static_cast<TreeNode*>(features->GetChild(2))->IsSelected());
+}
+
+void tst_AppWindow::closingAMoleculeWindowWithdrawsItsDocument()
+{
+    QCOMPARE(ExperimentOrraTools::GetQueries(*m_application).size(), std::size_t(2));
+    MoleculeWindow* window = m_window->FindMoleculeWindow("Allosteric");
+    QVERIFY(window);
+    qobject_cast<QMdiSubWindow*>(window->parentWidget())->close();
+    QTRY_COMPARE(ExperimentOrraTools::GetQueries(*m_application).size(), std::size_t(1));
+    QVERIFY(!m_window->FindMoleculeWindow("Allosteric"));
+    const auto queries = ExperimentOrraTools::GetQueries(*m_application);
+    QCOMPARE(queries.size(), std::size_t(1));
+    QCOMPARE(queries.front().first, std::wstring(L"Hinge"));
+    QVERIFY(!ExperimentOrraTools::FindObject(*m_application, L"Allosteric"));
+}
+
+void tst_AppWindow::messagesAppearInAMessageBox()
+{
+    boost::shared_ptr<Orra::IMessageService> messages;
+    m_application->GetMessageService(messages);
+    messages->Notify();
+    QVERIFY(!VisibleMessageBox());
+    messages->ShowMessage(L"Invalid file.\nPlease check the file and try again.", 8, 0, L"", L"", L"", 1);
+    QTRY_VERIFY(VisibleMessageBox());
+    QCOMPARE(VisibleMessageBox()->text(), QStringLiteral("Invalid file.\nPlease check the file and try again."));
+}
+
+void tst_AppWindow::helpTopicsOpenShippedPages()
+{
+    boost::shared_ptr<Orra::IHelpService> help;
+    m_application->GetHelpService(help);
+    help->ShowTopic(L"RUVedududuruvavi/dl_select-features.html");
+    HelpViewer* viewer = m_application->GetHelpViewer();
+    QVERIFY(viewer);
+    QTRY_VERIFY(viewer->isVisible());
+    QVERIFY(viewer->GetPage().endsWith("RUVedududuruvavi/dl_select-features.html"));
+    QCOMPARE(viewer->Browser()->documentTitle(), QStringLiteral("Select Features"));
+    help->ShowTopic(L"RUVedududuruvavi/dl_specify-querylist.html");
+    QCOMPARE(viewer->Browser()->documentTitle(), QStringLiteral("Specify Queries"));
+    QVERIFY(!VisibleMessageBox());
+
+    help->ShowTopic(L"RUVedududuruvavi/missing.html");
+    QTRY_VERIFY(VisibleMessageBox());
+    QVERIFY(VisibleMessageBox()->text().contains("RUVedududuruvavi/missing.html"));
+}
+
+void tst_AppWindow::availabilityAndBaseDirectory()
+{
+    boost::shared_ptr<Orra::IResourceService> resources;
+    m_application->GetResourceService(resources);
+    const auto available = [&resources](const QString& path) {
+        return resources->IsAvailable(URIFromPath(Path(path.toStdWString(), std::wstring()), "file"));
+    };
+    QVERIFY(available(SampleWorkspace + "/queries/Pocket.chm"));
+    QVERIFY(!available(SampleWorkspace + "/queries/Missing.chm"));
+    QVERIFY(!available(QString()));
+
+    boost::shared_ptr<Orra::IDirectoryProvider> directories;
+    m_application->GetDirectoryProvider(directories);
+    QCOMPARE(QString::fromStdWString(directories->GetBaseDirectory()), QDir::cleanPath(SampleWorkspace));
+
+    boost::shared_ptr<Orra::IWindowProvider> windows;
+    m_application->GetWindowProvider(windows);
+    QCOMPARE(windows->GetMainWidget(), m_window.get());
+}
+
+void tst_AppWindow::queryAutoFillsAndTakesAWindowQuery()
+{
+    QCOMPARE(StoredValue("Query"), QStringLiteral("Hinge"));
+    QCOMPARE(StoredSelectionData("Query"), QStringLiteral("window:Hinge"));
+
+    auto* combo = qobject_cast<QComboBox*>(OpenCell("Query"));
+    QVERIFY(combo);
+    QCOMPARE(ItemTexts(*combo), QStringList({" ", "Hinge", "Allosteric", "Browse..."}));
+    QCOMPARE(combo->currentText(), QStringLiteral("Hinge"));
+    QPointer<QComboBox> open(combo);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTRY_VERIFY(!open);
+    QCOMPARE(StoredValue("Query"), QStringLiteral("Allosteric"));
+    QCOMPARE(StoredSelectionData("Query"), QStringLiteral("window:Allosteric"));
+}
+
+void tst_AppWindow::queryBrowsesForAFile()
+{
+    const QString pocket = SampleWorkspace + "/queries/Pocket.chm";
+    FileDialog::ResetAnswers();
+    FileDialog::AnswerAccepted({URIFromPath(Path(pocket.toStdWString(), std::wstring()), "file")});
+    auto* combo = qobject_cast<QComboBox*>(OpenCell("Query"));
+    QVERIFY(combo);
+    QTest::keyClick(combo, Qt::Key_End);
+    QTRY_COMPARE(StoredValue("Query"), pocket);
+    QCOMPARE(FileDialog::PendingAnswers(), std::size_t(0));
+    QCOMPARE(StoredSelectionData("Query"), QString());
+
+    // The file is now one of the query's choices, marked as a file.
+    combo = qobject_cast<QComboBox*>(OpenCell("Query"));
+    QVERIFY(combo);
+    QCOMPARE(ItemTexts(*combo), QStringList({" ", "Hinge", "Allosteric", pocket, "Browse..."}));
+    QCOMPARE(combo->currentText(), pocket);
+    QCOMPARE(combo->itemData(3).toString(), QStringLiteral("THISISAFILE"));
+    FileDialog::ResetAnswers();
+    QTest::keyClick(combo, Qt::Key_Escape);
+
+    // The dependants read the file: its three features.
+    auto* total = qobject_cast<QLineEdit*>(OpenCell("Total features"));
+    QVERIFY(total);
+    QCOMPARE(total->text(), QStringLiteral("3"));
+}
+
+void tst_AppWindow::queryFileDialogFailureIsShown()
+{
+    FileDialog::ResetAnswers();
+    FileDialog::AnswerWithFailure(L"The folder cannot be listed.");
+    auto* combo = qobject_cast<QComboBox*>(OpenCell("Query"));
+    QVERIFY(combo);
+    QTest::keyClick(combo, Qt::Key_End);
+    QTRY_VERIFY(VisibleMessageBox());
+    QCOMPARE(VisibleMessageBox()->text(), QStringLiteral("The folder cannot be listed."));
+    QCOMPARE(StoredValue("Query"), QStringLiteral("Hinge"));
+    FileDialog::ResetAnswers();
+}
+
+void tst_AppWindow::queriesChecksSeveral()
+{
+    auto* list = qobject_cast<QListWidget*>(OpenCell("Screening queries"));
+    QVERIFY(list);
+    QCOMPARE(ItemTexts(*list), QStringList({"Hinge", "Allosteric", "Browse..."}));
+    QCOMPARE(list->item(0)->checkState(), Qt::Checked);
+    list->setFocus();
+    list->setCurrentRow(1);
+    QTest::keyClick(list, Qt::Key_Space);
+    QCOMPARE(list->item(1)->checkState(), Qt::Checked);
+    QCOMPARE(StoredValue("Screening queries"), QStringLiteral("Hinge,Allosteric"));
+
+    // Clicking "Browse..." adds the chosen file as a checked row.
+    const QString pocket = SampleWorkspace + "/queries/Pocket.chm";
+    FileDialog::ResetAnswers();
+    FileDialog::AnswerAccepted({URIFromPath(Path(pocket.toStdWString(), std::wstring()), "file")});
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    QTRY_COMPARE(ItemTexts(*list), QStringList({"Hinge", "Allosteric", pocket, "Browse..."}));
+    QCOMPARE(list->item(2)->checkState(), Qt::Checked);
+    QPointer<QListWidget> open(list);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!open);
+    QCOMPARE(StoredValue("Screening queries"), "Hinge,Allosteric," + pocket);
+    FileDialog::ResetAnswers();
+}
+
+void tst_AppWindow::queryListComposedInItsDialog()
+{
+    ParameterDialog* dialog = OpenDialog("Query list");
+    QVERIFY(dialog);
+    QTest::mouseClick(Button(dialog, "Add 3D Query"), Qt::LeftButton);
+    auto* list = dialog->findChild<QTextEdit*>();
+    QVERIFY(list);
+    list->setFocus();
+    list->moveCursor(QTextCursor::End);
+    QTest::keyClicks(list, "  Pocket.chm ");
+    QTest::keyClick(list, Qt::Key_Tab);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::mouseClick(Button(dialog, "&Help"), Qt::LeftButton);
+    QVERIFY(m_application->GetHelpViewer());
+    QVERIFY(m_application->GetHelpViewer()->GetPage().endsWith("RUVedududuruvavi/dl_specify-querylist.html"));
+    QTest::mouseClick(Button(dialog, "&OK"), Qt::LeftButton);
+    QTRY_COMPARE(StoredValue("Query list"), QStringLiteral("Hinge,Pocket.chm"));
+    QTRY_VERIFY(!m_window->Grid()->indexWidget(ValueIndex("Query list")));
+}
+
+void tst_AppWindow::databaseChosenFromTheServerList()
+{
+    QCOMPARE(Vesk::ProtocolRunner::Instance().GetDatabaseFolder(),
+             QDir::cleanPath(SampleWorkspace + "/databases").toStdWString());
+    QCOMPARE(StoredValue("Database"), QStringLiteral("Approved drugs"));
+    auto* combo = qobject_cast<QComboBox*>(OpenCell("Database"));
+    QVERIFY(combo);
+    QCOMPARE(ItemTexts(*combo), QStringList({"Approved drugs", "Kinase fragments", "Natural products"}));
+    QCOMPARE(combo->currentText(), QStringLiteral("Approved drugs"));
+    QTest::keyClick(combo, Qt::Key_End);
+    QTRY_COMPARE(StoredValue("Database"), QStringLiteral("Natural products"));
+}
+
+void tst_AppWindow::featuresWithCountsChosenInTheTable()
+{
+    ParameterDialog* dialog = OpenDialog("Required features");
+    QVERIFY(dialog);
+    QVERIFY(CheckFeature(dialog, "HB_DONOR"));
+    // The maximum count of HB_DONOR (row 3), typed into its cell.
+    auto* table = dialog->findChild<QTableView*>();
+    const QModelIndex maximum = table->model()->index(2, 2);
+    table->setCurrentIndex(maximum);
+    table->edit(maximum);
+    QTRY_VERIFY(table->indexWidget(maximum));
+    QWidget* countEditor = table->indexWidget(maximum);
+    QTest::keyClick(countEditor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(countEditor, "4");
+    QTest::keyClick(countEditor, Qt::Key_Return);
+    QTRY_COMPARE(maximum.data().toString(), QStringLiteral("4"));
+    QTest::mouseClick(Button(dialog, "&OK"), Qt::LeftButton);
+    QTRY_COMPARE(StoredValue("Required features"), QStringLiteral("HB_ACCEPTOR 1 2,HB_DONOR 0 4,HYDROPHOBIC 0 3"));
+}
+
+void tst_AppWindow::featuresWithoutCountsChosenInTheTable()
+{
+    ParameterDialog* dialog = OpenDialog("Excluded features");
+    QVERIFY(dialog);
+    QVERIFY(CheckFeature(dialog, "HALOGEN_BOND"));
+    QVERIFY(CheckFeature(dialog, "HYDROPHOBIC"));
+    QTest::mouseClick(Button(dialog, "&OK"), Qt::LeftButton);
+    QTRY_COMPARE(StoredValue("Excluded features"), QStringLiteral("HYDROPHOBIC,NEG_CHARGE,HALOGEN_BOND"));
+
+    // Cancel keeps the value.
+    dialog = OpenDialog("Excluded features");
+    QVERIFY(dialog);
+    QTest::mouseClick(Button(dialog, "&Unselect All"), Qt::LeftButton);
+    QTest::mouseClick(Button(dialog, "&Cancel"), Qt::LeftButton);
+    QTRY_VERIFY(!dialog->isVisible());
+    QCOMPARE(StoredValue("Excluded features"), QStringLiteral("HYDROPHOBIC,NEG_CHARGE,HALOGEN_BOND"));
+}
+
+void tst_AppWindow::fingerprintFeaturesIncludeDictionaryFeatures()
+{
+    ParameterDialog* dialog = OpenDialog("Fingerprint features");
+    QVERIFY(dialog);
+    QVERIFY(!CheckFeature(dialog, "HALOGEN_BOND"));
+    QVERIFY(CheckFeature(dialog, "CUSTOM_Y"));
+    QVERIFY(CheckFeature(dialog, "HB_DONOR"));
+    QTest::mouseClick(Button(dialog, "&Help"), Qt::LeftButton);
+    QVERIFY(m_application->GetHelpViewer()->GetPage().endsWith("RUVedududuruvavi/dl_select-features.html"));
+    QTest::keyClick(dialog, Qt::Key_Return);
+    QTRY_COMPARE(StoredValue("Fingerprint features"), QStringLiteral("HB_DONOR,CUSTOM_Y"));
+}
+
+void tst_AppWindow::boundsTypedAndCombinationsFollow()
+{
+    QCOMPARE(StoredValue("Feature combinations"), QStringLiteral("20"));
+    auto* bound = qobject_cast<QLineEdit*>(OpenCell("Minimum features"));
+    QVERIFY(bound);
+    QCOMPARE(bound->text(), QStringLiteral("2"));
+    QTest::keyClick(bound, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(bound, "1");
+    QTest::keyClick(bound, Qt::Key_Return);
+    QTRY_COMPARE(StoredValue("Minimum features"), QStringLiteral("1"));
+
+    // 5 features, from 1 to 3 of them: 5 + 10 + 10.
+    auto* combinations = qobject_cast<QLineEdit*>(OpenCell("Feature combinations"));
+    QVERIFY(combinations);
+    QVERIFY(combinations->isReadOnly());
+    QCOMPARE(combinations->text(), QStringLiteral("25"));
+    QTest::keyClick(combinations, Qt::Key_Return);
+    QTRY_COMPARE(StoredValue("Feature combinations"), QStringLiteral("25"));
+}
+
+void tst_AppWindow::totalFeaturesFollowTheQuery()
+{
+    QCOMPARE(StoredValue("Total features"), QStringLiteral("5"));
+    auto* query = qobject_cast<QComboBox*>(OpenCell("Query"));
+    QVERIFY(query);
+    QTest::keyClick(query, Qt::Key_Down);
+    QTRY_COMPARE(StoredValue("Query"), QStringLiteral("Allosteric"));
+    auto* total = qobject_cast<QLineEdit*>(OpenCell("Total features"));
+    QVERIFY(total);
+    QCOMPARE(total->text(), QStringLiteral("4"));
+    QTest::keyClick(total, Qt::Key_Return);
+    QTRY_COMPARE(StoredValue("Total features"), QStringLiteral("4"));
+}
+
+void tst_AppWindow::customDictionaryTypedAndResetOnOpening()
+{
+    const QString standard = QDir::cleanPath(SampleWorkspace + "/Quillon/conf/Dictionary.chm");
+    QCOMPARE(StoredValue("Feature dictionary"), standard);
+    auto* path = qobject_cast<QLineEdit*>(OpenCell("Feature dictionary"));
+    QVERIFY(path);
+    QCOMPARE(path->text(), standard);
+    QTest::keyClick(path, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(path, "/data/dictionaries/kinases.chm");
+    QTest::keyClick(path, Qt::Key_Return);
+    QTRY_COMPARE(StoredValue("Feature dictionary"), QStringLiteral("/data/dictionaries/kinases.chm"));
+    path = qobject_cast<QLineEdit*>(OpenCell("Feature dictionary"));
+    QVERIFY(path);
+    QCOMPARE(path->text(), standard);
+}
+
+void tst_AppWindow::featureGroupChosenFromTheQuery()
+{
+    auto* groups = qobject_cast<QComboBox*>(OpenCell("Feature group"));
+    QVERIFY(groups);
+    QCOMPARE(ItemTexts(*groups), QStringList({" ", "Hinge contacts", "Hydrophobic core", "Acceptors"}));
+    QTest::keyClick(groups, Qt::Key_End);
+    QTRY_COMPARE(StoredValue("Feature group"), QStringLiteral("Acceptors"));
+    QVERIFY(m_window->Model().GetErrorText(ValueIndex("Feature group").row()).empty());
+}
+
+void tst_AppWindow::selectedFeaturesComeFromTheQueryWindow()
+{
+    MoleculeWindow* window = m_window->FindMoleculeWindow("Hinge");
+    QVERIFY(window);
+    Object* features = window->GetDocument()->GetTreeRoot()->GetChild(0);
+    ClickTreeItem(window->Tree(), features->GetChild(0), {});
+    ClickTreeItem(window->Tree(), features->GetChild(2), Qt::ControlModifier);
+
+    auto* choice = qobject_cast<QComboBox*>(OpenCell("Selected features"));
+    QVERIFY(choice);
+    QCOMPARE(ItemTexts(*choice), QStringList({" ", "1:HB_ACCEPTOR,3:HYDROPHOBIC"}));
+    QTest::keyClick(choice, Qt::Key_End);
+    QTRY_COMPARE(StoredValue("Selected features"), QStringLiteral("1:HB_ACCEPTOR,3:HYDROPHOBIC"));
+}
+
+void tst_AppWindow::selectedBondsBecomeFixedTorsions()
+{
+    MoleculeWindow* window = m_window->FindMoleculeWindow("ligand");
+    QVERIFY(window);
+    MoleculeDrawing* drawing = window->Drawing();
+    ChemDoc& document = *window->GetDocument();
+    QTest::mouseClick(drawing, Qt::LeftButton, {}, drawing->PositionOf(*FindBond(document, "C3-C4")).toPoint());
+    QTest::mouseClick(drawing, Qt::LeftButton, Qt::ControlModifier,
+                      drawing->PositionOf(*FindBond(document, "C7-C8")).toPoint());
+
+    auto* choice = qobject_cast<QComboBox*>(OpenCell("Fixed torsions"));
+    QVERIFY(choice);
+    QCOMPARE(ItemTexts(*choice), QStringList({"3-4_7-8"}));
+    QTest::keyClick(choice, Qt::Key_Down);
+    QTRY_COMPARE(StoredValue("Fixed torsions"), QStringLiteral("3-4_7-8"));
+}
+
+void tst_AppWindow::selectedLigandBondsBecomeFixedTorsions()
+{
+    MoleculeWindow* window = m_window->FindMoleculeWindow("ligands");
+    QVERIFY(window);
+    ChemDoc& document = *window->GetDocument();
+    // The tree of a document with two molecules: the second molecule's bond between its atoms 4 and 5.
+    Object* ibuprofen = document.GetTreeRoot()->GetChild(1);
+    QCOMPARE(ibuprofen->GetLabel(), std::string("ibuprofen"));
+    Bond* bond = nullptr;
+    DescendentIterator walk(ibuprofen, Bond::classType, false, Iterator::Ignore);
+    while (Object* object = walk.GetNext()) {
+        if (object->GetLabel() == "C4-C5")
+            bond = static_cast<Bond*>(object);
+    }
+    QVERIFY(bond);
+    ClickTreeItem(window->Tree(), bond, {});
+
+    auto* choice = qobject_cast<QComboBox*>(OpenCell("Fixed ligand torsions"));
+    QVERIFY(choice);
+    QCOMPARE(ItemTexts(*choice), QStringList({"4-5"}));
+    QTest::keyClick(choice, Qt::Key_Down);
+    QTRY_COMPARE(StoredValue("Fixed ligand torsions"), QStringLiteral("4-5"));
+}
+
+QTEST_MAIN(tst_AppWindow)
+#include "tst_app_window.moc"
