@@ -9,7 +9,6 @@
 
 #include <QVariant>
 
-#include <functional>
 
 std::unique_ptr<PropertyEditorBase> ParameterEditing::CreateEditor(const ProtocolModel& model, int row)
 {
@@ -58,23 +57,35 @@ void ParameterEditing::ShowFailure(ProtocolModel& model, int row, const std::exc
 
 std::vector<int> ParameterEditing::SupportersFirst(const ProtocolModel& model)
 {
-    enum Mark { Unseen, Visiting, Done };
-    std::vector<Mark> marks(static_cast<std::size_t>(model.rowCount()), Unseen);
-    std::vector<int> order;
-    // A dependency cycle is cut where it closes; its rows keep protocol order.
-    std::function<void(int)> visit = [&](int row) {
-        if (marks[row] != Unseen)
-            return;
-        marks[row] = Visiting;
-        for (const std::wstring& name : model.GetParameter(row).GetSupporterNames()) {
-            const int supporter = model.FindRow(name);
-            if (supporter >= 0)
-                visit(supporter);
-        }
-        marks[row] = Done;
-        order.push_back(row);
+    // Depth first on a stack of its own: a protocol may chain thousands of parameters, more than the call stack
+    // holds. A dependency cycle is cut where it closes; its rows keep protocol order.
+    struct Visit
+    {
+        int row;
+        std::size_t nextSupporter;
     };
-    for (int row = 0; row < model.rowCount(); ++row)
-        visit(row);
+    std::vector<bool> seen(static_cast<std::size_t>(model.rowCount()), false);
+    std::vector<int> order;
+    std::vector<Visit> path;
+    for (int start = 0; start < model.rowCount(); ++start) {
+        if (seen[start])
+            continue;
+        seen[start] = true;
+        path.push_back({start, 0});
+        while (!path.empty()) {
+            Visit& visit = path.back();
+            const std::vector<std::wstring>& names = model.GetParameter(visit.row).GetSupporterNames();
+            if (visit.nextSupporter == names.size()) {
+                order.push_back(visit.row);
+                path.pop_back();
+                continue;
+            }
+            const int supporter = model.FindRow(names[visit.nextSupporter++]);
+            if (supporter >= 0 && !seen[supporter]) {
+                seen[supporter] = true;
+                path.push_back({supporter, 0});
+            }
+        }
+    }
     return order;
 }

@@ -1,5 +1,7 @@
 #include "QueryDocumentBuilder.h"
 
+#include "app/ParameterEditing.h"
+#include "app/ProtocolModel.h"
 #include "chem/MoleculeDataObject.h"
 #include "common/Exception.h"
 #include "common/Path.h"
@@ -23,6 +25,7 @@
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QThread>
 #include <QtTest>
 
 #include <functional>
@@ -180,6 +183,7 @@ private slots:
     void dialogOperationsLetHostFailuresPass();
     void uninitialisedPluginReachesTheHost_data();
     void uninitialisedPluginReachesTheHost();
+    void longDependencyChainIsPreparedSupportersFirst();
 
 private:
     void VerifyReportedOnce(const QString& text) const;
@@ -661,6 +665,40 @@ void tst_Faults::uninitialisedPluginReachesTheHost()
     QVERIFY(!cell);
     QVERIFY(grid.findChildren<QWidget*>().isEmpty());
     QCOMPARE(editor->GetValue().toString(), QStringLiteral("old"));
+}
+
+// A protocol file may chain parameters far deeper than a call stack holds; the host still prepares every value,
+// supporters first. The chain runs on a thread with a small stack, so a walk that recurses once per link fails.
+void tst_Faults::longDependencyChainIsPreparedSupportersFirst()
+{
+    const int links = 5000;
+    std::vector<Vesk::Parameter> parameters;
+    for (int i = 0; i < links; ++i) {
+        Vesk::Parameter dictionary(QStringLiteral("Dictionary %1").arg(i).toStdWString(),
+                                   ParameterType(L"CustomdictionaryOfFeaturesType"), std::wstring());
+        dictionary.SetSupporterNames({QStringLiteral("Dictionary %1").arg(i + 1).toStdWString()});
+        parameters.push_back(dictionary);
+    }
+    parameters.back().SetSupporterNames({L"Total"});
+    Vesk::Parameter total(L"Total", ParameterType(L"TotalfeaturesOfQueryType"), std::wstring());
+    total.SetSupporterNames({L"Query"});
+    Vesk::Parameter query(L"Query", ParameterType(L"QueryType"), std::wstring());
+    query.SetLumoAutoFill(true);
+    parameters.push_back(total);
+    parameters.push_back(query);
+    ProtocolModel model;
+    model.SetParameters(parameters);
+
+    std::unique_ptr<QThread> preparing(QThread::create(
+        [&model, &parameters] { ParameterEditing::PrepareValues(model, std::vector<bool>(parameters.size(), false)); }));
+    preparing->setStackSize(256 * 1024);
+    preparing->start();
+    QVERIFY(preparing->wait(QDeadlineTimer(120000)));
+
+    QCOMPARE(QString::fromStdWString(model.GetParameter(links + 1).GetValue()), QueryName);
+    QCOMPARE(QString::fromStdWString(model.GetParameter(links).GetValue()), QStringLiteral("3"));
+    for (int row = 0; row < links; ++row)
+        QCOMPARE(QString::fromStdWString(model.GetParameter(row).GetValue()), DictionaryPath());
 }
 
 QTEST_MAIN(tst_Faults)
