@@ -26,11 +26,6 @@ const std::uint32_t HelpTextId = 0xD90036;
 const std::uint32_t SelectAllTextId = 0xD90039;
 const std::uint32_t UnselectAllTextId = 0xD9003A;
 
-QString ResourceText(std::uint32_t id)
-{
-    return QString::fromStdWString(LoadResourceString(id));
-}
-
 }
 
 FeatureTableDialog::FeatureTableDialog(const FeatureDialogKind& kind, QWidget* parent, const ParameterType& type,
@@ -199,14 +194,14 @@ void FeatureTableDialog::SetUpView()
 
 void FeatureTableDialog::SetUpWindow()
 {
-    setWindowTitle(ResourceText(m_kind.titleId));
-    m_okButton = new QPushButton(ResourceText(OkTextId), this);
-    m_cancelButton = new QPushButton(ResourceText(CancelTextId), this);
-    m_helpButton = new QPushButton(ResourceText(HelpTextId), this);
+    setWindowTitle(LoadResourceText(m_kind.titleId));
+    m_okButton = new QPushButton(LoadResourceText(OkTextId), this);
+    m_cancelButton = new QPushButton(LoadResourceText(CancelTextId), this);
+    m_helpButton = new QPushButton(LoadResourceText(HelpTextId), this);
     std::vector<QPushButton*> buttonOrder{m_okButton, m_cancelButton};
     if (m_kind.hasSelectAllButtons) {
-        m_selectAllButton = new QPushButton(ResourceText(SelectAllTextId), this);
-        m_unselectAllButton = new QPushButton(ResourceText(UnselectAllTextId), this);
+        m_selectAllButton = new QPushButton(LoadResourceText(SelectAllTextId), this);
+        m_unselectAllButton = new QPushButton(LoadResourceText(UnselectAllTextId), this);
         buttonOrder.push_back(m_selectAllButton);
         buttonOrder.push_back(m_unselectAllButton);
     }

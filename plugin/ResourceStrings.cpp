@@ -100,3 +100,8 @@ std::wstring LoadResourceString(std::uint32_t id)
     Common::StringLoader& loader = Common::StringLoader::Instance();
     return loader.GetString(id);
 }
+
+QString LoadResourceText(std::uint32_t id)
+{
+    return QString::fromStdWString(LoadResourceString(id));
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <string>
 
@@ -8,3 +10,6 @@ constexpr std::uint32_t ResourceTableNumber = 217;
 
 // The text of a plug-in resource string, from the host's string service.
 std::wstring LoadResourceString(std::uint32_t id);
+
+// The same text as Qt text, for widget captions.
+QString LoadResourceText(std::uint32_t id);

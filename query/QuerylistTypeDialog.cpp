@@ -43,11 +43,6 @@ const int QueryListMinimumWidth = 400;
 // Where the next "Add File Queries" dialog starts; separate from the query editor's remembered file.
 Path RememberedQueryDirectory;
 
-QString Text(std::uint32_t id)
-{
-    return QString::fromStdWString(LoadResourceString(id));
-}
-
 Path DirectoryOf(const Path& path)
 {
     Path directory;
@@ -63,21 +58,21 @@ QuerylistTypeDialog::QuerylistTypeDialog(QWidget* parent, const ParameterType& t
     : ParameterDialog(LoadResourceString(HelpTopicId), LoadResourceString(TitleId), parent, type, value,
                       supporterData)
 {
-    setWindowTitle(Text(TitleId));
+    setWindowTitle(LoadResourceText(TitleId));
     m_queryChoice = new QComboBox(this);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     policy.setHeightForWidth(m_queryChoice->sizePolicy().hasHeightForWidth());
     m_queryChoice->setSizePolicy(policy);
-    m_addWindowQueryButton = new QPushButton(Text(AddWindowQueryId), this);
-    m_addFileButton = new QPushButton(Text(AddFileId), this);
+    m_addWindowQueryButton = new QPushButton(LoadResourceText(AddWindowQueryId), this);
+    m_addFileButton = new QPushButton(LoadResourceText(AddFileId), this);
     m_queryList = new QTextEdit(this);
     m_queryList->setMinimumWidth(QueryListMinimumWidth);
     m_queryList->setSizePolicy(policy);
     FillQueryList(value.toStdWString());
-    m_clearButton = new QPushButton(Text(ClearId), this);
-    m_okButton = new QPushButton(Text(OkId), this);
-    m_cancelButton = new QPushButton(Text(CancelId), this);
-    m_helpButton = new QPushButton(Text(HelpId), this);
+    m_clearButton = new QPushButton(LoadResourceText(ClearId), this);
+    m_okButton = new QPushButton(LoadResourceText(OkId), this);
+    m_cancelButton = new QPushButton(LoadResourceText(CancelId), this);
+    m_helpButton = new QPushButton(LoadResourceText(HelpId), this);
     LayOut();
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setTabOrder(m_okButton, m_cancelButton);
@@ -194,11 +189,11 @@ void QuerylistTypeDialog::LayOut()
     listGrid->addWidget(m_queryList, 0, 0);
     listGrid->addWidget(m_clearButton, 1, 0, Qt::AlignLeft);
 
-    auto* windowGroup = new QGroupBox(Text(WindowGroupId));
+    auto* windowGroup = new QGroupBox(LoadResourceText(WindowGroupId));
     windowGroup->setLayout(windowGrid);
-    auto* fileGroup = new QGroupBox(Text(FileGroupId));
+    auto* fileGroup = new QGroupBox(LoadResourceText(FileGroupId));
     fileGroup->setLayout(fileGrid);
-    auto* listGroup = new QGroupBox(Text(ListGroupId));
+    auto* listGroup = new QGroupBox(LoadResourceText(ListGroupId));
     listGroup->setLayout(listGrid);
 
     auto* mainLayout = new QBoxLayout(QBoxLayout::TopToBottom, this);

@@ -61,6 +61,17 @@ QStringList GroupMembers(const NamedCollection& group)
     return members;
 }
 
+// Each feature group of a query document as "label:member,member".
+QStringList GroupTexts(const ChemDoc& document)
+{
+    QStringList groups;
+    DescendentIterator walk(document.GetTreeRoot(), NamedCollection::classType, false, Iterator::Ignore);
+    while (Object* group = walk.GetNext())
+        groups << QString::fromStdString(group->GetLabel()) + ":" +
+                      GroupMembers(*static_cast<NamedCollection*>(group)).join(',');
+    return groups;
+}
+
 bool AnyContains(const QStringList& texts, const QString& part)
 {
     return std::any_of(texts.cbegin(), texts.cend(), [&part](const QString& text) { return text.contains(part); });
@@ -143,12 +154,7 @@ void tst_AppLoading::queryFileFeatureLines()
     QVERIFY(document);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     QCOMPARE(Children(document->GetTreeRoot()->GetChild(0)), features);
-    QStringList foundGroups;
-    DescendentIterator walk(document->GetTreeRoot(), NamedCollection::classType, false, Iterator::Ignore);
-    while (Object* group = walk.GetNext())
-        foundGroups << QString::fromStdString(group->GetLabel()) + ":" +
-                           GroupMembers(*static_cast<NamedCollection*>(group)).join(',');
-    QCOMPARE(foundGroups, groups);
+    QCOMPARE(GroupTexts(*document), groups);
 }
 
 void tst_AppLoading::queryFileProblems_data()
@@ -178,12 +184,7 @@ void tst_AppLoading::queryFileProblems()
     QVERIFY(document);
     QVERIFY2(AnyContains(problems, problem), qPrintable(problems.join('\n')));
     QVERIFY(problems.first().startsWith(QDir::toNativeSeparators(path)));
-    QStringList foundGroups;
-    DescendentIterator walk(document->GetTreeRoot(), NamedCollection::classType, false, Iterator::Ignore);
-    while (Object* group = walk.GetNext())
-        foundGroups << QString::fromStdString(group->GetLabel()) + ":" +
-                           GroupMembers(*static_cast<NamedCollection*>(group)).join(',');
-    QCOMPARE(foundGroups, groups);
+    QCOMPARE(GroupTexts(*document), groups);
 }
 
 void tst_AppLoading::sdfAtomsAreLabelledByElementAndIndex()

@@ -1,3 +1,4 @@
+#include "CellRows.h"
 #include "QueryDocumentBuilder.h"
 
 #include "app/ParameterEditing.h"
@@ -138,19 +139,6 @@ std::vector<Vesk::ParameterData> Supporters(const QString& kind)
     if (kind == "stored structure")
         return {Record("Missing", "StructureData")};
     return {};
-}
-
-QStringList RowTexts(QWidget* widget)
-{
-    QStringList texts;
-    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-        for (int i = 0; i < combo->count(); ++i)
-            texts << combo->itemText(i);
-    } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
-        for (int i = 0; i < list->count(); ++i)
-            texts << list->item(i)->text();
-    }
-    return texts;
 }
 
 URI FileURI(const QString& path)

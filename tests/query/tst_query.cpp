@@ -1,3 +1,4 @@
+#include "CellRows.h"
 #include "QueryListRules.h"
 
 #include "chem/ChemDoc.h"
@@ -48,19 +49,6 @@ URI FileURI(const QString& path)
 QString Text(const std::wstring& text)
 {
     return QString::fromStdWString(text);
-}
-
-QStringList RowTexts(QWidget* widget)
-{
-    QStringList texts;
-    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-        for (int i = 0; i < combo->count(); ++i)
-            texts << combo->itemText(i);
-    } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
-        for (int i = 0; i < list->count(); ++i)
-            texts << list->item(i)->text();
-    }
-    return texts;
 }
 
 void Choose(QComboBox* combo, const QString& text)
