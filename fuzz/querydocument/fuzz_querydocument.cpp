@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 
-#include "app/QueryFileReader.h"
+#include "app/molecules/QueryFileReader.h"
 #include "chem/ChemDoc.h"
 #include "chem/NamedCollection.h"
 #include "chem/QueryOp.h"

@@ -7,9 +7,9 @@
 
 #include "FuzzSupport.h"
 
-#include "app/ParameterEditing.h"
-#include "app/ProtocolModel.h"
-#include "app/WorkspaceLoader.h"
+#include "app/protocol/ParameterEditing.h"
+#include "app/protocol/ProtocolModel.h"
+#include "app/protocol/WorkspaceLoader.h"
 #include "chem/ChemDoc.h"
 #include "common/SleepRecorder.h"
 #include "orra/RecordingApplication.h"

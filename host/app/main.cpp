@@ -1,4 +1,4 @@
-#include "app/HostLauncher.h"
+#include "app/shell/HostLauncher.h"
 
 #include <QApplication>
 

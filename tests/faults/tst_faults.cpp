@@ -1,8 +1,8 @@
 #include "CellRows.h"
 #include "QueryDocumentBuilder.h"
 
-#include "app/ParameterEditing.h"
-#include "app/ProtocolModel.h"
+#include "app/protocol/ParameterEditing.h"
+#include "app/protocol/ProtocolModel.h"
 #include "chem/MoleculeDataObject.h"
 #include "common/Exception.h"
 #include "common/Path.h"

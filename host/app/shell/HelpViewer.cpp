@@ -1,4 +1,4 @@
-#include "app/HelpViewer.h"
+#include "app/shell/HelpViewer.h"
 
 #include <QTextBrowser>
 #include <QUrl>

@@ -1,7 +1,7 @@
-#include "app/DocumentReader.h"
+#include "app/molecules/DocumentReader.h"
 
-#include "app/MoleculeFileReader.h"
-#include "app/QueryFileReader.h"
+#include "app/molecules/MoleculeFileReader.h"
+#include "app/molecules/QueryFileReader.h"
 
 #include "chem/ChemDoc.h"
 

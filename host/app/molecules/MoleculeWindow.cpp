@@ -1,7 +1,7 @@
-#include "app/MoleculeWindow.h"
+#include "app/molecules/MoleculeWindow.h"
 
-#include "app/DocumentTree.h"
-#include "app/MoleculeDrawing.h"
+#include "app/molecules/DocumentTree.h"
+#include "app/molecules/MoleculeDrawing.h"
 
 #include "chem/Atom.h"
 #include "chem/ChemDoc.h"

@@ -1,4 +1,4 @@
-#include "app/QueryFileReader.h"
+#include "app/molecules/QueryFileReader.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/NamedCollection.h"

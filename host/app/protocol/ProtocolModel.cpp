@@ -1,4 +1,4 @@
-#include "app/ProtocolModel.h"
+#include "app/protocol/ProtocolModel.h"
 
 #include "parameters/PropertyEditorFactory.h"
 

@@ -1,9 +1,9 @@
-#include "app/HostLauncher.h"
+#include "app/shell/HostLauncher.h"
 
-#include "app/HostApplication.h"
-#include "app/MainWindow.h"
-#include "app/PluginLoader.h"
-#include "app/WorkspaceLoader.h"
+#include "app/shell/HostApplication.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/PluginLoader.h"
+#include "app/protocol/WorkspaceLoader.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/MoleculeFileReader.h"
+#include "app/molecules/MoleculeFileReader.h"
 
 #include "chem/Atom.h"
 #include "chem/Bond.h"

@@ -1,7 +1,7 @@
-#include "app/ParameterDelegate.h"
+#include "app/protocol/ParameterDelegate.h"
 
-#include "app/ParameterEditing.h"
-#include "app/ProtocolModel.h"
+#include "app/protocol/ParameterEditing.h"
+#include "app/protocol/ProtocolModel.h"
 
 #include "parameters/ParameterDialogEditLine.h"
 #include "parameters/PropertyEditorBase.h"

@@ -1,4 +1,4 @@
-#include "app/PluginLoader.h"
+#include "app/shell/PluginLoader.h"
 
 #include "orra/PluginBase.h"
 

@@ -1,6 +1,6 @@
-#include "app/ParameterEditing.h"
+#include "app/protocol/ParameterEditing.h"
 
-#include "app/ProtocolModel.h"
+#include "app/protocol/ProtocolModel.h"
 
 #include "common/Exception.h"
 #include "common/TextConversion.h"

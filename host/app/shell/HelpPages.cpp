@@ -1,4 +1,4 @@
-#include "app/HelpPages.h"
+#include "app/shell/HelpPages.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Workspace.h"
+#include "app/protocol/Workspace.h"
 
 class QJsonObject;
 class QJsonValue;

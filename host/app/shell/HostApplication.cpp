@@ -1,6 +1,6 @@
-#include "app/HostApplication.h"
+#include "app/shell/HostApplication.h"
 
-#include "app/HelpViewer.h"
+#include "app/shell/HelpViewer.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/IDataObject.h"

@@ -1,4 +1,4 @@
-#include "app/DocumentTree.h"
+#include "app/molecules/DocumentTree.h"
 
 #include "chem/Atom.h"
 #include "chem/Bond.h"

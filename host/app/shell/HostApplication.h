@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/HelpPages.h"
+#include "app/shell/HelpPages.h"
 
 #include "orra/IApplication.h"
 

@@ -1,4 +1,4 @@
-#include "app/MoleculeDrawing.h"
+#include "app/molecules/MoleculeDrawing.h"
 
 #include "chem/Atom.h"
 #include "chem/Bond.h"

@@ -1,6 +1,6 @@
-#include "app/WorkspaceLoader.h"
+#include "app/protocol/WorkspaceLoader.h"
 
-#include "app/DocumentReader.h"
+#include "app/molecules/DocumentReader.h"
 
 #include "parameters/ParameterType.h"
 
