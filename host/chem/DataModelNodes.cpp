@@ -58,12 +58,14 @@ Molecule::Molecule(const std::string& label)
 {
 }
 
-Atom::Atom(const std::string& element, int index, double x, double y)
+Atom::Atom(const std::string& element, int index, double x, double y, double z, int charge)
     : TreeNode(element + std::to_string(index))
     , m_element(element)
     , m_index(index)
     , m_x(x)
     , m_y(y)
+    , m_z(z)
+    , m_charge(charge)
 {
 }
 
@@ -85,6 +87,16 @@ double Atom::GetX() const
 double Atom::GetY() const
 {
     return m_y;
+}
+
+double Atom::GetZ() const
+{
+    return m_z;
+}
+
+int Atom::GetCharge() const
+{
+    return m_charge;
 }
 
 Bond::Bond(Atom* first, Atom* second, int order)
