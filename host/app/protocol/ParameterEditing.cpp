@@ -43,12 +43,6 @@ void ParameterEditing::PrepareValues(ProtocolModel& model, const std::vector<boo
     }
 }
 
-void ParameterEditing::Store(ProtocolModel& model, int row, const PropertyEditorBase& editor)
-{
-    model.StoreValue(row, editor.ToString().toStdWString(), editor.GetSelectionData());
-    model.SetErrorText(row, editor.GetErrorText());
-}
-
 void ParameterEditing::ShowFailure(ProtocolModel& model, int row, const std::exception& failure)
 {
     const auto* hostFailure = dynamic_cast<const Common::Exception*>(&failure);

@@ -56,31 +56,46 @@ const QString WorkspaceLoader::ProtocolFileName = QStringLiteral("protocol.json"
 Workspace WorkspaceLoader::Load(const QString& folder)
 {
     Workspace workspace;
-    workspace.folder = QDir::cleanPath(QDir(folder).absolutePath());
-    workspace.protocolFile = QDir(workspace.folder).filePath(ProtocolFileName);
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    const bool isFile = QFileInfo(path).isFile();
+    workspace.folder = isFile ? QFileInfo(path).absolutePath() : path;
+    workspace.protocolFile = isFile ? path : QDir(workspace.folder).filePath(ProtocolFileName);
     workspace.baseDirectory = workspace.folder;
     WorkspaceLoader loader(workspace);
     if (!QFileInfo(workspace.folder).isDir()) {
         loader.Report(QStringLiteral("%1: the workspace folder does not exist").arg(Native(workspace.folder)));
         return workspace;
     }
+    const QString protocolName = Native(workspace.protocolFile);
+    const QFileInfo protocolInfo(workspace.protocolFile);
+    if (!protocolInfo.exists()) {
+        loader.Report(QStringLiteral("%1: cannot read the protocol file (it does not exist)").arg(protocolName));
+        return workspace;
+    }
     QFile file(workspace.protocolFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        loader.Report(QStringLiteral("%1: cannot read the protocol file (%2)")
-                          .arg(Native(workspace.protocolFile), file.errorString()));
+    if (protocolInfo.isDir() || !file.open(QIODevice::ReadOnly)) {
+        const QString reason = protocolInfo.isDir() ? QStringLiteral("it is a folder") : file.errorString();
+        workspace.protocolUnusable = QStringLiteral("it could not be read (%1)").arg(reason);
+        loader.Report(QStringLiteral("%1: cannot read the protocol file (%2)").arg(protocolName, reason));
+        return workspace;
+    }
+    workspace.protocolText = file.readAll();
+    if (workspace.protocolText.trimmed().isEmpty()) {
+        loader.Report(QStringLiteral("%1: the protocol file is empty").arg(protocolName));
         return workspace;
     }
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(workspace.protocolText, &error);
     if (error.error != QJsonParseError::NoError) {
+        workspace.protocolUnusable = QStringLiteral("it is not valid JSON");
         loader.Report(QStringLiteral("%1: the protocol file is not valid JSON (%2 at character %3)")
-                          .arg(Native(workspace.protocolFile), error.errorString())
+                          .arg(protocolName, error.errorString())
                           .arg(error.offset));
         return workspace;
     }
     if (!document.isObject()) {
-        loader.Report(
-            QStringLiteral("%1: the protocol file must hold one JSON object").arg(Native(workspace.protocolFile)));
+        workspace.protocolUnusable = QStringLiteral("it does not hold one JSON object");
+        loader.Report(QStringLiteral("%1: the protocol file must hold one JSON object").arg(protocolName));
         return workspace;
     }
     loader.ReadProtocol(document.object());

@@ -12,6 +12,7 @@ class WorkspaceLoader
 public:
     static const QString ProtocolFileName;
 
+    // folder: the workspace folder, or a protocol file (its folder is then the workspace folder).
     static Workspace Load(const QString& folder);
 
 private:
