@@ -7,6 +7,8 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/PluginLoader.h"
 
+#include "WorkspaceCopy.h"
+
 #include <QtTest>
 
 #include <QJsonDocument>
@@ -19,31 +21,6 @@
 namespace {
 
 const QString SampleWorkspace = QStringLiteral(SAMPLE_WORKSPACE);
-
-bool CopyFolder(const QString& from, const QString& to)
-{
-    QDirIterator entries(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (entries.hasNext()) {
-        const QString source = entries.next();
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(source));
-        const bool copied = entries.fileInfo().isDir() ? QDir().mkpath(target) : QFile::copy(source, target);
-        if (!copied)
-            return false;
-    }
-    return true;
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Every parameter as "name=value|selection data|message".
 QStringList Rows(const ProtocolModel& model)

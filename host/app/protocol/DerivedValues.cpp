@@ -107,8 +107,6 @@ void DerivedValues::Refresh(ProtocolModel& model, int row)
         const Family family = FamilyOf(parameter);
         if (family == Family::Counted && editor->GetDefaultValue(value, secondText))
             model.StoreValue(row, value, parameter.GetSelectionData());
-        if (parameter.GetLumoAutoFill() && editor->ResolveValue(parameter.GetValue(), secondText, value))
-            model.StoreValue(row, value, editor->GetSelectionData());
         model.SetErrorText(row, editor->GetErrorText());
         model.SetFlagText(row, family == Family::Chosen && !IsOffered(model, row) ? NotOfferedText(parameter)
                                                                                   : std::wstring());

@@ -11,7 +11,6 @@ class ProtocolModel;
 //   computed again (GetDefaultValue);
 // - choices the user made among what the supporters offer (feature groups, selected features, fixed torsions) are
 //   kept; when the new supporters no longer offer the value, the row is flagged instead;
-// - auto-fill parameters are resolved again (ResolveValue);
 // - every other value is kept as it is.
 // The editor's error text is shown on each dependent's row.
 class DerivedValues

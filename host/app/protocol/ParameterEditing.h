@@ -16,8 +16,9 @@ public:
     // (rebuilt from the supporters' current values and selection data) set. Null when no editor supports the type.
     static std::unique_ptr<PropertyEditorBase> CreateEditor(const ProtocolModel& model, int row);
 
-    // Rows without a value take their editor's GetDefaultValue; auto-fill rows are then resolved with
-    // ResolveValue. Supporters are handled before the parameters that depend on them.
+    // Rows without a value take their editor's GetDefaultValue; auto-fill rows among them are then resolved with
+    // ResolveValue. Rows with a value keep it exactly. Supporters are handled before the parameters that depend on
+    // them.
     static void PrepareValues(ProtocolModel& model, const std::vector<bool>& hasValue);
 
     // Runs one editor operation for the row. Editors let host failures pass; the grid must not let them reach the
