@@ -78,6 +78,7 @@ void ProtocolDocument::Load(const Workspace& workspace)
 {
     std::vector<Vesk::Parameter> parameters;
     std::vector<bool> hasValue;
+    parameters.reserve(workspace.parameters.size());
     for (const WorkspaceParameter& parameter : workspace.parameters) {
         parameters.push_back(parameter.parameter);
         hasValue.push_back(parameter.hasValue);

@@ -18,6 +18,7 @@ void ProtocolModel::SetParameters(const std::vector<Vesk::Parameter>& parameters
     beginResetModel();
     m_rows.clear();
     m_rowOfName.clear();
+    m_rows.reserve(parameters.size());
     for (const Vesk::Parameter& parameter : parameters) {
         m_rowOfName.emplace(parameter.GetName(), static_cast<int>(m_rows.size()));
         Row row;

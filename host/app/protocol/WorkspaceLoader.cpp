@@ -159,6 +159,7 @@ void WorkspaceLoader::ReadParameters(const QJsonValue& parameters)
         return;
     }
     const QJsonArray entries = parameters.toArray();
+    m_workspace.parameters.reserve(static_cast<std::size_t>(entries.size()));
     for (int i = 0; i < entries.size(); ++i)
         ReadParameter(entries.at(i), i + 1);
     ReportUnknownSupporters();
@@ -174,13 +175,11 @@ void WorkspaceLoader::ReadParameter(const QJsonValue& entry, int number)
         Report(QStringLiteral("%1 needs a \"name\" and a \"type\" text; it is left out").arg(where));
         return;
     }
-    for (const WorkspaceParameter& loaded : m_workspace.parameters) {
-        if (loaded.parameter.GetName() == name.toStdWString()) {
-            Report(QStringLiteral("%1: the name \"%2\" is taken by an earlier parameter; it is left out")
-                       .arg(where, name));
-            return;
-        }
+    if (m_names.contains(name)) {
+        Report(QStringLiteral("%1: the name \"%2\" is taken by an earlier parameter; it is left out").arg(where, name));
+        return;
     }
+    m_names.insert(name);
     WorkspaceParameter parameter;
     parameter.parameter = Vesk::Parameter(name.toStdWString(), ParameterType(type.toStdWString()), std::wstring());
     QString text;
@@ -207,12 +206,9 @@ void WorkspaceLoader::ReadParameter(const QJsonValue& entry, int number)
 
 void WorkspaceLoader::ReportUnknownSupporters()
 {
-    QSet<QString> names;
-    for (const WorkspaceParameter& parameter : m_workspace.parameters)
-        names.insert(QString::fromStdWString(parameter.parameter.GetName()));
     for (const WorkspaceParameter& parameter : m_workspace.parameters) {
         for (const std::wstring& supporter : parameter.parameter.GetSupporterNames()) {
-            if (!names.contains(QString::fromStdWString(supporter)))
+            if (!m_names.contains(QString::fromStdWString(supporter)))
                 Report(QStringLiteral("%1: parameter \"%2\" depends on \"%3\", which the protocol does not define; "
                                       "its value is taken as empty")
                            .arg(Native(m_workspace.protocolFile),

@@ -2,6 +2,8 @@
 
 #include "app/protocol/Workspace.h"
 
+#include <QSet>
+
 class QJsonObject;
 class QJsonValue;
 
@@ -27,4 +29,6 @@ private:
     void Report(const QString& what);
 
     Workspace& m_workspace;
+    // The names of the parameters read so far.
+    QSet<QString> m_names;
 };
