@@ -2,6 +2,7 @@
 #include "app/protocol/ParameterDelegate.h"
 #include "app/protocol/ProtocolDocument.h"
 #include "app/protocol/ProtocolWriter.h"
+#include "app/shell/RecentWorkspaces.h"
 #include "app/shell/UserQuestion.h"
 #include "app/shell/HelpViewer.h"
 #include "app/shell/HostApplication.h"
@@ -37,6 +38,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QProcess>
@@ -190,8 +192,11 @@ private slots:
     void failedWriteLeavesTheOldFile();
     void fileChangedOnDiskIsOverwrittenOnlyWhenConfirmed();
     void openDocumentAddsAMoleculeWindow();
+    void saveAsMovesTheWorkspaceAndRemembersIt();
+    void helpMenuOpensTheShippedPages();
 
 private:
+    QMenu* Menu(const QString& title) const;
     // Replaces the window by one on a copy of the sample workspace.
     void OpenCopy();
     // Chooses the drop-down entry of the parameter's cell with that text, as the keyboard does.
@@ -211,10 +216,13 @@ private:
     std::unique_ptr<PluginLoader> m_plugin;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<QTemporaryDir> m_copy;
+    QTemporaryDir m_settings;
 };
 
 void tst_AppWindow::initTestCase()
 {
+    // The recent workspaces go to settings of the test's own.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
     m_application = std::make_unique<HostApplication>(QStringLiteral(ORRA_HELP_FOLDER));
     m_plugin = std::make_unique<PluginLoader>();
     QVERIFY2(m_plugin->Load(QStringLiteral(PLUGIN_PATH), *m_application), qPrintable(m_plugin->ErrorText()));
@@ -750,6 +758,15 @@ void tst_AppWindow::selectedLigandBondsBecomeFixedTorsions()
     QTRY_COMPARE(StoredValue("Fixed ligand torsions"), QStringLiteral("4-5"));
 }
 
+QMenu* tst_AppWindow::Menu(const QString& title) const
+{
+    for (QMenu* menu : m_window->findChildren<QMenu*>()) {
+        if (menu->title() == title)
+            return menu;
+    }
+    return nullptr;
+}
+
 void tst_AppWindow::OpenCopy()
 {
     m_window.reset();
@@ -968,6 +985,49 @@ void tst_AppWindow::openDocumentAddsAMoleculeWindow()
     QCOMPARE(ExperimentOrraTools::GetQueries(*m_application).size(), std::size_t(3));
     QTRY_VERIFY(VisibleMessageBox());
     QVERIFY(VisibleMessageBox()->text().contains("gone.sdf"));
+}
+
+void tst_AppWindow::saveAsMovesTheWorkspaceAndRemembersIt()
+{
+    OpenCopy();
+    QVERIFY(TypeInto("Minimum features", "1"));
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("moved");
+    FileDialog::AnswerAccepted({URIFromPath(Path(target.toStdWString(), std::wstring()), "file")});
+    m_window->findChild<QAction*>("saveAsAction")->trigger();
+    QCOMPARE(FileDialog::AnsweredSetups().back().acceptMode, FileDialog::AcceptSave);
+    QVERIFY(!m_window->isWindowModified());
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("orra-host - %1[*]").arg(QDir::toNativeSeparators(target)));
+    QCOMPARE(RecentWorkspaces::List().value(0), target + "/protocol.json");
+
+    // The recent entry opens it again; the old copy was not touched.
+    QVERIFY(!ReadFile(m_copy->filePath("protocol.json")).contains("\"value\": \"1\""));
+    QVERIFY(m_window->OpenWorkspace(m_copy->path()));
+    QCOMPARE(StoredValue("Minimum features"), QStringLiteral("2"));
+    QMenu* recent = Menu("&Recent Workspaces");
+    QVERIFY(recent);
+    emit recent->aboutToShow();
+    QCOMPARE(recent->actions().size(), 2);
+    QCOMPARE(recent->actions().at(1)->text(), QDir::toNativeSeparators(target + "/protocol.json"));
+    recent->actions().at(1)->trigger();
+    QCOMPARE(m_window->Document().ProtocolFile(), target + "/protocol.json");
+    QCOMPARE(StoredValue("Minimum features"), QStringLiteral("1"));
+    QCOMPARE(m_window->MoleculeWindows().size(), std::size_t(4));
+}
+
+void tst_AppWindow::helpMenuOpensTheShippedPages()
+{
+    QMenu* help = Menu("&Help");
+    QVERIFY(help);
+    QStringList texts;
+    for (QAction* action : help->actions())
+        texts << action->text();
+    QCOMPARE(texts, QStringList({"Select Features", "Specify Queries", "", "&About orra-host"}));
+    help->actions().at(1)->trigger();
+    QVERIFY(m_application->GetHelpViewer()->GetPage().endsWith("RUVedududuruvavi/dl_specify-querylist.html"));
+    help->actions().at(3)->trigger();
+    QTRY_VERIFY(VisibleMessageBox());
+    QVERIFY(VisibleMessageBox()->text().startsWith("orra-host"));
 }
 
 QTEST_MAIN(tst_AppWindow)
