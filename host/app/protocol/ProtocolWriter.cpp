@@ -108,7 +108,10 @@ QByteArray ProtocolWriter::Compose(const QByteArray& original, const ProtocolMod
     QJsonObject protocol = document.object();
     const OrderedJson::KeyOrder order =
         document.isObject() ? OrderedJson::ReadKeyOrder(original) : OrderedJson::KeyOrder();
-    protocol.insert(QStringLiteral("parameters"), UpdatedParameters(protocol.value(QStringLiteral("parameters")), model));
+    const QJsonValue parameters = protocol.value(QStringLiteral("parameters"));
+    // A "parameters" value that is no list gave no rows; it stays for its author to mend.
+    if (parameters.isArray() || parameters.isUndefined() || model.rowCount() > 0)
+        protocol.insert(QStringLiteral("parameters"), UpdatedParameters(parameters, model));
     if (QDir::cleanPath(fromFolder) != QDir::cleanPath(toFolder))
         MovePaths(protocol, fromFolder, toFolder);
     return OrderedJson::Write(protocol, order);
