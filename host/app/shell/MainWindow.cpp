@@ -17,7 +17,6 @@
 #include "common/Path.h"
 #include "common/URI.h"
 #include "server/ProtocolRunner.h"
-#include "widgets/FileDialog.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -373,15 +372,16 @@ void MainWindow::ShowProblems(const QStringList& problems)
             QStringLiteral("Not everything could be opened:\n\n- %1").arg(problems.join(QStringLiteral("\n- "))));
 }
 
-QStringList MainWindow::ChooseFiles(const QString& title, int acceptMode, int fileMode, const QStringList& filters)
+QStringList MainWindow::ChooseFiles(const QString& title, FileDialog::AcceptMode acceptMode,
+                                    FileDialog::FileMode fileMode, const QStringList& filters)
 {
     std::vector<std::wstring> filterTexts;
     for (const QString& filter : filters)
         filterTexts.push_back(filter.toStdWString());
     const URI start = URIFromPath(Path(m_document->Folder().toStdWString(), std::wstring()), "file");
     FileDialog dialog(this, title.toStdWString(), start, filterTexts);
-    dialog.SetAcceptMode(static_cast<FileDialog::AcceptMode>(acceptMode));
-    dialog.SetFileMode(static_cast<FileDialog::FileMode>(fileMode));
+    dialog.SetAcceptMode(acceptMode);
+    dialog.SetFileMode(fileMode);
     QStringList files;
     try {
         if (!dialog.Exec())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/FileDialog.h"
+
 #include <QMainWindow>
 
 #include <boost/shared_ptr.hpp>
@@ -73,7 +75,8 @@ private:
     void CreateHelpMenu();
     void ShowProblems(const QStringList& problems);
     // The files chosen in the host's file dialog; empty when cancelled (a failure is shown).
-    QStringList ChooseFiles(const QString& title, int acceptMode, int fileMode, const QStringList& filters);
+    QStringList ChooseFiles(const QString& title, FileDialog::AcceptMode acceptMode, FileDialog::FileMode fileMode,
+                            const QStringList& filters);
 
     HostApplication& m_application;
     ProtocolDocument* m_document;
