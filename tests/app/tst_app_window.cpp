@@ -814,9 +814,15 @@ void tst_AppWindow::editedValuesAreSavedAndReopened()
     QTest::mouseClick(Button(dialog, "&OK"), Qt::LeftButton);
     QTRY_COMPARE(StoredValue("Excluded features"), QStringLiteral("HYDROPHOBIC,NEG_CHARGE"));
     QVERIFY(m_window->isWindowModified());
+    // The last value is still being typed when the user saves.
+    auto* bound = qobject_cast<QLineEdit*>(OpenCell("Minimum features"));
+    QVERIFY(bound);
+    QTest::keyClick(bound, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(bound, "3");
 
     QTest::keySequence(m_window.get(), QKeySequence::Save);
     QTRY_VERIFY(!m_window->isWindowModified());
+    QCOMPARE(StoredValue("Minimum features"), QStringLiteral("3"));
     QVERIFY(!VisibleMessageBox());
 
     MainWindow reopened(*m_application, WorkspaceLoader::Load(m_copy->path()));

@@ -114,6 +114,7 @@ MoleculeWindow* MainWindow::FindMoleculeWindow(const QString& documentName) cons
 
 bool MainWindow::Save()
 {
+    CommitOpenCell();
     QString error;
     ProtocolDocument::SaveResult result = m_document->Save(error);
     if (result == ProtocolDocument::SaveResult::ChangedOnDisk) {
@@ -133,6 +134,7 @@ bool MainWindow::Save()
 
 bool MainWindow::SaveAs(const QString& target)
 {
+    CommitOpenCell();
     QString error;
     if (m_document->SaveAs(target, error) != ProtocolDocument::SaveResult::Saved) {
         m_application.ShowMessage(error);
@@ -251,6 +253,13 @@ void MainWindow::UpdateTitle()
         place = Native(m_document->ProtocolFile());
     setWindowTitle(QStringLiteral("orra-host - %1[*]").arg(place));
     setWindowModified(m_document->IsModified());
+}
+
+void MainWindow::CommitOpenCell()
+{
+    // What is typed into an open cell belongs to what the user saves.
+    if (QWidget* cell = m_grid->indexWidget(m_grid->currentIndex()))
+        emit m_delegate->commitData(cell);
 }
 
 void MainWindow::ShowWorkspace(const Workspace& workspace)

@@ -40,8 +40,8 @@ public:
     // The window of the document with that name; null when none is open.
     MoleculeWindow* FindMoleculeWindow(const QString& documentName) const;
 
-    // Saves the protocol; asks before writing over a file that changed on disk. A failure is shown in one
-    // message. True when the protocol was written.
+    // Saves the protocol, with the value of a cell still open; asks before writing over a file that changed on
+    // disk. A failure is shown in one message. True when the protocol was written.
     bool Save();
     // Saves to a new workspace folder or protocol file and keeps working there.
     bool SaveAs(const QString& target);
@@ -66,6 +66,7 @@ private slots:
     void UpdateTitle();
 
 private:
+    void CommitOpenCell();
     void ShowWorkspace(const Workspace& workspace);
     void AddDocumentWindow(const boost::shared_ptr<ChemDoc>& document);
     void CloseDocumentWindows();
