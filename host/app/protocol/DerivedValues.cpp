@@ -113,7 +113,7 @@ void DerivedValues::Refresh(ProtocolModel& model, int row)
     });
 }
 
-bool DerivedValues::IsOffered(ProtocolModel& model, int row)
+bool DerivedValues::IsOffered(const ProtocolModel& model, int row)
 {
     const QString value = QString::fromStdWString(model.GetParameter(row).GetValue());
     if (value.trimmed().isEmpty())

@@ -22,5 +22,5 @@ public:
 
 private:
     static void Refresh(ProtocolModel& model, int row);
-    static bool IsOffered(ProtocolModel& model, int row);
+    static bool IsOffered(const ProtocolModel& model, int row);
 };
