@@ -1,6 +1,7 @@
 // Loads fuzzed protocol files of a workspace and prepares the values of their parameters the way orra-host does,
 // through the plug-in's editors. Checks that every parameter the file defines soundly is loaded as written, in
-// order, that every entry left out is reported, and that preparing the values lets no failure out.
+// order, that every entry left out is reported, that preparing the values lets no failure out, and that saving the
+// prepared values and loading them again gives the same values.
 //
 // The workspace holds the sample workspace's query files, dictionary and databases; the database list protocol
 // answers at once.
@@ -9,6 +10,7 @@
 
 #include "app/protocol/ParameterEditing.h"
 #include "app/protocol/ProtocolModel.h"
+#include "app/protocol/ProtocolWriter.h"
 #include "app/protocol/WorkspaceLoader.h"
 #include "chem/ChemDoc.h"
 #include "common/SleepRecorder.h"
@@ -146,6 +148,22 @@ void CheckLoaded(const Workspace& workspace, const Expected& expected)
                 "the folders of a protocol are absolute", workspace.baseDirectory + QLatin1Char(' ') + workspace.databaseFolder);
 }
 
+void CheckSavedAndLoaded(const Workspace& workspace, const ProtocolModel& model)
+{
+    const QByteArray saved = ProtocolWriter::Compose(workspace.protocolText, model, workspace.folder, workspace.folder);
+    WriteProtocol(reinterpret_cast<const std::uint8_t*>(saved.constData()), static_cast<std::size_t>(saved.size()));
+    const Workspace reloaded = WorkspaceLoader::Load(Folder());
+    Fuzz::Check(reloaded.parameters.size() == static_cast<std::size_t>(model.rowCount()),
+                "a saved protocol loads every parameter again", QString::fromUtf8(saved));
+    for (std::size_t i = 0; i < reloaded.parameters.size() && i < static_cast<std::size_t>(model.rowCount()); ++i) {
+        const Vesk::Parameter& again = reloaded.parameters[i].parameter;
+        const Vesk::Parameter& shown = model.GetParameter(static_cast<int>(i));
+        Fuzz::Check(again.GetName() == shown.GetName() && again.GetValue() == shown.GetValue() &&
+                        again.GetSelectionData() == shown.GetSelectionData(),
+                    "a saved protocol loads the same values", QString::fromStdWString(shown.GetName()));
+    }
+}
+
 void PrepareValues(const Workspace& workspace)
 {
     Application.ClearDocuments();
@@ -166,6 +184,8 @@ void PrepareValues(const Workspace& workspace)
         Fuzz::Fail("preparing the values lets no failure out", QString::fromUtf8(error.what()));
     }
     Fuzz::Check(model.rowCount() == static_cast<int>(parameters.size()), "every parameter keeps its row");
+    if (workspace.protocolUnusable.isEmpty())
+        CheckSavedAndLoaded(workspace, model);
 }
 
 }

@@ -7,9 +7,11 @@
 
 int main(int argc, char* argv[])
 {
-    // A screenshot needs no display.
+    // A screenshot and headless use need no display.
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--screenshot") == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        const bool windowless = std::strcmp(argv[i], "--screenshot") == 0 || std::strcmp(argv[i], "--set") == 0 ||
+                                std::strcmp(argv[i], "--save") == 0 || std::strcmp(argv[i], "--print") == 0;
+        if (windowless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);

@@ -1,5 +1,9 @@
 #include "app/molecules/DocumentTree.h"
 #include "app/protocol/ParameterDelegate.h"
+#include "app/protocol/ProtocolDocument.h"
+#include "app/protocol/ProtocolWriter.h"
+#include "app/shell/RecentWorkspaces.h"
+#include "app/shell/UserQuestion.h"
 #include "app/shell/HelpViewer.h"
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
@@ -26,6 +30,8 @@
 #include "parameters/ParameterDialogEditLine.h"
 #include "widgets/FileDialog.h"
 
+#include "WorkspaceCopy.h"
+
 #include <QtTest>
 
 #include <QComboBox>
@@ -33,6 +39,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QProcess>
@@ -41,6 +48,7 @@
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <memory>
@@ -218,7 +226,26 @@ private slots:
     void dialogFailuresShownOnTheRow_data();
     void dialogFailuresShownOnTheRow();
 
+    void editedValuesAreSavedAndReopened();
+    void choosingAQueryUpdatesItsDependantsAtOnce();
+    void undoAndRedoCoverTheDerivedValues();
+    void closingWithUnsavedChangesAsks_data();
+    void closingWithUnsavedChangesAsks();
+    void openingAnotherWorkspaceAsks_data();
+    void openingAnotherWorkspaceAsks();
+    void failedWriteLeavesTheOldFile();
+    void fileChangedOnDiskIsOverwrittenOnlyWhenConfirmed();
+    void openDocumentAddsAMoleculeWindow();
+    void saveAsMovesTheWorkspaceAndRemembersIt();
+    void helpMenuOpensTheShippedPages();
+
 private:
+    QMenu* Menu(const QString& title) const;
+    // Replaces the window by one on a copy of the sample workspace.
+    void OpenCopy();
+    // Chooses the drop-down entry of the parameter's cell with that text, as the keyboard does.
+    bool Choose(const QString& name, const QString& text);
+    bool TypeInto(const QString& name, const QString& text);
     QModelIndex ValueIndex(const QString& name) const;
     QString StoredValue(const QString& name) const;
     QString StoredSelectionData(const QString& name) const;
@@ -232,10 +259,14 @@ private:
     std::unique_ptr<FailingHostApplication> m_application;
     std::unique_ptr<PluginLoader> m_plugin;
     std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<QTemporaryDir> m_copy;
+    QTemporaryDir m_settings;
 };
 
 void tst_AppWindow::initTestCase()
 {
+    // The recent workspaces go to settings of the test's own.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
     m_application = std::make_unique<FailingHostApplication>(QStringLiteral(ORRA_HELP_FOLDER));
     m_plugin = std::make_unique<PluginLoader>();
     QVERIFY2(m_plugin->Load(QStringLiteral(PLUGIN_PATH), *m_application), qPrintable(m_plugin->ErrorText()));
@@ -256,6 +287,10 @@ void tst_AppWindow::cleanup()
     while (QMessageBox* box = VisibleMessageBox())
         box->close();
     m_window.reset();
+    m_copy.reset();
+    UserQuestion::ResetAnswers();
+    ProtocolWriter::ClearFailure();
+    FileDialog::ResetAnswers();
 }
 
 void tst_AppWindow::cleanupTestCase()
@@ -826,6 +861,284 @@ void tst_AppWindow::dialogFailuresShownOnTheRow()
     QTest::mouseClick(Button(dialog, "&OK"), Qt::LeftButton);
     QTRY_VERIFY(!m_window->Grid()->indexWidget(ValueIndex(parameter)));
     QCOMPARE(StoredValue(parameter), value);
+}
+
+QMenu* tst_AppWindow::Menu(const QString& title) const
+{
+    for (QMenu* menu : m_window->findChildren<QMenu*>()) {
+        if (menu->title() == title)
+            return menu;
+    }
+    return nullptr;
+}
+
+void tst_AppWindow::OpenCopy()
+{
+    m_window.reset();
+    m_copy = std::make_unique<QTemporaryDir>();
+    QVERIFY(CopyFolder(SampleWorkspace, m_copy->path()));
+    m_window = std::make_unique<MainWindow>(*m_application, WorkspaceLoader::Load(m_copy->path()));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+bool tst_AppWindow::Choose(const QString& name, const QString& text)
+{
+    auto* combo = qobject_cast<QComboBox*>(OpenCell(name));
+    const int index = combo ? combo->findText(text) : -1;
+    if (index < 0)
+        return false;
+    QPointer<QComboBox> open(combo);
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+    return QTest::qWaitFor([&open] { return !open; });
+}
+
+bool tst_AppWindow::TypeInto(const QString& name, const QString& text)
+{
+    auto* line = qobject_cast<QLineEdit*>(OpenCell(name));
+    if (!line)
+        return false;
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(line, text);
+    QTest::keyClick(line, Qt::Key_Return);
+    return QTest::qWaitFor([this, &name, &text] { return StoredValue(name) == text; });
+}
+
+void tst_AppWindow::editedValuesAreSavedAndReopened()
+{
+    OpenCopy();
+    QVERIFY(!m_window->isWindowModified());
+    QVERIFY(m_window->windowTitle().contains(QDir::toNativeSeparators(m_copy->path())));
+    QVERIFY(Choose("Query", "Allosteric"));
+    QVERIFY(TypeInto("Maximum features", "4"));
+    QVERIFY(Choose("Database", "Natural products"));
+    ParameterDialog* dialog = OpenDialog("Excluded features");
+    QVERIFY(dialog);
+    QVERIFY(CheckFeature(dialog, "HYDROPHOBIC"));
+    QTest::mouseClick(Button(dialog, "&OK"), Qt::LeftButton);
+    QTRY_COMPARE(StoredValue("Excluded features"), QStringLiteral("HYDROPHOBIC,NEG_CHARGE"));
+    QVERIFY(m_window->isWindowModified());
+    // The last value is still being typed when the user saves.
+    auto* bound = qobject_cast<QLineEdit*>(OpenCell("Minimum features"));
+    QVERIFY(bound);
+    QTest::keyClick(bound, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(bound, "3");
+
+    QTest::keySequence(m_window.get(), QKeySequence::Save);
+    QTRY_VERIFY(!m_window->isWindowModified());
+    QCOMPARE(StoredValue("Minimum features"), QStringLiteral("3"));
+    QVERIFY(!VisibleMessageBox());
+
+    MainWindow reopened(*m_application, WorkspaceLoader::Load(m_copy->path()));
+    const ProtocolModel& saved = m_window->Model();
+    QCOMPARE(reopened.Model().rowCount(), saved.rowCount());
+    for (int row = 0; row < saved.rowCount(); ++row) {
+        QCOMPARE(QString::fromStdWString(reopened.Model().GetParameter(row).GetName() + L"=" +
+                                         reopened.Model().GetParameter(row).GetValue()),
+                 QString::fromStdWString(saved.GetParameter(row).GetName() + L"=" + saved.GetParameter(row).GetValue()));
+        QCOMPARE(reopened.Model().GetParameter(row).GetSelectionData(), saved.GetParameter(row).GetSelectionData());
+    }
+    const ProtocolModel& model = reopened.Model();
+    QCOMPARE(model.GetParameter(model.FindRow(L"Maximum features")).GetValue(), std::wstring(L"4"));
+    QCOMPARE(model.GetParameter(model.FindRow(L"Query")).GetSelectionData(), std::wstring(L"window:Allosteric"));
+    QCOMPARE(model.GetParameter(model.FindRow(L"Database")).GetValue(), std::wstring(L"Natural products"));
+}
+
+void tst_AppWindow::choosingAQueryUpdatesItsDependantsAtOnce()
+{
+    QVERIFY(Choose("Feature group", "Hydrophobic core"));
+    QVERIFY(Choose("Query", "Allosteric"));
+    // No dependent cell was opened: 4 features; 2 or 3 of them make 6 + 4 combinations.
+    QCOMPARE(StoredValue("Total features"), QStringLiteral("4"));
+    QCOMPARE(StoredValue("Feature combinations"), QStringLiteral("10"));
+    QCOMPARE(ValueIndex("Total features").data().toString(), QStringLiteral("4"));
+    QVERIFY(!m_window->Grid()->indexWidget(ValueIndex("Total features")));
+    const QModelIndex groupMessage = m_window->Model().index(ValueIndex("Feature group").row(),
+                                                             ProtocolModel::MessageColumn);
+    QCOMPARE(StoredValue("Feature group"), QStringLiteral("Hydrophobic core"));
+    QVERIFY2(groupMessage.data().toString().contains("no longer offers it"), qPrintable(groupMessage.data().toString()));
+}
+
+void tst_AppWindow::undoAndRedoCoverTheDerivedValues()
+{
+    QVERIFY(TypeInto("Minimum features", "1"));
+    QCOMPARE(StoredValue("Feature combinations"), QStringLiteral("25"));
+    QVERIFY(Choose("Query", "Allosteric"));
+    QCOMPARE(StoredValue("Feature combinations"), QStringLiteral("14"));
+    QCOMPARE(m_window->Document().UndoStack()->count(), 2);
+
+    m_window->Grid()->setFocus();
+    QTest::keySequence(m_window.get(), QKeySequence::Undo);
+    QCOMPARE(StoredValue("Query"), QStringLiteral("Hinge"));
+    QCOMPARE(StoredSelectionData("Query"), QStringLiteral("window:Hinge"));
+    QCOMPARE(StoredValue("Total features"), QStringLiteral("5"));
+    QCOMPARE(StoredValue("Feature combinations"), QStringLiteral("25"));
+    QTest::keySequence(m_window.get(), QKeySequence::Undo);
+    QCOMPARE(StoredValue("Minimum features"), QStringLiteral("2"));
+    QCOMPARE(StoredValue("Feature combinations"), QStringLiteral("20"));
+    QVERIFY(!m_window->isWindowModified());
+
+    QTest::keySequence(m_window.get(), QKeySequence::Redo);
+    QTest::keySequence(m_window.get(), QKeySequence::Redo);
+    QCOMPARE(StoredValue("Query"), QStringLiteral("Allosteric"));
+    QCOMPARE(StoredSelectionData("Query"), QStringLiteral("window:Allosteric"));
+    QCOMPARE(StoredValue("Feature combinations"), QStringLiteral("14"));
+    QVERIFY(m_window->isWindowModified());
+}
+
+void tst_AppWindow::closingWithUnsavedChangesAsks_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("savedBound");
+    QTest::newRow("save") << int(UserQuestion::Save) << true << "1";
+    QTest::newRow("discard") << int(UserQuestion::Discard) << true << "2";
+    QTest::newRow("cancel") << int(UserQuestion::Cancel) << false << "2";
+}
+
+void tst_AppWindow::closingWithUnsavedChangesAsks()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(QString, savedBound);
+    OpenCopy();
+    // Without changes nothing is asked.
+    QVERIFY(m_window->MaySetWorkAside());
+    QVERIFY(UserQuestion::AnsweredQuestions().isEmpty());
+    QVERIFY(TypeInto("Minimum features", "1"));
+    UserQuestion::QueueAnswer(static_cast<UserQuestion::Answer>(answer));
+    QCOMPARE(m_window->close(), closed);
+    QCOMPARE(UserQuestion::AnsweredQuestions().size(), 1);
+    QVERIFY(UserQuestion::AnsweredQuestions().first().contains("unsaved changes"));
+    QCOMPARE(m_window->isVisible(), !closed);
+    QCOMPARE(m_window->Document().IsModified(), answer != UserQuestion::Save);
+    const Workspace saved = WorkspaceLoader::Load(m_copy->path());
+    const auto bound = std::find_if(saved.parameters.begin(), saved.parameters.end(),
+                                    [](const WorkspaceParameter& p) { return p.parameter.GetName() == L"Minimum features"; });
+    QCOMPARE(QString::fromStdWString(bound->parameter.GetValue()), savedBound);
+}
+
+void tst_AppWindow::openingAnotherWorkspaceAsks_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<QString>("savedBound");
+    QTest::newRow("save") << int(UserQuestion::Save) << true << "1";
+    QTest::newRow("discard") << int(UserQuestion::Discard) << true << "2";
+    QTest::newRow("cancel") << int(UserQuestion::Cancel) << false << "2";
+}
+
+void tst_AppWindow::openingAnotherWorkspaceAsks()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, opened);
+    QFETCH(QString, savedBound);
+    OpenCopy();
+    QTemporaryDir other;
+    QVERIFY(WriteFile(other.filePath("protocol.json"),
+                      R"({"databaseFolder": ".", "parameters": [{"name": "Only", "type": "BoundsType", "value": "7"}]})"));
+    QVERIFY(TypeInto("Minimum features", "1"));
+    UserQuestion::QueueAnswer(static_cast<UserQuestion::Answer>(answer));
+    FileDialog::AnswerAccepted({URIFromPath(Path(other.path().toStdWString(), std::wstring()), "file")});
+    m_window->findChild<QAction*>("openWorkspaceAction")->trigger();
+    QCOMPARE(UserQuestion::AnsweredQuestions().size(), 1);
+    QCOMPARE(FileDialog::AnsweredSetups().back().fileMode, FileDialog::Directory);
+    QCOMPARE(m_window->Model().rowCount(), opened ? 1 : 20);
+    QCOMPARE(m_window->Document().Folder(), opened ? QDir::cleanPath(other.path()) : QDir::cleanPath(m_copy->path()));
+    QCOMPARE(m_window->isWindowModified(), !opened);
+    QCOMPARE(m_window->MoleculeWindows().size(), opened ? std::size_t(0) : std::size_t(4));
+    const QByteArray saved = ReadFile(m_copy->filePath("protocol.json"));
+    QVERIFY(saved.contains("{ \"name\": \"Minimum features\", \"type\": \"BoundsType\", \"value\": \"" +
+                           savedBound.toUtf8() + "\" }"));
+}
+
+void tst_AppWindow::failedWriteLeavesTheOldFile()
+{
+    OpenCopy();
+    const QString file = m_copy->filePath("protocol.json");
+    const QByteArray before = ReadFile(file);
+    QVERIFY(TypeInto("Maximum features", "4"));
+    ProtocolWriter::InjectFailure(100, QStringLiteral("No space left on device"));
+    m_window->findChild<QAction*>("saveAction")->trigger();
+    QTRY_VERIFY(VisibleMessageBox());
+    QVERIFY(VisibleMessageBox()->text().contains(QDir::toNativeSeparators(file)));
+    QVERIFY(VisibleMessageBox()->text().contains("No space left on device"));
+    QCOMPARE(ReadFile(file), before);
+    QVERIFY(m_window->isWindowModified());
+    QCOMPARE(StoredValue("Maximum features"), QStringLiteral("4"));
+}
+
+void tst_AppWindow::fileChangedOnDiskIsOverwrittenOnlyWhenConfirmed()
+{
+    OpenCopy();
+    const QString file = m_copy->filePath("protocol.json");
+    QVERIFY(TypeInto("Maximum features", "4"));
+    const QByteArray outside = ReadFile(file) + "\n";
+    QVERIFY(WriteFile(file, outside));
+    UserQuestion::QueueAnswer(UserQuestion::Cancel);
+    QVERIFY(!m_window->Save());
+    QVERIFY(UserQuestion::AnsweredQuestions().first().contains("changed on disk"));
+    QCOMPARE(ReadFile(file), outside);
+    UserQuestion::QueueAnswer(UserQuestion::Save);
+    QVERIFY(m_window->Save());
+    QVERIFY(ReadFile(file).contains("\"value\": \"4\""));
+    QVERIFY(!m_window->isWindowModified());
+}
+
+void tst_AppWindow::openDocumentAddsAMoleculeWindow()
+{
+    const QString pocket = SampleWorkspace + "/queries/Pocket.chm";
+    FileDialog::AnswerAccepted({URIFromPath(Path(pocket.toStdWString(), std::wstring()), "file"),
+                                URIFromPath(Path(L"/nonexistent/gone.sdf", std::wstring()), "file")});
+    m_window->findChild<QAction*>("openDocumentAction")->trigger();
+    QVERIFY(m_window->FindMoleculeWindow("Pocket"));
+    QCOMPARE(ExperimentOrraTools::GetQueries(*m_application).size(), std::size_t(3));
+    QTRY_VERIFY(VisibleMessageBox());
+    QVERIFY(VisibleMessageBox()->text().contains("gone.sdf"));
+}
+
+void tst_AppWindow::saveAsMovesTheWorkspaceAndRemembersIt()
+{
+    OpenCopy();
+    QVERIFY(TypeInto("Minimum features", "1"));
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("moved");
+    FileDialog::AnswerAccepted({URIFromPath(Path(target.toStdWString(), std::wstring()), "file")});
+    m_window->findChild<QAction*>("saveAsAction")->trigger();
+    QCOMPARE(FileDialog::AnsweredSetups().back().acceptMode, FileDialog::AcceptSave);
+    QVERIFY(!m_window->isWindowModified());
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("orra-host - %1[*]").arg(QDir::toNativeSeparators(target)));
+    QCOMPARE(RecentWorkspaces::List().value(0), target + "/protocol.json");
+
+    // The recent entry opens it again; the old copy was not touched.
+    QVERIFY(!ReadFile(m_copy->filePath("protocol.json")).contains("\"value\": \"1\""));
+    QVERIFY(m_window->OpenWorkspace(m_copy->path()));
+    QCOMPARE(StoredValue("Minimum features"), QStringLiteral("2"));
+    QMenu* recent = Menu("&Recent Workspaces");
+    QVERIFY(recent);
+    emit recent->aboutToShow();
+    QCOMPARE(recent->actions().size(), 2);
+    QCOMPARE(recent->actions().at(1)->text(), QDir::toNativeSeparators(target + "/protocol.json"));
+    recent->actions().at(1)->trigger();
+    QCOMPARE(m_window->Document().ProtocolFile(), target + "/protocol.json");
+    QCOMPARE(StoredValue("Minimum features"), QStringLiteral("1"));
+    QCOMPARE(m_window->MoleculeWindows().size(), std::size_t(4));
+}
+
+void tst_AppWindow::helpMenuOpensTheShippedPages()
+{
+    QMenu* help = Menu("&Help");
+    QVERIFY(help);
+    QStringList texts;
+    for (QAction* action : help->actions())
+        texts << action->text();
+    QCOMPARE(texts, QStringList({"Select Features", "Specify Queries", "", "&About orra-host"}));
+    help->actions().at(1)->trigger();
+    QVERIFY(m_application->GetHelpViewer()->GetPage().endsWith("RUVedududuruvavi/dl_specify-querylist.html"));
+    help->actions().at(3)->trigger();
+    QTRY_VERIFY(VisibleMessageBox());
+    QVERIFY(VisibleMessageBox()->text().startsWith("orra-host"));
 }
 
 QTEST_MAIN(tst_AppWindow)

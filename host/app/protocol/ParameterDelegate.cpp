@@ -1,6 +1,7 @@
 #include "app/protocol/ParameterDelegate.h"
 
 #include "app/protocol/ParameterEditing.h"
+#include "app/protocol/ProtocolDocument.h"
 #include "app/protocol/ProtocolModel.h"
 
 #include "parameters/ParameterDialogEditLine.h"
@@ -15,9 +16,10 @@ constexpr int VisibleListRows = 8;
 
 }
 
-ParameterDelegate::ParameterDelegate(ProtocolModel& model, QObject* parent)
+ParameterDelegate::ParameterDelegate(ProtocolDocument& document, QObject* parent)
     : QStyledItemDelegate(parent)
-    , m_model(model)
+    , m_document(document)
+    , m_model(document.Model())
 {
 }
 
@@ -80,7 +82,8 @@ void ParameterDelegate::setModelData(QWidget* widget, QAbstractItemModel*, const
     const OpenCell& cell = found->second;
     ParameterEditing::Guarded(m_model, cell.row, [this, &cell, widget] {
         cell.editor->UpdateValue(widget);
-        ParameterEditing::Store(m_model, cell.row, *cell.editor);
+        m_document.Commit(cell.row, cell.editor->ToString().toStdWString(), cell.editor->GetSelectionData(),
+                          cell.editor->GetErrorText());
     });
     m_committing = false;
 }

@@ -6,17 +6,19 @@
 #include <memory>
 
 class PropertyEditorBase;
+class ProtocolDocument;
 class ProtocolModel;
 
 // Opens and closes the value cells of the parameter grid. Each opening makes a fresh editor through the factory
 // (so no editor keeps choices from an earlier supporter value), lets it build the cell widget (CreateEditor, then
-// UpdateEditorContents) and, when the cell commits, takes the value back (UpdateValue).
+// UpdateEditorContents) and, when the cell commits, takes the value back (UpdateValue) and commits it to the
+// document.
 class ParameterDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 
 public:
-    ParameterDelegate(ProtocolModel& model, QObject* parent = nullptr);
+    ParameterDelegate(ProtocolDocument& document, QObject* parent = nullptr);
     ~ParameterDelegate() override;
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -50,6 +52,7 @@ private:
     QWidget* CellWidgetOf(QObject* sender) const;
     void Commit(QWidget* widget, bool close);
 
+    ProtocolDocument& m_document;
     ProtocolModel& m_model;
     mutable std::map<QObject*, OpenCell> m_open;
     mutable bool m_committing = false;

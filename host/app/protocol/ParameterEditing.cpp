@@ -32,21 +32,18 @@ void ParameterEditing::PrepareValues(ProtocolModel& model, const std::vector<boo
             const Vesk::Parameter& parameter = model.GetParameter(row);
             std::wstring value;
             std::wstring secondText;
-            if (!hasValue.at(static_cast<std::size_t>(row)) && editor->GetDefaultValue(value, secondText)) {
-                model.StoreValue(row, value, parameter.GetSelectionData());
-                editor->SetValue(QVariant(QString::fromStdWString(value)));
+            if (!hasValue.at(static_cast<std::size_t>(row))) {
+                if (editor->GetDefaultValue(value, secondText)) {
+                    model.StoreValue(row, value, parameter.GetSelectionData());
+                    editor->SetValue(QVariant(QString::fromStdWString(value)));
+                }
+                // A value the protocol keeps is never replaced: auto-fill would pick another query, for one.
+                if (parameter.GetLumoAutoFill() && editor->ResolveValue(parameter.GetValue(), secondText, value))
+                    model.StoreValue(row, value, editor->GetSelectionData());
             }
-            if (parameter.GetLumoAutoFill() && editor->ResolveValue(parameter.GetValue(), secondText, value))
-                model.StoreValue(row, value, editor->GetSelectionData());
             model.SetErrorText(row, editor->GetErrorText());
         });
     }
-}
-
-void ParameterEditing::Store(ProtocolModel& model, int row, const PropertyEditorBase& editor)
-{
-    model.StoreValue(row, editor.ToString().toStdWString(), editor.GetSelectionData());
-    model.SetErrorText(row, editor.GetErrorText());
 }
 
 void ParameterEditing::ShowFailure(ProtocolModel& model, int row, const std::exception& failure)

@@ -16,12 +16,10 @@ public:
     // (rebuilt from the supporters' current values and selection data) set. Null when no editor supports the type.
     static std::unique_ptr<PropertyEditorBase> CreateEditor(const ProtocolModel& model, int row);
 
-    // Rows without a value take their editor's GetDefaultValue; auto-fill rows are then resolved with
-    // ResolveValue. Supporters are handled before the parameters that depend on them.
+    // Rows without a value take their editor's GetDefaultValue; auto-fill rows among them are then resolved with
+    // ResolveValue. Rows with a value keep it exactly. Supporters are handled before the parameters that depend on
+    // them.
     static void PrepareValues(ProtocolModel& model, const std::vector<bool>& hasValue);
-
-    // Stores the editor's value text and selection data in the row, and shows its error text there.
-    static void Store(ProtocolModel& model, int row, const PropertyEditorBase& editor);
 
     // Runs one editor operation for the row. Editors let host failures pass; the grid must not let them reach the
     // event loop, so a failure is shown as the row's message instead. False when the operation failed.
@@ -37,7 +35,9 @@ public:
         }
     }
 
+    // Every row, each after the rows it depends on. A dependency cycle is cut where it closes.
+    static std::vector<int> SupportersFirst(const ProtocolModel& model);
+
 private:
     static void ShowFailure(ProtocolModel& model, int row, const std::exception& failure);
-    static std::vector<int> SupportersFirst(const ProtocolModel& model);
 };

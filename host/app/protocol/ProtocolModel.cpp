@@ -17,7 +17,10 @@ void ProtocolModel::SetParameters(const std::vector<Vesk::Parameter>& parameters
 {
     beginResetModel();
     m_rows.clear();
+    m_rowOfName.clear();
+    m_rows.reserve(parameters.size());
     for (const Vesk::Parameter& parameter : parameters) {
+        m_rowOfName.emplace(parameter.GetName(), static_cast<int>(m_rows.size()));
         Row row;
         row.parameter = parameter;
         row.editable = PropertyEditorFactory::GetInstance().FindCreator(parameter.GetType()) != nullptr;
@@ -52,7 +55,7 @@ QVariant ProtocolModel::data(const QModelIndex& index, int role) const
         case TypeColumn:
             return QString::fromStdWString(row.parameter.GetType().GetDatasetSupportersType());
         case MessageColumn:
-            return QString::fromStdWString(row.errorText);
+            return MessageText(row);
         }
     }
     if (role == Qt::ForegroundRole) {
@@ -109,13 +112,15 @@ const std::wstring& ProtocolModel::GetErrorText(int row) const
     return m_rows.at(static_cast<std::size_t>(row)).errorText;
 }
 
+const std::wstring& ProtocolModel::GetFlagText(int row) const
+{
+    return m_rows.at(static_cast<std::size_t>(row)).flagText;
+}
+
 int ProtocolModel::FindRow(const std::wstring& name) const
 {
-    for (std::size_t row = 0; row < m_rows.size(); ++row) {
-        if (m_rows[row].parameter.GetName() == name)
-            return static_cast<int>(row);
-    }
-    return -1;
+    const auto found = m_rowOfName.find(name);
+    return found == m_rowOfName.end() ? -1 : found->second;
 }
 
 std::vector<Vesk::ParameterData> ProtocolModel::GetSupporterData(int row) const
@@ -145,6 +150,22 @@ void ProtocolModel::SetErrorText(int row, const std::wstring& errorText)
 {
     m_rows.at(static_cast<std::size_t>(row)).errorText = errorText;
     EmitRowChanged(row);
+}
+
+void ProtocolModel::SetFlagText(int row, const std::wstring& flagText)
+{
+    m_rows.at(static_cast<std::size_t>(row)).flagText = flagText;
+    EmitRowChanged(row);
+}
+
+QString ProtocolModel::MessageText(const Row& row)
+{
+    QStringList texts;
+    for (const std::wstring* text : {&row.errorText, &row.flagText}) {
+        if (!text->empty())
+            texts << QString::fromStdWString(*text);
+    }
+    return texts.join(QStringLiteral("; "));
 }
 
 void ProtocolModel::EmitRowChanged(int row)

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The parameters of the loaded protocol, one row each: name, value text, type and the editor's error text.
@@ -34,6 +35,9 @@ public:
     const Vesk::Parameter& GetParameter(int row) const;
     bool IsEditable(int row) const;
     const std::wstring& GetErrorText(int row) const;
+    // Set by the host when a value the user chose is kept although its supporters no longer offer it; shown in
+    // the message column after the editor's error text.
+    const std::wstring& GetFlagText(int row) const;
     // -1 when no parameter has that name.
     int FindRow(const std::wstring& name) const;
     // One record per parameter the row depends on, in the protocol's order: value text, name, selection data
@@ -42,16 +46,22 @@ public:
 
     void StoreValue(int row, const std::wstring& value, const std::wstring& selectionData);
     void SetErrorText(int row, const std::wstring& errorText);
+    void SetFlagText(int row, const std::wstring& flagText);
 
 private:
     struct Row
     {
         Vesk::Parameter parameter;
         std::wstring errorText;
+        std::wstring flagText;
         bool editable = false;
     };
 
+    static QString MessageText(const Row& row);
     void EmitRowChanged(int row);
 
     std::vector<Row> m_rows;
+    // Name to row, so that finding supporters stays cheap in protocols of thousands of parameters. A name given
+    // twice maps to its first row.
+    std::unordered_map<std::wstring, int> m_rowOfName;
 };

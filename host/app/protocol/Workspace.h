@@ -2,6 +2,7 @@
 
 #include "parameters/Parameter.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,11 @@ struct Workspace
     QString databaseFolder;
     std::vector<WorkspaceParameter> parameters;
     std::vector<boost::shared_ptr<ChemDoc>> documents;
+    // The protocol file's text as read; empty when it could not be read.
+    QByteArray protocolText;
+    // Empty when saving may replace the protocol file (it held a JSON object, was empty or did not exist);
+    // otherwise why it may not, so that a file the user still has to mend is not written over.
+    QString protocolUnusable;
     // One text per problem met while loading, each naming the file and what is wrong.
     QStringList problems;
 };

@@ -56,31 +56,46 @@ const QString WorkspaceLoader::ProtocolFileName = QStringLiteral("protocol.json"
 Workspace WorkspaceLoader::Load(const QString& folder)
 {
     Workspace workspace;
-    workspace.folder = QDir::cleanPath(QDir(folder).absolutePath());
-    workspace.protocolFile = QDir(workspace.folder).filePath(ProtocolFileName);
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    const bool isFile = QFileInfo(path).isFile();
+    workspace.folder = isFile ? QFileInfo(path).absolutePath() : path;
+    workspace.protocolFile = isFile ? path : QDir(workspace.folder).filePath(ProtocolFileName);
     workspace.baseDirectory = workspace.folder;
     WorkspaceLoader loader(workspace);
     if (!QFileInfo(workspace.folder).isDir()) {
         loader.Report(QStringLiteral("%1: the workspace folder does not exist").arg(Native(workspace.folder)));
         return workspace;
     }
+    const QString protocolName = Native(workspace.protocolFile);
+    const QFileInfo protocolInfo(workspace.protocolFile);
+    if (!protocolInfo.exists()) {
+        loader.Report(QStringLiteral("%1: cannot read the protocol file (it does not exist)").arg(protocolName));
+        return workspace;
+    }
     QFile file(workspace.protocolFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        loader.Report(QStringLiteral("%1: cannot read the protocol file (%2)")
-                          .arg(Native(workspace.protocolFile), file.errorString()));
+    if (protocolInfo.isDir() || !file.open(QIODevice::ReadOnly)) {
+        const QString reason = protocolInfo.isDir() ? QStringLiteral("it is a folder") : file.errorString();
+        workspace.protocolUnusable = QStringLiteral("it could not be read (%1)").arg(reason);
+        loader.Report(QStringLiteral("%1: cannot read the protocol file (%2)").arg(protocolName, reason));
+        return workspace;
+    }
+    workspace.protocolText = file.readAll();
+    if (workspace.protocolText.trimmed().isEmpty()) {
+        loader.Report(QStringLiteral("%1: the protocol file is empty").arg(protocolName));
         return workspace;
     }
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(workspace.protocolText, &error);
     if (error.error != QJsonParseError::NoError) {
+        workspace.protocolUnusable = QStringLiteral("it is not valid JSON");
         loader.Report(QStringLiteral("%1: the protocol file is not valid JSON (%2 at character %3)")
-                          .arg(Native(workspace.protocolFile), error.errorString())
+                          .arg(protocolName, error.errorString())
                           .arg(error.offset));
         return workspace;
     }
     if (!document.isObject()) {
-        loader.Report(
-            QStringLiteral("%1: the protocol file must hold one JSON object").arg(Native(workspace.protocolFile)));
+        workspace.protocolUnusable = QStringLiteral("it does not hold one JSON object");
+        loader.Report(QStringLiteral("%1: the protocol file must hold one JSON object").arg(protocolName));
         return workspace;
     }
     loader.ReadProtocol(document.object());
@@ -144,6 +159,7 @@ void WorkspaceLoader::ReadParameters(const QJsonValue& parameters)
         return;
     }
     const QJsonArray entries = parameters.toArray();
+    m_workspace.parameters.reserve(static_cast<std::size_t>(entries.size()));
     for (int i = 0; i < entries.size(); ++i)
         ReadParameter(entries.at(i), i + 1);
     ReportUnknownSupporters();
@@ -159,13 +175,11 @@ void WorkspaceLoader::ReadParameter(const QJsonValue& entry, int number)
         Report(QStringLiteral("%1 needs a \"name\" and a \"type\" text; it is left out").arg(where));
         return;
     }
-    for (const WorkspaceParameter& loaded : m_workspace.parameters) {
-        if (loaded.parameter.GetName() == name.toStdWString()) {
-            Report(QStringLiteral("%1: the name \"%2\" is taken by an earlier parameter; it is left out")
-                       .arg(where, name));
-            return;
-        }
+    if (m_names.contains(name)) {
+        Report(QStringLiteral("%1: the name \"%2\" is taken by an earlier parameter; it is left out").arg(where, name));
+        return;
     }
+    m_names.insert(name);
     WorkspaceParameter parameter;
     parameter.parameter = Vesk::Parameter(name.toStdWString(), ParameterType(type.toStdWString()), std::wstring());
     QString text;
@@ -192,12 +206,9 @@ void WorkspaceLoader::ReadParameter(const QJsonValue& entry, int number)
 
 void WorkspaceLoader::ReportUnknownSupporters()
 {
-    QSet<QString> names;
-    for (const WorkspaceParameter& parameter : m_workspace.parameters)
-        names.insert(QString::fromStdWString(parameter.parameter.GetName()));
     for (const WorkspaceParameter& parameter : m_workspace.parameters) {
         for (const std::wstring& supporter : parameter.parameter.GetSupporterNames()) {
-            if (!names.contains(QString::fromStdWString(supporter)))
+            if (!m_names.contains(QString::fromStdWString(supporter)))
                 Report(QStringLiteral("%1: parameter \"%2\" depends on \"%3\", which the protocol does not define; "
                                       "its value is taken as empty")
                            .arg(Native(m_workspace.protocolFile),

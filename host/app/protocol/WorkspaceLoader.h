@@ -2,6 +2,8 @@
 
 #include "app/protocol/Workspace.h"
 
+#include <QSet>
+
 class QJsonObject;
 class QJsonValue;
 
@@ -12,6 +14,7 @@ class WorkspaceLoader
 public:
     static const QString ProtocolFileName;
 
+    // folder: the workspace folder, or a protocol file (its folder is then the workspace folder).
     static Workspace Load(const QString& folder);
 
 private:
@@ -26,4 +29,6 @@ private:
     void Report(const QString& what);
 
     Workspace& m_workspace;
+    // The names of the parameters read so far.
+    QSet<QString> m_names;
 };

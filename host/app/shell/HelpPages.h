@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The help pages shipped with the application: one HTML file per help topic, the topic being the page's path
 // below the help folder ("RUVedududuruvavi/dl_select-features.html").
@@ -13,6 +14,10 @@ public:
     // of it with ".." or are absolute are refused).
     QString FindPage(const QString& topic) const;
     const QString& GetFolder() const;
+    // Every page's topic, sorted.
+    QStringList Topics() const;
+    // The page's <title>; the topic when it has none.
+    QString Title(const QString& topic) const;
 
 private:
     QString m_folder;

@@ -187,6 +187,11 @@ void HostApplication::ShowHelp(const QString& topic)
     m_helpViewer->ShowPage(page);
 }
 
+const HelpPages& HostApplication::GetHelpPages() const
+{
+    return m_helpPages;
+}
+
 HelpViewer* HostApplication::GetHelpViewer() const
 {
     return m_helpViewer.get();

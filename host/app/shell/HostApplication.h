@@ -44,6 +44,7 @@ public:
     void ShowMessage(const QString& text, bool error = true);
     // Shows the topic's help page, or a message when there is none.
     void ShowHelp(const QString& topic);
+    const HelpPages& GetHelpPages() const;
     // The help window; null until the first topic was shown.
     HelpViewer* GetHelpViewer() const;
 

@@ -1,22 +1,32 @@
 #include "app/shell/HostLauncher.h"
 
+#include "app/protocol/ProtocolDocument.h"
+#include "app/protocol/ProtocolModel.h"
+#include "app/protocol/WorkspaceLoader.h"
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/PluginLoader.h"
-#include "app/protocol/WorkspaceLoader.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPixmap>
 
 #include <cstdio>
 
 namespace {
 
+void PrintError(const QString& text)
+{
+    std::fprintf(stderr, "orra-host: %s\n", qPrintable(text));
+}
+
 void PrintProblems(const QStringList& problems)
 {
     for (const QString& problem : problems)
-        std::fprintf(stderr, "orra-host: %s\n", qPrintable(problem));
+        PrintError(problem);
 }
 
 QString ProblemsMessage(const QStringList& problems)
@@ -30,13 +40,72 @@ int SaveScreenshot(MainWindow& window, const QString& file)
     QApplication::processEvents();
     if (window.grab().save(file, "PNG"))
         return 0;
-    std::fprintf(stderr, "orra-host: cannot write the screenshot %s\n", qPrintable(QDir::toNativeSeparators(file)));
+    PrintError(QStringLiteral("cannot write the screenshot %1").arg(QDir::toNativeSeparators(file)));
     return 1;
 }
 
+bool Apply(ProtocolDocument& document, const QString& assignment)
+{
+    const int equals = assignment.indexOf(QLatin1Char('='));
+    QString error;
+    if (equals <= 0)
+        error = QStringLiteral("expected NAME=VALUE");
+    else if (document.ApplyText(assignment.left(equals), assignment.mid(equals + 1), error))
+        return true;
+    PrintError(QStringLiteral("--set %1: %2").arg(assignment, error));
+    return false;
 }
 
-const char* const HostLauncher::Usage = "usage: orra-host [--plugin-library LIBRARY] [--screenshot FILE] [workspace]";
+bool Save(ProtocolDocument& document)
+{
+    QString error;
+    const ProtocolDocument::SaveResult result = document.Save(error);
+    if (result == ProtocolDocument::SaveResult::Saved)
+        return true;
+    if (result == ProtocolDocument::SaveResult::ChangedOnDisk)
+        error = QStringLiteral("%1 changed on disk while it was being edited; it was not saved")
+                    .arg(QDir::toNativeSeparators(document.ProtocolFile()));
+    PrintError(error);
+    return false;
+}
+
+void Print(const ProtocolModel& model)
+{
+    QJsonArray parameters;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const auto text = [&model, row](int column) { return model.index(row, column).data().toString(); };
+        parameters.append(QJsonObject{{QStringLiteral("name"), text(ProtocolModel::NameColumn)},
+                                      {QStringLiteral("type"), text(ProtocolModel::TypeColumn)},
+                                      {QStringLiteral("value"), text(ProtocolModel::ValueColumn)},
+                                      {QStringLiteral("message"), text(ProtocolModel::MessageColumn)}});
+    }
+    const QByteArray json = QJsonDocument(parameters).toJson(QJsonDocument::Indented);
+    std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
+    std::fflush(stdout);
+}
+
+int RunHeadless(const HostOptions& options, ProtocolDocument& document)
+{
+    for (const QString& assignment : options.assignments) {
+        if (!Apply(document, assignment))
+            return 1;
+    }
+    if (options.save && !Save(document))
+        return 1;
+    if (options.print)
+        Print(document.Model());
+    return 0;
+}
+
+}
+
+const char* const HostLauncher::Usage = "usage: orra-host [--plugin-library LIBRARY] [--screenshot FILE] "
+                                        "[--set NAME=VALUE]... [--save] [--print] [workspace]";
+
+bool HostOptions::IsHeadless() const
+{
+    return !assignments.isEmpty() || save || print;
+}
 
 HostOptions HostLauncher::ParseArguments(const QStringList& arguments, const HostOptions& defaults)
 {
@@ -44,13 +113,20 @@ HostOptions HostLauncher::ParseArguments(const QStringList& arguments, const Hos
     bool workspaceGiven = false;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
-        if (argument == QLatin1String("--screenshot") || argument == QLatin1String("--plugin-library")) {
+        if (argument == QLatin1String("--screenshot") || argument == QLatin1String("--plugin-library") ||
+            argument == QLatin1String("--set")) {
             if (i + 1 >= arguments.size()) {
-                options.error = QStringLiteral("%1 needs a file name").arg(argument);
+                options.error = argument == QLatin1String("--set") ? QStringLiteral("--set needs NAME=VALUE")
+                                                                    : QStringLiteral("%1 needs a file name").arg(argument);
                 return options;
             }
-            const bool isPlugin = argument == QLatin1String("--plugin-library");
-            (isPlugin ? options.pluginPath : options.screenshotFile) = arguments.at(++i);
+            const QString& value = arguments.at(++i);
+            if (argument == QLatin1String("--set"))
+                options.assignments << value;
+            else
+                (argument == QLatin1String("--plugin-library") ? options.pluginPath : options.screenshotFile) = value;
+        } else if (argument == QLatin1String("--save") || argument == QLatin1String("--print")) {
+            (argument == QLatin1String("--save") ? options.save : options.print) = true;
         } else if (argument.startsWith(QLatin1String("--")) || workspaceGiven) {
             options.error = QStringLiteral("unexpected argument \"%1\"").arg(argument);
             return options;
@@ -76,8 +152,14 @@ int HostLauncher::Run()
         problems << plugin.ErrorText();
     const Workspace workspace = WorkspaceLoader::Load(m_options.workspace);
     problems << workspace.problems;
+    // Headless use builds the same window, never shown, so that documents and values are prepared as in the grid.
     MainWindow window(application, workspace);
     PrintProblems(problems);
+    if (m_options.IsHeadless()) {
+        const int status = RunHeadless(m_options, window.Document());
+        if (status != 0 || m_options.screenshotFile.isEmpty())
+            return status;
+    }
     if (!m_options.screenshotFile.isEmpty())
         return SaveScreenshot(window, m_options.screenshotFile);
     window.show();

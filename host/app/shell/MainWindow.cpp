@@ -1,48 +1,64 @@
 #include "app/shell/MainWindow.h"
 
 #include "app/molecules/DocumentReader.h"
-#include "app/shell/HostApplication.h"
 #include "app/molecules/MoleculeWindow.h"
 #include "app/protocol/ParameterDelegate.h"
-#include "app/protocol/ParameterEditing.h"
+#include "app/protocol/ProtocolDocument.h"
 #include "app/protocol/ProtocolModel.h"
 #include "app/protocol/Workspace.h"
+#include "app/protocol/WorkspaceLoader.h"
+#include "app/shell/HostApplication.h"
+#include "app/shell/RecentWorkspaces.h"
+#include "app/shell/UserQuestion.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/MoleculeDataObject.h"
+#include "common/Exception.h"
+#include "common/Path.h"
+#include "common/URI.h"
 #include "server/ProtocolRunner.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QSplitter>
 #include <QTableView>
+#include <QUndoStack>
 
 #include <boost/make_shared.hpp>
+
+namespace {
+
+QString Native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+}
 
 MainWindow::MainWindow(HostApplication& application, const Workspace& workspace, QWidget* parent)
     : QMainWindow(parent)
     , m_application(application)
-    , m_model(new ProtocolModel(this))
-    , m_delegate(new ParameterDelegate(*m_model, this))
+    , m_document(new ProtocolDocument(this))
+    , m_delegate(new ParameterDelegate(*m_document, this))
     , m_moleculeArea(new QMdiArea)
 {
-    setWindowTitle(QStringLiteral("orra-host - %1").arg(QDir::toNativeSeparators(workspace.folder)));
     m_application.SetMainWidget(this);
-    m_application.SetBaseDirectory(workspace.baseDirectory);
-    Vesk::ProtocolRunner::Instance().SetDatabaseFolder(workspace.databaseFolder.toStdWString());
-    m_application.ClearDocuments();
-
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(CreateGrid());
     splitter->addWidget(m_moleculeArea);
     setCentralWidget(splitter);
     resize(1600, 960);
     splitter->setSizes({820, 780});
-
-    OpenDocuments(workspace);
-    LoadParameters(workspace);
+    CreateMenus();
+    connect(m_document, &ProtocolDocument::modifiedChanged, this, &QWidget::setWindowModified);
+    connect(m_document, &ProtocolDocument::locationChanged, this, &MainWindow::UpdateTitle);
+    ShowWorkspace(workspace);
 }
 
 MainWindow::~MainWindow()
@@ -52,9 +68,14 @@ MainWindow::~MainWindow()
         m_application.SetMainWidget(nullptr);
 }
 
+ProtocolDocument& MainWindow::Document() const
+{
+    return *m_document;
+}
+
 ProtocolModel& MainWindow::Model() const
 {
-    return *m_model;
+    return m_document->Model();
 }
 
 QTableView* MainWindow::Grid() const
@@ -91,6 +112,81 @@ MoleculeWindow* MainWindow::FindMoleculeWindow(const QString& documentName) cons
     return nullptr;
 }
 
+bool MainWindow::Save()
+{
+    CommitOpenCell();
+    QString error;
+    ProtocolDocument::SaveResult result = m_document->Save(error);
+    if (result == ProtocolDocument::SaveResult::ChangedOnDisk) {
+        const QString question = QStringLiteral("%1 was changed on disk since it was opened or saved here.\n\n"
+                                                "Overwrite it with the values shown?")
+                                     .arg(Native(m_document->ProtocolFile()));
+        if (UserQuestion::Ask(this, question, UserQuestion::OverwriteCancel) != UserQuestion::Save)
+            return false;
+        result = m_document->Save(error, true);
+    }
+    if (result != ProtocolDocument::SaveResult::Saved) {
+        m_application.ShowMessage(error);
+        return false;
+    }
+    return true;
+}
+
+bool MainWindow::SaveAs(const QString& target)
+{
+    CommitOpenCell();
+    QString error;
+    if (m_document->SaveAs(target, error) != ProtocolDocument::SaveResult::Saved) {
+        m_application.ShowMessage(error);
+        return false;
+    }
+    RecentWorkspaces::Add(m_document->ProtocolFile());
+    return true;
+}
+
+bool MainWindow::OpenWorkspace(const QString& workspace)
+{
+    const Workspace loaded = WorkspaceLoader::Load(workspace);
+    // A workspace whose protocol cannot be read would only replace the work shown by nothing.
+    if (!QFileInfo(loaded.protocolFile).isFile() || !loaded.protocolUnusable.isEmpty()) {
+        ShowProblems(loaded.problems);
+        return false;
+    }
+    if (!MaySetWorkAside())
+        return false;
+    ShowWorkspace(loaded);
+    RecentWorkspaces::Add(workspace);
+    ShowProblems(loaded.problems);
+    return true;
+}
+
+void MainWindow::OpenDocuments(const QStringList& files)
+{
+    QStringList problems;
+    for (const QString& file : files) {
+        if (boost::shared_ptr<ChemDoc> document = DocumentReader::Read(file, problems))
+            AddDocumentWindow(document);
+    }
+    ShowProblems(problems);
+}
+
+bool MainWindow::MaySetWorkAside()
+{
+    if (!m_document->IsModified())
+        return true;
+    const QString question =
+        QStringLiteral("The protocol %1 has unsaved changes.\n\nSave them?").arg(Native(m_document->ProtocolFile()));
+    switch (UserQuestion::Ask(this, question, UserQuestion::SaveDiscardCancel)) {
+    case UserQuestion::Save:
+        return Save();
+    case UserQuestion::Discard:
+        return true;
+    case UserQuestion::Cancel:
+        break;
+    }
+    return false;
+}
+
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
@@ -100,40 +196,112 @@ void MainWindow::showEvent(QShowEvent* event)
     m_moleculeArea->tileSubWindows();
 }
 
-void MainWindow::OpenDocuments(const Workspace& workspace)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
-    for (const boost::shared_ptr<ChemDoc>& document : workspace.documents) {
-        auto* window = new MoleculeWindow(document);
-        QMdiSubWindow* subWindow = m_moleculeArea->addSubWindow(window);
-        subWindow->setAttribute(Qt::WA_DeleteOnClose);
-        subWindow->show();
-        m_application.AddWindowDocument(document);
-        const QString path = QString::fromStdWString(document->GetFilePath());
-        if (!DocumentReader::IsQueryFile(path))
-            m_application.AddDataObject(boost::make_shared<MoleculeDataObject>(document->GetName(), document));
-        // A closed window's document is no longer offered to the editors.
-        HostApplication* application = &m_application;
-        const ChemDoc* shown = document.get();
-        connect(window, &QObject::destroyed, this, [application, shown] { application->RemoveWindowDocument(shown); });
-    }
+    if (MaySetWorkAside())
+        event->accept();
+    else
+        event->ignore();
 }
 
-void MainWindow::LoadParameters(const Workspace& workspace)
+void MainWindow::ChooseWorkspace()
 {
-    std::vector<Vesk::Parameter> parameters;
-    std::vector<bool> hasValue;
-    for (const WorkspaceParameter& parameter : workspace.parameters) {
-        parameters.push_back(parameter.parameter);
-        hasValue.push_back(parameter.hasValue);
-    }
-    m_model->SetParameters(parameters);
-    ParameterEditing::PrepareValues(*m_model, hasValue);
+    const QStringList chosen = ChooseFiles(QStringLiteral("Open Workspace"), FileDialog::AcceptOpen,
+                                           FileDialog::Directory, {});
+    if (!chosen.isEmpty())
+        OpenWorkspace(chosen.first());
+}
+
+void MainWindow::ChooseDocuments()
+{
+    OpenDocuments(ChooseFiles(QStringLiteral("Open Document"), FileDialog::AcceptOpen, FileDialog::ExistingFiles,
+                              {QStringLiteral("Molecules and queries (*.chm *.enc *.sdf *.mol *.mol2 *.pdb *.xyz)"),
+                               QStringLiteral("All files (*)")}));
+}
+
+void MainWindow::ChooseSaveAsTarget()
+{
+    const QStringList chosen =
+        ChooseFiles(QStringLiteral("Save Protocol As (a new workspace folder or a protocol file)"),
+                    FileDialog::AcceptSave, FileDialog::AnyFile, {QStringLiteral("Protocol files (*.json)")});
+    if (!chosen.isEmpty())
+        SaveAs(chosen.first());
+}
+
+void MainWindow::FillRecentMenu()
+{
+    m_recentMenu->clear();
+    const QStringList workspaces = RecentWorkspaces::List();
+    for (const QString& workspace : workspaces)
+        m_recentMenu->addAction(Native(workspace), this, [this, workspace] { OpenWorkspace(workspace); });
+    if (workspaces.isEmpty())
+        m_recentMenu->addAction(QStringLiteral("(none)"))->setEnabled(false);
+}
+
+void MainWindow::ShowAbout()
+{
+    m_application.ShowMessage(QStringLiteral("orra-host\n\nEdits the parameters of pharmacophore protocols with the "
+                                             "editors of the plug-in it loads, and keeps them in the workspace's "
+                                             "protocol file."),
+                              false);
+}
+
+void MainWindow::UpdateTitle()
+{
+    QString place = Native(m_document->Folder());
+    if (QFileInfo(m_document->ProtocolFile()).fileName() != WorkspaceLoader::ProtocolFileName)
+        place = Native(m_document->ProtocolFile());
+    setWindowTitle(QStringLiteral("orra-host - %1[*]").arg(place));
+    setWindowModified(m_document->IsModified());
+}
+
+void MainWindow::CommitOpenCell()
+{
+    // What is typed into an open cell belongs to what the user saves.
+    if (QWidget* cell = m_grid->indexWidget(m_grid->currentIndex()))
+        emit m_delegate->commitData(cell);
+}
+
+void MainWindow::ShowWorkspace(const Workspace& workspace)
+{
+    CloseDocumentWindows();
+    m_application.SetBaseDirectory(workspace.baseDirectory);
+    Vesk::ProtocolRunner::Instance().SetDatabaseFolder(workspace.databaseFolder.toStdWString());
+    for (const boost::shared_ptr<ChemDoc>& document : workspace.documents)
+        AddDocumentWindow(document);
+    m_document->Load(workspace);
+    UpdateTitle();
+    if (isVisible())
+        m_moleculeArea->tileSubWindows();
+}
+
+void MainWindow::AddDocumentWindow(const boost::shared_ptr<ChemDoc>& document)
+{
+    auto* window = new MoleculeWindow(document);
+    QMdiSubWindow* subWindow = m_moleculeArea->addSubWindow(window);
+    subWindow->setAttribute(Qt::WA_DeleteOnClose);
+    subWindow->show();
+    m_application.AddWindowDocument(document);
+    const QString path = QString::fromStdWString(document->GetFilePath());
+    if (!DocumentReader::IsQueryFile(path))
+        m_application.AddDataObject(boost::make_shared<MoleculeDataObject>(document->GetName(), document));
+    // A closed window's document is no longer offered to the editors.
+    HostApplication* application = &m_application;
+    const ChemDoc* shown = document.get();
+    connect(window, &QObject::destroyed, this, [application, shown] { application->RemoveWindowDocument(shown); });
+}
+
+void MainWindow::CloseDocumentWindows()
+{
+    for (QMdiSubWindow* subWindow : m_moleculeArea->subWindowList())
+        delete subWindow;
+    m_application.ClearDocuments();
 }
 
 QWidget* MainWindow::CreateGrid()
 {
     m_grid = new QTableView;
-    m_grid->setModel(m_model);
+    m_grid->setModel(&m_document->Model());
     m_grid->setItemDelegateForColumn(ProtocolModel::ValueColumn, m_delegate);
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                             QAbstractItemView::EditKeyPressed);
@@ -148,4 +316,90 @@ QWidget* MainWindow::CreateGrid()
     header->setSectionResizeMode(ProtocolModel::TypeColumn, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(ProtocolModel::MessageColumn, QHeaderView::ResizeToContents);
     return m_grid;
+}
+
+void MainWindow::CreateMenus()
+{
+    CreateFileMenu();
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    QAction* undo = m_document->UndoStack()->createUndoAction(this, QStringLiteral("&Undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    undo->setObjectName(QStringLiteral("undoAction"));
+    QAction* redo = m_document->UndoStack()->createRedoAction(this, QStringLiteral("&Redo"));
+    redo->setShortcut(QKeySequence::Redo);
+    redo->setObjectName(QStringLiteral("redoAction"));
+    edit->addAction(undo);
+    edit->addAction(redo);
+    CreateHelpMenu();
+}
+
+void MainWindow::CreateFileMenu()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    const auto add = [this, file](const QString& text, const QString& name, QKeySequence::StandardKey key,
+                                  void (MainWindow::*slot)()) {
+        QAction* action = file->addAction(text, this, slot);
+        action->setObjectName(name);
+        action->setShortcut(key);
+        return action;
+    };
+    add(QStringLiteral("Open &Workspace..."), QStringLiteral("openWorkspaceAction"), QKeySequence::Open,
+        &MainWindow::ChooseWorkspace);
+    add(QStringLiteral("Open &Document..."), QStringLiteral("openDocumentAction"), QKeySequence::UnknownKey,
+        &MainWindow::ChooseDocuments);
+    m_recentMenu = file->addMenu(QStringLiteral("&Recent Workspaces"));
+    connect(m_recentMenu, &QMenu::aboutToShow, this, &MainWindow::FillRecentMenu);
+    file->addSeparator();
+    QAction* save = file->addAction(QStringLiteral("&Save"), this, [this] { Save(); });
+    save->setObjectName(QStringLiteral("saveAction"));
+    save->setShortcut(QKeySequence::Save);
+    add(QStringLiteral("Save &As..."), QStringLiteral("saveAsAction"), QKeySequence::SaveAs,
+        &MainWindow::ChooseSaveAsTarget);
+    file->addSeparator();
+    QAction* quit = file->addAction(QStringLiteral("&Quit"), this, [this] {
+        if (close())
+            QCoreApplication::quit();
+    });
+    quit->setObjectName(QStringLiteral("quitAction"));
+    quit->setShortcut(QKeySequence::Quit);
+}
+
+void MainWindow::CreateHelpMenu()
+{
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    const HelpPages& pages = m_application.GetHelpPages();
+    for (const QString& topic : pages.Topics())
+        help->addAction(pages.Title(topic), this, [this, topic] { m_application.ShowHelp(topic); });
+    help->addSeparator();
+    help->addAction(QStringLiteral("&About orra-host"), this, &MainWindow::ShowAbout);
+}
+
+void MainWindow::ShowProblems(const QStringList& problems)
+{
+    if (!problems.isEmpty())
+        m_application.ShowMessage(
+            QStringLiteral("Not everything could be opened:\n\n- %1").arg(problems.join(QStringLiteral("\n- "))));
+}
+
+QStringList MainWindow::ChooseFiles(const QString& title, FileDialog::AcceptMode acceptMode,
+                                    FileDialog::FileMode fileMode, const QStringList& filters)
+{
+    std::vector<std::wstring> filterTexts;
+    for (const QString& filter : filters)
+        filterTexts.push_back(filter.toStdWString());
+    const URI start = URIFromPath(Path(m_document->Folder().toStdWString(), std::wstring()), "file");
+    FileDialog dialog(this, title.toStdWString(), start, filterTexts);
+    dialog.SetAcceptMode(acceptMode);
+    dialog.SetFileMode(fileMode);
+    QStringList files;
+    try {
+        if (!dialog.Exec())
+            return files;
+    } catch (const Common::Exception& failure) {
+        m_application.ShowMessage(QString::fromStdWString(failure.GetMessageText()));
+        return files;
+    }
+    for (const URI& uri : dialog.SelectedFiles())
+        files << QString::fromStdWString(PathFromURI(uri).AsWString());
+    return files;
 }

@@ -1,19 +1,28 @@
 #pragma once
 
+#include "widgets/FileDialog.h"
+
 #include <QMainWindow>
+
+#include <boost/shared_ptr.hpp>
 
 #include <vector>
 
+class ChemDoc;
 class HostApplication;
 class MoleculeWindow;
 class ParameterDelegate;
+class ProtocolDocument;
 class ProtocolModel;
 class QMdiArea;
+class QMenu;
 class QTableView;
 struct Workspace;
 
 // orra-host's main window: the parameter grid of the workspace's protocol beside the molecule windows of its
-// documents. While it exists, the application reports its documents, base directory and main widget.
+// documents, with the File, Edit and Help menus. While it exists, the application reports its documents, base
+// directory and main widget. The title names the workspace and carries "*" while there are unsaved changes;
+// closing the window, or opening another workspace, with unsaved changes asks first (UserQuestion).
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -22,6 +31,7 @@ public:
     MainWindow(HostApplication& application, const Workspace& workspace, QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    ProtocolDocument& Document() const;
     ProtocolModel& Model() const;
     QTableView* Grid() const;
     ParameterDelegate* Delegate() const;
@@ -30,18 +40,50 @@ public:
     // The window of the document with that name; null when none is open.
     MoleculeWindow* FindMoleculeWindow(const QString& documentName) const;
 
+    // Saves the protocol, with the value of a cell still open; asks before writing over a file that changed on
+    // disk. A failure is shown in one message. True when the protocol was written.
+    bool Save();
+    // Saves to a new workspace folder or protocol file and keeps working there.
+    bool SaveAs(const QString& target);
+    // Opens another workspace (a folder or a protocol file) in this window, after asking about unsaved changes.
+    // False, with the work shown kept, when the user cancelled or the workspace's protocol cannot be read.
+    bool OpenWorkspace(const QString& workspace);
+    // Opens molecule and query files in new molecule windows; what cannot be opened is shown in one message.
+    void OpenDocuments(const QStringList& files);
+    // Asks what to do with unsaved changes and does it. True when the work may be dropped or was saved.
+    bool MaySetWorkAside();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void ChooseWorkspace();
+    void ChooseDocuments();
+    void ChooseSaveAsTarget();
+    void FillRecentMenu();
+    void ShowAbout();
+    void UpdateTitle();
 
 private:
-    void OpenDocuments(const Workspace& workspace);
-    void LoadParameters(const Workspace& workspace);
+    void CommitOpenCell();
+    void ShowWorkspace(const Workspace& workspace);
+    void AddDocumentWindow(const boost::shared_ptr<ChemDoc>& document);
+    void CloseDocumentWindows();
     QWidget* CreateGrid();
+    void CreateMenus();
+    void CreateFileMenu();
+    void CreateHelpMenu();
+    void ShowProblems(const QStringList& problems);
+    // The files chosen in the host's file dialog; empty when cancelled (a failure is shown).
+    QStringList ChooseFiles(const QString& title, FileDialog::AcceptMode acceptMode, FileDialog::FileMode fileMode,
+                            const QStringList& filters);
 
     HostApplication& m_application;
-    ProtocolModel* m_model;
+    ProtocolDocument* m_document;
     ParameterDelegate* m_delegate;
     QTableView* m_grid = nullptr;
     QMdiArea* m_moleculeArea;
+    QMenu* m_recentMenu = nullptr;
     bool m_tiled = false;
 };

@@ -1,0 +1,135 @@
+#include "app/protocol/DerivedValues.h"
+
+#include "app/protocol/ParameterEditing.h"
+#include "app/protocol/ProtocolModel.h"
+
+#include "parameters/PropertyEditorBase.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QSet>
+#include <QStyleOptionViewItem>
+
+#include <deque>
+
+namespace {
+
+enum class Family { Counted, Chosen, Other };
+
+Family FamilyOf(const Vesk::Parameter& parameter)
+{
+    static const QSet<QString> counted = {QStringLiteral("TotalfeaturesOfQueryType"),
+                                          QStringLiteral("CombinationsOfQueryBoundsBoundsType")};
+    static const QSet<QString> chosen = {QStringLiteral("FeaturegroupOfQueryType"),
+                                         QStringLiteral("FeaturesOfQueryType"),
+                                         QStringLiteral("FixedtorsionsOfStructureType"),
+                                         QStringLiteral("FixedtorsionsOfLigandsType")};
+    const QString type = QString::fromStdWString(parameter.GetType().GetDatasetSupportersType());
+    if (counted.contains(type))
+        return Family::Counted;
+    return chosen.contains(type) ? Family::Chosen : Family::Other;
+}
+
+// The texts a cell widget offers: a drop-down's entries or a check list's visible rows.
+QStringList ChoicesOf(QWidget* widget)
+{
+    QStringList choices;
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        for (int i = 0; i < combo->count(); ++i)
+            choices << combo->itemText(i);
+    } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        for (int i = 0; i < list->count(); ++i) {
+            if (!list->item(i)->isHidden())
+                choices << list->item(i)->text();
+        }
+    }
+    return choices;
+}
+
+std::wstring NotOfferedText(const Vesk::Parameter& parameter)
+{
+    QStringList supporters;
+    for (const std::wstring& name : parameter.GetSupporterNames())
+        supporters << QStringLiteral("\"%1\"").arg(QString::fromStdWString(name));
+    return QStringLiteral("\"%1\" is kept, but %2 no longer offers it")
+        .arg(QString::fromStdWString(parameter.GetValue()), supporters.join(QStringLiteral(", ")))
+        .toStdWString();
+}
+
+}
+
+std::vector<int> DerivedValues::DependentsOf(const ProtocolModel& model, int row)
+{
+    const int rows = model.rowCount();
+    std::vector<std::vector<int>> dependentsOf(static_cast<std::size_t>(rows));
+    for (int dependent = 0; dependent < rows; ++dependent) {
+        for (const std::wstring& name : model.GetParameter(dependent).GetSupporterNames()) {
+            const int supporter = model.FindRow(name);
+            if (supporter >= 0)
+                dependentsOf[supporter].push_back(dependent);
+        }
+    }
+    std::vector<bool> reached(static_cast<std::size_t>(rows), false);
+    std::deque<int> waiting{row};
+    while (!waiting.empty()) {
+        const int next = waiting.front();
+        waiting.pop_front();
+        for (int dependent : dependentsOf[next]) {
+            if (!reached[dependent] && dependent != row) {
+                reached[dependent] = true;
+                waiting.push_back(dependent);
+            }
+        }
+    }
+    std::vector<int> ordered;
+    for (int candidate : ParameterEditing::SupportersFirst(model)) {
+        if (reached[candidate])
+            ordered.push_back(candidate);
+    }
+    return ordered;
+}
+
+void DerivedValues::Update(ProtocolModel& model, const std::vector<int>& dependents)
+{
+    for (int row : dependents)
+        Refresh(model, row);
+}
+
+void DerivedValues::Refresh(ProtocolModel& model, int row)
+{
+    ParameterEditing::Guarded(model, row, [&model, row] {
+        std::unique_ptr<PropertyEditorBase> editor = ParameterEditing::CreateEditor(model, row);
+        if (!editor)
+            return;
+        const Vesk::Parameter& parameter = model.GetParameter(row);
+        std::wstring value;
+        std::wstring secondText;
+        const Family family = FamilyOf(parameter);
+        if (family == Family::Counted && editor->GetDefaultValue(value, secondText))
+            model.StoreValue(row, value, parameter.GetSelectionData());
+        model.SetErrorText(row, editor->GetErrorText());
+        model.SetFlagText(row, family == Family::Chosen && !IsOffered(model, row) ? NotOfferedText(parameter)
+                                                                                  : std::wstring());
+    });
+}
+
+bool DerivedValues::IsOffered(const ProtocolModel& model, int row)
+{
+    const QString value = QString::fromStdWString(model.GetParameter(row).GetValue());
+    if (value.trimmed().isEmpty())
+        return true;
+    // The choices come from the cell widget a fresh editor builds, exactly as the cell would offer them now.
+    std::unique_ptr<PropertyEditorBase> editor = ParameterEditing::CreateEditor(model, row);
+    QWidget parent;
+    QWidget* widget = editor ? editor->CreateEditor(&parent, nullptr, nullptr, QStyleOptionViewItem()) : nullptr;
+    if (!widget)
+        return false;
+    const QStringList choices = ChoicesOf(widget);
+    if (qobject_cast<QComboBox*>(widget))
+        return choices.contains(value);
+    for (const QString& part : value.split(QLatin1Char(','))) {
+        if (!choices.contains(part))
+            return false;
+    }
+    return true;
+}

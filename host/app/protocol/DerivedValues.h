@@ -1,0 +1,26 @@
+#pragma once
+
+#include <vector>
+
+class ProtocolModel;
+
+// Brings the parameters that depend on a changed value up to date, the way loading prepares values: every
+// dependent, direct or through others, in supporter order, each through a fresh editor whose supporter data holds
+// the new values. What happens to a dependent's value depends on its family:
+// - counts computed from supporters ("TotalfeaturesOfQueryType", "CombinationsOfQueryBoundsBoundsType") are
+//   computed again (GetDefaultValue);
+// - choices the user made among what the supporters offer (feature groups, selected features, fixed torsions) are
+//   kept; when the new supporters no longer offer the value, the row is flagged instead;
+// - every other value is kept as it is.
+// The editor's error text is shown on each dependent's row.
+class DerivedValues
+{
+public:
+    // The rows that depend on the row, directly or through others, in supporter order.
+    static std::vector<int> DependentsOf(const ProtocolModel& model, int row);
+    static void Update(ProtocolModel& model, const std::vector<int>& dependents);
+
+private:
+    static void Refresh(ProtocolModel& model, int row);
+    static bool IsOffered(const ProtocolModel& model, int row);
+};

@@ -1,0 +1,211 @@
+#include "app/protocol/OrderedJson.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QLocale>
+
+#include <vector>
+
+namespace {
+
+// A container written on one line must end by this column.
+constexpr int LineWidth = 118;
+
+struct Frame
+{
+    bool object = false;
+    QString path;
+    int index = 0;
+    QString key;
+    bool expectKey = false;
+};
+
+QString DecodeString(const QByteArray& quoted)
+{
+    if (!quoted.contains('\\'))
+        return QString::fromUtf8(quoted.mid(1, quoted.size() - 2));
+    return QJsonDocument::fromJson('[' + quoted + ']').array().at(0).toString();
+}
+
+// The quoted string starting at position start (a '"'), quotes included.
+QByteArray QuotedAt(const QByteArray& json, int& position)
+{
+    const int start = position++;
+    while (position < json.size() && json.at(position) != '"')
+        position += json.at(position) == '\\' ? 2 : 1;
+    ++position;
+    return json.mid(start, position - start);
+}
+
+QByteArray Quote(const QString& text)
+{
+    QByteArray out = "\"";
+    for (const char c : text.toUtf8()) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20)
+                out += QByteArray("\\u00") + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
+            else
+                out += c;
+        }
+    }
+    return out + '"';
+}
+
+QByteArray Scalar(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        return value.toBool() ? "true" : "false";
+    case QJsonValue::Double:
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest).toUtf8();
+    case QJsonValue::String:
+        return Quote(value.toString());
+    default:
+        return "null";
+    }
+}
+
+}
+
+OrderedJson::KeyOrder OrderedJson::ReadKeyOrder(const QByteArray& json)
+{
+    KeyOrder order;
+    std::vector<Frame> stack;
+    const auto childPath = [&stack]() -> QString {
+        if (stack.empty())
+            return QString();
+        const Frame& parent = stack.back();
+        return ChildPath(parent.path, parent.object ? parent.key : QString::number(parent.index));
+    };
+    for (int position = 0; position < json.size();) {
+        const char c = json.at(position);
+        if (c == '{' || c == '[') {
+            Frame frame;
+            frame.object = c == '{';
+            frame.expectKey = frame.object;
+            frame.path = childPath();
+            if (frame.object)
+                order[frame.path];
+            stack.push_back(frame);
+            ++position;
+        } else if (c == '}' || c == ']') {
+            if (!stack.empty())
+                stack.pop_back();
+            ++position;
+        } else if (c == ',' && !stack.empty()) {
+            Frame& frame = stack.back();
+            frame.object ? void(frame.expectKey = true) : void(++frame.index);
+            ++position;
+        } else if (c == ':' && !stack.empty()) {
+            stack.back().expectKey = false;
+            ++position;
+        } else if (c == '"') {
+            const QByteArray quoted = QuotedAt(json, position);
+            if (!stack.empty() && stack.back().expectKey) {
+                Frame& frame = stack.back();
+                frame.key = DecodeString(quoted);
+                QStringList& keys = order[frame.path];
+                if (!keys.contains(frame.key))
+                    keys << frame.key;
+            }
+        } else {
+            ++position;
+        }
+    }
+    return order;
+}
+
+QByteArray OrderedJson::Write(const QJsonValue& value, const KeyOrder& order)
+{
+    QByteArray out;
+    WriteExpanded(out, value, QString(), order, 0);
+    return out + '\n';
+}
+
+QString OrderedJson::ChildPath(const QString& path, const QString& step)
+{
+    QString escaped = step;
+    escaped.replace(QLatin1Char('~'), QLatin1String("~0")).replace(QLatin1Char('/'), QLatin1String("~1"));
+    return path + QLatin1Char('/') + escaped;
+}
+
+QStringList OrderedJson::OrderedKeys(const QJsonValue& object, const QString& path, const KeyOrder& order)
+{
+    const QJsonObject entries = object.toObject();
+    QStringList keys;
+    for (const QString& key : order.value(path)) {
+        if (entries.contains(key))
+            keys << key;
+    }
+    for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+        if (!keys.contains(entry.key()))
+            keys << entry.key();
+    }
+    return keys;
+}
+
+QByteArray OrderedJson::WriteCompact(const QJsonValue& value, const QString& path, const KeyOrder& order)
+{
+    QByteArrayList parts;
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (const QString& key : OrderedKeys(value, path, order))
+            parts << Quote(key) + ": " + WriteCompact(object.value(key), ChildPath(path, key), order);
+        return parts.isEmpty() ? "{}" : "{ " + parts.join(", ") + " }";
+    }
+    if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        for (int i = 0; i < array.size(); ++i)
+            parts << WriteCompact(array.at(i), ChildPath(path, QString::number(i)), order);
+        return '[' + parts.join(", ") + ']';
+    }
+    return Scalar(value);
+}
+
+void OrderedJson::WriteExpanded(QByteArray& out, const QJsonValue& value, const QString& path,
+                                const KeyOrder& order, int indent)
+{
+    if (!value.isObject() && !value.isArray()) {
+        out += Scalar(value);
+        return;
+    }
+    // The top level always takes one line per entry; anything below it one line when it fits.
+    const int lineStart = out.lastIndexOf('\n') + 1;
+    if (!path.isEmpty()) {
+        const QByteArray compact = WriteCompact(value, path, order);
+        if (out.size() - lineStart + compact.size() <= LineWidth) {
+            out += compact;
+            return;
+        }
+    }
+    const QByteArray inner(indent + 2, ' ');
+    const bool isObject = value.isObject();
+    out += isObject ? "{\n" : "[\n";
+    if (isObject) {
+        const QJsonObject object = value.toObject();
+        const QStringList keys = OrderedKeys(value, path, order);
+        for (int i = 0; i < keys.size(); ++i) {
+            out += inner + Quote(keys.at(i)) + ": ";
+            WriteExpanded(out, object.value(keys.at(i)), ChildPath(path, keys.at(i)), order, indent + 2);
+            out += i + 1 < keys.size() ? ",\n" : "\n";
+        }
+    } else {
+        const QJsonArray array = value.toArray();
+        for (int i = 0; i < array.size(); ++i) {
+            out += inner;
+            WriteExpanded(out, array.at(i), ChildPath(path, QString::number(i)), order, indent + 2);
+            out += i + 1 < array.size() ? ",\n" : "\n";
+        }
+    }
+    out += QByteArray(indent, ' ') + (isObject ? "}" : "]");
+}

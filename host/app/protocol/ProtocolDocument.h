@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <string>
+
+class ProtocolModel;
+class QUndoStack;
+struct Workspace;
+
+// The protocol being edited: its parameters (the grid's model), where it is kept, the undo history and whether it
+// has unsaved changes. Every value the grid or a script commits goes through Commit, which brings the dependent
+// parameters up to date (DerivedValues) and records the whole change as one undo step.
+class ProtocolDocument : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class SaveResult { Saved, Failed, ChangedOnDisk };
+
+    explicit ProtocolDocument(QObject* parent = nullptr);
+    ~ProtocolDocument() override;
+
+    // Takes the workspace's parameters and prepares their values as loading does; no unsaved changes after it.
+    void Load(const Workspace& workspace);
+
+    ProtocolModel& Model() const;
+    QUndoStack* UndoStack() const;
+    const QString& Folder() const;
+    const QString& ProtocolFile() const;
+    bool IsModified() const;
+
+    // Stores a value the user committed in the row, then updates its dependents; one undo step unless nothing
+    // changed.
+    void Commit(int row, const std::wstring& value, const std::wstring& selectionData, const std::wstring& errorText);
+    // Commits a value given as text, as the grid would: the row's cell is built offscreen, shown the text (the
+    // drop-down entry, the checked rows or the line with that text) and taken back by the editor. A text that no
+    // choice shows is stored as it is. False with the reason when the parameter is unknown or has no editor, or
+    // its value is computed from others.
+    bool ApplyText(const QString& name, const QString& text, QString& error);
+
+    // Writes the protocol file. ChangedOnDisk (and nothing written) when the file changed since it was loaded or
+    // saved, unless overwriteChanged. Failed with the reason, naming the file, when it cannot be written; the
+    // values and the unsaved state are kept.
+    SaveResult Save(QString& error, bool overwriteChanged = false);
+    // Writes to another place and keeps the protocol there from now on. target: a folder (its protocol.json; it is
+    // made when missing and target has no ".json" suffix) or a protocol file.
+    SaveResult SaveAs(const QString& target, QString& error);
+    bool ChangedOnDisk() const;
+
+signals:
+    void modifiedChanged(bool modified);
+    // The protocol is now kept at another place (SaveAs).
+    void locationChanged();
+
+private:
+    bool WriteTo(const QString& folder, const QString& file, QString& error);
+
+    ProtocolModel* m_model;
+    QUndoStack* m_undoStack;
+    QString m_folder;
+    QString m_protocolFile;
+    // The text loaded or last saved: the template of the next save and what the file on disk should still hold.
+    QByteArray m_text;
+    bool m_fileExisted = false;
+    QString m_unusable;
+};

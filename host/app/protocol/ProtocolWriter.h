@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class ProtocolModel;
+
+// Writes a protocol file back: the text it was loaded from, with every parameter's current value text and
+// selection data put in, and everything else (other keys, their order, parameters the loader left out) as read.
+class ProtocolWriter
+{
+public:
+    // The new protocol text. original: the text the protocol was loaded from (empty for a new protocol).
+    // fromFolder and toFolder: the workspace folders the original's relative paths and the new text's refer to;
+    // when they differ, the workspace paths ("documents", "baseDirectory", "databaseFolder") are rewritten to name
+    // the same files from the new folder.
+    static QByteArray Compose(const QByteArray& original, const ProtocolModel& model, const QString& fromFolder,
+                              const QString& toFolder);
+
+    // Replaces the file with the bytes in one step (QSaveFile): a failure leaves the old file as it was. False with
+    // the reason, naming the file, when it cannot be written.
+    static bool Write(const QString& file, const QByteArray& bytes, QString& error);
+
+    // Test seam: the next Write stops with this reason after writing that many bytes, as a full disk would.
+    static void InjectFailure(qint64 afterBytes, const QString& reason);
+    static void ClearFailure();
+};
