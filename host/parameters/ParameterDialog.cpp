@@ -1,5 +1,8 @@
 #include "parameters/ParameterDialog.h"
 
+#include <QCloseEvent>
+#include <QKeyEvent>
+
 ParameterDialog::ParameterDialog(const std::wstring& helpTopic, const std::wstring& title, QWidget* parent,
                                  const ParameterType& type, QString value,
                                  const std::vector<Vesk::ParameterData>& supporterData)
@@ -44,4 +47,18 @@ void ParameterDialog::setVisible(bool visible)
         LoadValue(m_value.toStdWString());
     }
     CommonDialog::setVisible(visible);
+}
+
+void ParameterDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        m_cancelled = true;
+    CommonDialog::keyPressEvent(event);
+}
+
+void ParameterDialog::closeEvent(QCloseEvent* event)
+{
+    if (event->spontaneous())
+        m_cancelled = true;
+    CommonDialog::closeEvent(event);
 }

@@ -13,7 +13,7 @@ class QToolButton;
 
 // The cell widget of a dialog-backed editor: a line showing the value text and a "..." button that opens the
 // attached dialog. When the dialog closes without being cancelled, its value text becomes the line's text and
-// valueCommitted is emitted.
+// valueCommitted is emitted. F4 or Alt+Down opens the dialog from the keyboard, as they open a drop-down list.
 class ORRAHOST_EXPORT ParameterDialogEditLine : public QWidget
 {
     Q_OBJECT
@@ -38,6 +38,9 @@ public slots:
 
 signals:
     void valueCommitted(const QString& value);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private slots:
     void TakeDialogValue();

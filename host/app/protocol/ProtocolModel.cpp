@@ -52,7 +52,7 @@ QVariant ProtocolModel::data(const QModelIndex& index, int role) const
         case TypeColumn:
             return QString::fromStdWString(row.parameter.GetType().GetDatasetSupportersType());
         case MessageColumn:
-            return QString::fromStdWString(row.errorText);
+            return MessageText(index.row());
         }
     }
     if (role == Qt::ForegroundRole) {
@@ -145,6 +145,29 @@ void ProtocolModel::SetErrorText(int row, const std::wstring& errorText)
 {
     m_rows.at(static_cast<std::size_t>(row)).errorText = errorText;
     EmitRowChanged(row);
+}
+
+void ProtocolModel::SetReason(int row, const std::wstring& reason)
+{
+    std::wstring& current = m_rows.at(static_cast<std::size_t>(row)).reason;
+    if (current == reason)
+        return;
+    current = reason;
+    const QModelIndex message = index(row, MessageColumn);
+    emit dataChanged(message, message);
+}
+
+const std::wstring& ProtocolModel::GetReason(int row) const
+{
+    return m_rows.at(static_cast<std::size_t>(row)).reason;
+}
+
+QString ProtocolModel::MessageText(int row) const
+{
+    const Row& shown = m_rows.at(static_cast<std::size_t>(row));
+    if (shown.errorText.empty() || shown.reason.empty())
+        return QString::fromStdWString(shown.errorText + shown.reason);
+    return QString::fromStdWString(shown.errorText + L"; " + shown.reason);
 }
 
 void ProtocolModel::EmitRowChanged(int row)

@@ -3,9 +3,11 @@
 #include "app/molecules/DocumentReader.h"
 #include "app/shell/HostApplication.h"
 #include "app/molecules/MoleculeWindow.h"
+#include "app/protocol/GridKeyboard.h"
 #include "app/protocol/ParameterDelegate.h"
 #include "app/protocol/ParameterEditing.h"
 #include "app/protocol/ProtocolModel.h"
+#include "app/protocol/RowReasons.h"
 #include "app/protocol/Workspace.h"
 
 #include "chem/ChemDoc.h"
@@ -41,6 +43,7 @@ MainWindow::MainWindow(HostApplication& application, const Workspace& workspace,
     resize(1600, 960);
     splitter->setSizes({820, 780});
 
+    new RowReasons(*m_model, m_application, this);
     OpenDocuments(workspace);
     LoadParameters(workspace);
 }
@@ -142,6 +145,7 @@ QWidget* MainWindow::CreateGrid()
     m_grid->setAlternatingRowColors(true);
     m_grid->setWordWrap(false);
     m_grid->verticalHeader()->hide();
+    GridKeyboard::Attach(*m_grid, ProtocolModel::ValueColumn);
     QHeaderView* header = m_grid->horizontalHeader();
     header->setSectionResizeMode(ProtocolModel::NameColumn, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(ProtocolModel::ValueColumn, QHeaderView::Stretch);
