@@ -1,6 +1,5 @@
 #include "parameters/ParameterDialog.h"
 
-#include <QCloseEvent>
 #include <QKeyEvent>
 
 ParameterDialog::ParameterDialog(const std::wstring& helpTopic, const std::wstring& title, QWidget* parent,
@@ -54,11 +53,4 @@ void ParameterDialog::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
         m_cancelled = true;
     CommonDialog::keyPressEvent(event);
-}
-
-void ParameterDialog::closeEvent(QCloseEvent* event)
-{
-    if (event->spontaneous())
-        m_cancelled = true;
-    CommonDialog::closeEvent(event);
 }

@@ -29,10 +29,9 @@ public:
     void setVisible(bool visible) override;
 
 protected:
-    // Escape and closing the window from its frame cancel, as the Cancel button does; a dialog that handles keys
-    // itself decides whether Escape reaches this.
+    // Escape cancels, as the Cancel button does; a dialog that handles keys itself decides whether Escape reaches
+    // this.
     void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
     QString m_value;
     bool m_cancelled = false;

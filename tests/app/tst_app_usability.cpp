@@ -14,6 +14,7 @@
 
 #include <QDirIterator>
 #include <QHeaderView>
+#include <QAbstractButton>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QSettings>
@@ -51,6 +52,15 @@ bool WriteFile(const QString& path, const QByteArray& contents)
 QSettings UserSettings()
 {
     return QSettings(QStringLiteral("Orra"), QStringLiteral("OrraHost"));
+}
+
+bool AnyButtonDown()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* button = qobject_cast<QAbstractButton*>(widget); button && button->isDown())
+            return true;
+    }
+    return false;
 }
 
 // One key of a sequence such as "Alt+C".
@@ -165,12 +175,19 @@ void tst_AppUsability::Store(const QString& name, const QString& value, const QS
 void tst_AppUsability::PressKeys(const QStringList& keys)
 {
     for (const QString& key : keys) {
-        QWidget* target = nullptr;
-        QVERIFY(QTest::qWaitFor([&target] { return (target = QApplication::focusWidget()) != nullptr; }));
+        // A closed dialog leaves no window active here; a window manager would activate the main window again.
+        if (!QApplication::activeWindow()) {
+            m_window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        }
+        QWidget* target = QApplication::focusWidget();
+        QVERIFY2(target, qPrintable(key));
         const QKeyCombination combination = KeyOf(key);
         QVERIFY2(combination.key() != Qt::Key_unknown, qPrintable(key));
         QTest::keyClick(target, combination.key(), combination.keyboardModifiers());
         QCoreApplication::processEvents();
+        // A mnemonic presses its button and releases it a moment later.
+        QVERIFY(QTest::qWaitFor([] { return !AnyButtonDown(); }));
     }
 }
 
@@ -231,8 +248,8 @@ void tst_AppUsability::reasonsFollowTheirCause_data()
                                            << "The query \"Pocket\" is not open in a molecule window.";
     QTest::newRow("no query chosen") << "Query" << " " << "" << queryRows.mid(1)
                                      << "No query is chosen in \"Query\".";
-    QTest::newRow("structure not open") << "Structure" << "aspirin" << "" << QStringList{"Fixed torsions"}
-                                        << "The structure \"aspirin\" is not open in a molecule window.";
+    QTest::newRow("structure not open") << "Structure" << "caffeine" << "" << QStringList{"Fixed torsions"}
+                                        << "The structure \"caffeine\" is not open in a molecule window.";
 }
 
 void tst_AppUsability::reasonsFollowTheirCause()
@@ -310,11 +327,14 @@ void tst_AppUsability::keyboardOnlyEditOfADialogCell_data()
         << "Excluded features" << QStringList{"F2", "Alt+Down", "Alt+U", "Alt+O"} << "";
     QTest::newRow("Alt+C cancels the dialog, Escape closes the cell")
         << "Excluded features" << QStringList{"Return", "F4", "Space", "Alt+C", "Escape"} << "NEG_CHARGE";
-    // The query list dialog starts on its window query choice; Tab reaches "Add 3D Query".
+    // The query list dialog starts on OK; four Tabs reach "Add 3D Query", two Shift+Tabs the list.
+    const QStringList addWindowQuery = {"Return", "F4", "Tab", "Tab", "Tab", "Tab", "Space"};
     QTest::newRow("Escape cancels the query list dialog, Escape closes the cell")
-        << "Query list" << QStringList{"Return", "F4", "Tab", "Space", "Escape", "Escape"} << "";
+        << "Query list" << addWindowQuery + QStringList{"Escape", "Escape"} << "";
     QTest::newRow("query added from the keyboard, Alt+O commits")
-        << "Query list" << QStringList{"Return", "F4", "Tab", "Space", "Alt+O"} << "Hinge";
+        << "Query list" << addWindowQuery + QStringList{"Alt+O"} << "Hinge";
+    QTest::newRow("query typed into the list, Alt+O commits")
+        << "Query list" << QStringList{"F2", "F4", "Shift+Tab", "Shift+Tab", "p", "o", "c", "k", "Alt+O"} << "pock";
 }
 
 void tst_AppUsability::keyboardOnlyEditOfADialogCell()

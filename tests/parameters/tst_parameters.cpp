@@ -11,7 +11,6 @@
 #include <QSignalSpy>
 #include <QStyleOptionViewItem>
 #include <QToolButton>
-#include <QWindow>
 #include <QtTest>
 
 #include <boost/make_shared.hpp>
@@ -179,7 +178,6 @@ void tst_Parameters::editLineTakesValueUnlessCancelled_data()
     QTest::newRow("Cancel keeps the line") << "button" << "cancel" << "old" << 0;
     QTest::newRow("F4 opens, OK takes the value") << "F4" << "ok" << "new" << 1;
     QTest::newRow("Alt+Down opens, Escape cancels") << "Alt+Down" << "escape" << "old" << 0;
-    QTest::newRow("closing the window from its frame cancels") << "F4" << "frame" << "old" << 0;
 }
 
 void tst_Parameters::editLineTakesValueUnlessCancelled()
@@ -205,9 +203,6 @@ void tst_Parameters::editLineTakesValueUnlessCancelled()
     QCOMPARE(dialog->loaded, QStringList{"old"});
     if (closing == "escape") {
         QTest::keyClick(dialog.get(), Qt::Key_Escape);
-    } else if (closing == "frame") {
-        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-        dialog->windowHandle()->close();
     } else {
         dialog->Finish(closing == "ok", QStringLiteral("new"));
     }

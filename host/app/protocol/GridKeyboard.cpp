@@ -25,6 +25,19 @@ GridKeyboard::GridKeyboard(QAbstractItemView& grid, int valueColumn)
     , m_grid(grid)
     , m_valueColumn(valueColumn)
 {
+    if (QAbstractItemDelegate* delegate = grid.itemDelegateForColumn(valueColumn))
+        connect(delegate, &QAbstractItemDelegate::closeEditor, this, &GridKeyboard::OnCellClosed);
+}
+
+void GridKeyboard::OnCellClosed()
+{
+    // Focus that moved on to another widget of the window stays there.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->window() == m_grid.window())
+        return;
+    m_grid.setFocus();
+    if (!QApplication::activeWindow())
+        m_grid.activateWindow();
 }
 
 bool GridKeyboard::eventFilter(QObject* watched, QEvent* event)

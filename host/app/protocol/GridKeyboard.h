@@ -4,8 +4,9 @@
 
 class QAbstractItemView;
 
-// Opens cells of the parameter grid from the keyboard: F2, Enter or Return on any cell of a row opens that row's
-// value cell (when it can be edited), so a keyboard user need not move to the value column first.
+// Keyboard use of the parameter grid: F2, Enter or Return on any cell of a row opens that row's value cell (when it
+// can be edited), so a keyboard user need not move to the value column first; and a cell that closes while the
+// keyboard focus is elsewhere (its dialog just closed) hands the focus back to the grid.
 class GridKeyboard : public QObject
 {
     Q_OBJECT
@@ -16,6 +17,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void OnCellClosed();
 
 private:
     GridKeyboard(QAbstractItemView& grid, int valueColumn);
