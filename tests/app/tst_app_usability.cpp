@@ -288,11 +288,12 @@ void tst_AppUsability::closingTheQueryWindowExplainsItsDependants()
     QVERIFY(hinge);
     qobject_cast<QMdiSubWindow*>(hinge->parentWidget())->close();
     const QString reason = QStringLiteral("The query \"Hinge\" is not open in a molecule window.");
-    for (const QString& row : {"Query", "Total features", "Feature group"})
+    const QStringList explained = {"Query", "Total features", "Feature group"};
+    for (const QString& row : explained)
         QTRY_COMPARE(Message(row), reason);
 
     Store("Query", "Allosteric", "window:Allosteric");
-    for (const QString& row : {"Query", "Total features", "Feature group"})
+    for (const QString& row : explained)
         QTRY_COMPARE(Message(row), QString());
 }
 
