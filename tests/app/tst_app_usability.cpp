@@ -214,17 +214,18 @@ void tst_AppUsability::brokenDictionaryNamedOnTheFeatureRows()
     QCOMPARE(Message("Minimum features"), QString());
     QCOMPARE(Message("Feature dictionary"), QString());
 
-    // The cell still offers no editor; once the file is fixed, trying again clears the reason.
+    // The cell still offers no editor. Fixing the file clears the reasons, and the cell opens again.
     QTableView* grid = m_window->Grid();
+    const QModelIndex required = Index("Required features", ProtocolModel::ValueColumn);
     grid->setFocus();
-    grid->setCurrentIndex(Index("Required features", ProtocolModel::ValueColumn));
+    grid->setCurrentIndex(required);
     PressKeys({"F2"});
-    QVERIFY(!grid->indexWidget(Index("Required features", ProtocolModel::ValueColumn)));
+    QVERIFY(!grid->indexWidget(required));
     QVERIFY(WriteFile(dictionary, "FUNCTION CUSTOM_X\nFUNCTION HALOGEN_BOND\n"));
-    PressKeys({"F2"});
-    QTRY_VERIFY(grid->indexWidget(Index("Required features", ProtocolModel::ValueColumn)));
     for (const QString& row : FeatureRows)
         QTRY_COMPARE(Message(row), QString());
+    PressKeys({"F2"});
+    QTRY_VERIFY(grid->indexWidget(required));
 }
 
 void tst_AppUsability::reasonsFollowTheirCause_data()

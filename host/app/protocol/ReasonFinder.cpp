@@ -96,6 +96,16 @@ std::wstring ReasonFinder::ReasonFor(int row)
     return reason.toStdWString();
 }
 
+QStringList ReasonFinder::ConsultedFiles() const
+{
+    QStringList files;
+    if (!m_dictionaryFile.isEmpty())
+        files << m_dictionaryFile;
+    for (const auto& queryFile : m_queryFileReasons)
+        files << queryFile.first;
+    return files;
+}
+
 QString ReasonFinder::UnknownSupporterReason(int row) const
 {
     for (const std::wstring& name : m_model.GetParameter(row).GetSupporterNames()) {
@@ -111,6 +121,7 @@ QString ReasonFinder::DictionaryReason()
         return *m_dictionaryReason;
     Path directory(m_application.GetBaseDirectory().toStdWString(), std::wstring());
     directory.Append(L"Quillon", true).Append(L"conf", true);
+    m_dictionaryFile = QString::fromStdWString(directory.AsWString()) + QStringLiteral("/Dictionary.chm");
     m_dictionaryReason = QString();
     try {
         FeatureDictionary().Scan(directory, L"Dictionary.chm", true);

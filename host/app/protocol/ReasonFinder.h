@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <optional>
@@ -26,6 +27,8 @@ public:
 
     // Empty when nothing is wrong.
     std::wstring ReasonFor(int row);
+    // The files the reasons so far were read from (the dictionary, query files), existing or not.
+    QStringList ConsultedFiles() const;
 
 private:
     QString UnknownSupporterReason(int row) const;
@@ -41,6 +44,7 @@ private:
 
     const ProtocolModel& m_model;
     HostApplication& m_application;
+    QString m_dictionaryFile;
     std::optional<QString> m_dictionaryReason;
     std::map<QString, QString> m_queryFileReasons;
 };

@@ -4,6 +4,9 @@
 #include "app/protocol/ReasonFinder.h"
 #include "app/shell/HostApplication.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 RowReasons::RowReasons(ProtocolModel& model, HostApplication& application, QObject* parent)
     : QObject(parent)
     , m_model(model)
@@ -17,6 +20,8 @@ RowReasons::RowReasons(ProtocolModel& model, HostApplication& application, QObje
     connect(&m_model, &QAbstractItemModel::rowsInserted, this, &RowReasons::Schedule);
     connect(&m_model, &QAbstractItemModel::rowsRemoved, this, &RowReasons::Schedule);
     connect(&m_application.Changes(), &ApplicationChanges::changed, this, &RowReasons::Schedule);
+    connect(&m_files, &QFileSystemWatcher::fileChanged, this, &RowReasons::Schedule);
+    connect(&m_files, &QFileSystemWatcher::directoryChanged, this, &RowReasons::Schedule);
     Schedule();
 }
 
@@ -29,7 +34,28 @@ void RowReasons::Recompute()
     ReasonFinder finder(m_model, m_application);
     for (int row = 0; row < m_model.rowCount(); ++row)
         m_model.SetReason(row, finder.ReasonFor(row));
+    Watch(finder.ConsultedFiles());
     m_recomputing = false;
+}
+
+// Files are watched anew after each pass: an editor that saves by replacing a file ends the watch on the old one,
+// and the folder tells when a missing file appears.
+void RowReasons::Watch(const QStringList& files)
+{
+    QStringList paths;
+    for (const QString& file : files) {
+        const QFileInfo info(file);
+        if (info.exists())
+            paths << info.absoluteFilePath();
+        if (info.absoluteDir().exists())
+            paths << info.absolutePath();
+    }
+    paths.removeDuplicates();
+    const QStringList watched = m_files.files() + m_files.directories();
+    if (!watched.isEmpty())
+        m_files.removePaths(watched);
+    if (!paths.isEmpty())
+        m_files.addPaths(paths);
 }
 
 void RowReasons::OnDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight)

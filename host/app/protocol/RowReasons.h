@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QTimer>
 
@@ -26,8 +27,11 @@ private slots:
     void Schedule();
 
 private:
+    void Watch(const QStringList& files);
+
     ProtocolModel& m_model;
     HostApplication& m_application;
     QTimer m_pending;
+    QFileSystemWatcher m_files;
     bool m_recomputing = false;
 };
