@@ -134,9 +134,12 @@ QString ReasonFinder::DictionaryReason()
 
 QString ReasonFinder::QueryReason(const std::wstring& value, const std::wstring& originMarker)
 {
+    // No query (the blank choice) is a choice of its own; only the dependants say so.
     const QString text = QString::fromStdWString(value);
+    if (text.trimmed().isEmpty())
+        return {};
     if (originMarker.empty() || originMarker == FileMarker)
-        return text.trimmed().isEmpty() ? QString() : QueryFileReason(text);
+        return QueryFileReason(text);
     return WindowQueryReason(text);
 }
 
