@@ -2,6 +2,8 @@
 
 #include "common/Exception.h"
 
+#include <QKeyEvent>
+
 ParameterDialog::ParameterDialog(const std::wstring& helpTopic, const std::wstring& title, QWidget* parent,
                                  const ParameterType& type, QString value,
                                  const std::vector<Vesk::ParameterData>& supporterData)
@@ -69,4 +71,11 @@ bool ParameterDialog::RunGuarded(const std::function<void()>& operation)
 void ParameterDialog::ReleaseFromParent()
 {
     setParent(nullptr, windowFlags());
+}
+
+void ParameterDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        m_cancelled = true;
+    CommonDialog::keyPressEvent(event);
 }

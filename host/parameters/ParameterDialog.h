@@ -52,6 +52,9 @@ protected:
         connect(button, &QAbstractButton::clicked, this,
                 [this, dialog, slot] { RunGuarded([dialog, slot] { (dialog->*slot)(); }); });
     }
+    // Escape cancels, as the Cancel button does; a dialog that handles keys itself decides whether Escape reaches
+    // this.
+    void keyPressEvent(QKeyEvent* event) override;
 
     QString m_value;
     bool m_cancelled = false;

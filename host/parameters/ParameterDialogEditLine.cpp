@@ -3,6 +3,7 @@
 #include "parameters/ParameterDialog.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyleOptionViewItem>
 #include <QToolButton>
@@ -17,6 +18,7 @@ ParameterDialogEditLine::ParameterDialogEditLine(QWidget* parent, const QStyleOp
     m_line->setFrame(false);
     m_line->setFont(option.font);
     m_button->setText(QStringLiteral("..."));
+    m_button->setToolTip(QStringLiteral("Open the dialog (F4)"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -78,6 +80,16 @@ void ParameterDialogEditLine::OpenDialog()
         m_dialog->SetValue(GetText());
         m_dialog->open();
     });
+}
+
+void ParameterDialogEditLine::keyPressEvent(QKeyEvent* event)
+{
+    const bool altDown = event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier;
+    if ((event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) || altDown) {
+        OpenDialog();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ParameterDialogEditLine::TakeDialogValue()

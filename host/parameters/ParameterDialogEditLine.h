@@ -14,7 +14,7 @@ class QToolButton;
 // The cell widget of a dialog-backed editor: a line showing the value text and a "..." button that opens the
 // attached dialog. When the dialog closes without being cancelled, its value text becomes the line's text and
 // valueCommitted is emitted. A dialog that fails to open or to carry out a button's work is reported through
-// failed; the line keeps its text.
+// failed; the line keeps its text. F4 or Alt+Down opens the dialog from the keyboard, as they open a drop-down list.
 class ORRAHOST_EXPORT ParameterDialogEditLine : public QWidget
 {
     Q_OBJECT
@@ -40,6 +40,9 @@ public slots:
 signals:
     void valueCommitted(const QString& value);
     void failed(const QString& message);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private slots:
     void TakeDialogValue();

@@ -1,5 +1,8 @@
 #include "widgets/CommonDialog.h"
 
+#include "widgets/DialogSizer.h"
+
+#include <QHideEvent>
 #include <QKeyEvent>
 
 CommonDialog::CommonDialog(const std::wstring& helpTopic, const std::wstring& title, QWidget* parent)
@@ -28,4 +31,20 @@ void CommonDialog::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void CommonDialog::setVisible(bool visible)
+{
+    if (visible && !isVisible() && !m_openingSize.isValid())
+        m_openingSize = DialogSizer::ApplyOpeningSize(*this);
+    QDialog::setVisible(visible);
+}
+
+void CommonDialog::hideEvent(QHideEvent* event)
+{
+    if (!event->spontaneous() && m_openingSize.isValid() && size() != m_openingSize) {
+        DialogSizer::RememberSize(*this);
+        m_openingSize = size();
+    }
+    QDialog::hideEvent(event);
 }

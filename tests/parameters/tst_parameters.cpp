@@ -170,16 +170,20 @@ void tst_Parameters::factoryChoosesSupportingCreator()
 
 void tst_Parameters::editLineTakesValueUnlessCancelled_data()
 {
-    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<QString>("closing");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<int>("commits");
-    QTest::newRow("OK takes the dialog value") << true << "new" << 1;
-    QTest::newRow("Cancel keeps the line") << false << "old" << 0;
+    QTest::newRow("OK takes the dialog value") << "button" << "ok" << "new" << 1;
+    QTest::newRow("Cancel keeps the line") << "button" << "cancel" << "old" << 0;
+    QTest::newRow("F4 opens, OK takes the value") << "F4" << "ok" << "new" << 1;
+    QTest::newRow("Alt+Down opens, Escape cancels") << "Alt+Down" << "escape" << "old" << 0;
 }
 
 void tst_Parameters::editLineTakesValueUnlessCancelled()
 {
-    QFETCH(bool, ok);
+    QFETCH(QString, opening);
+    QFETCH(QString, closing);
     QFETCH(QString, expected);
     QFETCH(int, commits);
 
@@ -189,10 +193,19 @@ void tst_Parameters::editLineTakesValueUnlessCancelled()
     line->SetDialog(dialog);
     QSignalSpy committed(line, &ParameterDialogEditLine::valueCommitted);
 
-    QTest::mouseClick(line->Button(), Qt::LeftButton);
+    if (opening == "button")
+        QTest::mouseClick(line->Button(), Qt::LeftButton);
+    else if (opening == "F4")
+        QTest::keyClick(line->LineEdit(), Qt::Key_F4);
+    else
+        QTest::keyClick(line->LineEdit(), Qt::Key_Down, Qt::AltModifier);
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->loaded, QStringList{"old"});
-    dialog->Finish(ok, QStringLiteral("new"));
+    if (closing == "escape") {
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    } else {
+        dialog->Finish(closing == "ok", QStringLiteral("new"));
+    }
 
     QVERIFY(!dialog->isVisible());
     QCOMPARE(line->GetText(), expected);

@@ -55,7 +55,7 @@ QVariant ProtocolModel::data(const QModelIndex& index, int role) const
         case TypeColumn:
             return QString::fromStdWString(row.parameter.GetType().GetDatasetSupportersType());
         case MessageColumn:
-            return MessageText(row);
+            return MessageText(index.row());
         }
     }
     if (role == Qt::ForegroundRole) {
@@ -158,10 +158,26 @@ void ProtocolModel::SetFlagText(int row, const std::wstring& flagText)
     EmitRowChanged(row);
 }
 
-QString ProtocolModel::MessageText(const Row& row)
+void ProtocolModel::SetReason(int row, const std::wstring& reason)
 {
+    std::wstring& current = m_rows.at(static_cast<std::size_t>(row)).reason;
+    if (current == reason)
+        return;
+    current = reason;
+    const QModelIndex message = index(row, MessageColumn);
+    emit dataChanged(message, message);
+}
+
+const std::wstring& ProtocolModel::GetReason(int row) const
+{
+    return m_rows.at(static_cast<std::size_t>(row)).reason;
+}
+
+QString ProtocolModel::MessageText(int row) const
+{
+    const Row& shown = m_rows.at(static_cast<std::size_t>(row));
     QStringList texts;
-    for (const std::wstring* text : {&row.errorText, &row.flagText}) {
+    for (const std::wstring* text : {&shown.errorText, &shown.flagText, &shown.reason}) {
         if (!text->empty())
             texts << QString::fromStdWString(*text);
     }

@@ -9,8 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
-// The parameters of the loaded protocol, one row each: name, value text, type and the editor's error text.
-// A value is editable when a registered editor creator supports the parameter's type; otherwise it is shown
+// The parameters of the loaded protocol, one row each: name, value text, type and the message column, which shows
+// the editor's error text followed by the host's reason why the row's value or cell cannot be used. A value is
+// editable when a registered editor creator supports the parameter's type; otherwise it is shown
 // read-only.
 class ProtocolModel : public QAbstractTableModel
 {
@@ -47,6 +48,12 @@ public:
     void StoreValue(int row, const std::wstring& value, const std::wstring& selectionData);
     void SetErrorText(int row, const std::wstring& errorText);
     void SetFlagText(int row, const std::wstring& flagText);
+    // The host's own explanation for the row (see RowReasons); empty when there is none. Setting the text the row
+    // already has changes nothing and emits nothing.
+    void SetReason(int row, const std::wstring& reason);
+    const std::wstring& GetReason(int row) const;
+    // What the message column shows: the error text, the flag and the reason, joined by "; ".
+    QString MessageText(int row) const;
 
 private:
     struct Row
@@ -54,10 +61,10 @@ private:
         Vesk::Parameter parameter;
         std::wstring errorText;
         std::wstring flagText;
+        std::wstring reason;
         bool editable = false;
     };
 
-    static QString MessageText(const Row& row);
     void EmitRowChanged(int row);
 
     std::vector<Row> m_rows;

@@ -135,6 +135,7 @@ QWidget* HostApplication::GetMainWidget() const
 void HostApplication::SetBaseDirectory(const QString& directory)
 {
     m_baseDirectory = directory;
+    emit m_changes.changed();
 }
 
 const QString& HostApplication::GetBaseDirectory() const
@@ -142,9 +143,15 @@ const QString& HostApplication::GetBaseDirectory() const
     return m_baseDirectory;
 }
 
+const ApplicationChanges& HostApplication::Changes() const
+{
+    return m_changes;
+}
+
 void HostApplication::AddWindowDocument(const boost::shared_ptr<ChemDoc>& document)
 {
     m_documents.push_back(document);
+    emit m_changes.changed();
 }
 
 void HostApplication::RemoveWindowDocument(const ChemDoc* document)
@@ -152,17 +159,20 @@ void HostApplication::RemoveWindowDocument(const ChemDoc* document)
     m_documents.erase(std::remove_if(m_documents.begin(), m_documents.end(),
                                      [document](const auto& held) { return held.get() == document; }),
                       m_documents.end());
+    emit m_changes.changed();
 }
 
 void HostApplication::AddDataObject(const boost::shared_ptr<IDataObject>& object)
 {
     m_dataObjects.push_back(object);
+    emit m_changes.changed();
 }
 
 void HostApplication::ClearDocuments()
 {
     m_documents.clear();
     m_dataObjects.clear();
+    emit m_changes.changed();
 }
 
 void HostApplication::ShowMessage(const QString& text, bool error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/ApplicationChanges.h"
 #include "app/shell/HelpPages.h"
 
 #include "orra/IApplication.h"
@@ -35,6 +36,9 @@ public:
     void SetBaseDirectory(const QString& directory);
     const QString& GetBaseDirectory() const;
 
+    // Emits changed whenever the documents, the data objects or the base directory change.
+    const ApplicationChanges& Changes() const;
+
     void AddWindowDocument(const boost::shared_ptr<ChemDoc>& document);
     void RemoveWindowDocument(const ChemDoc* document);
     void AddDataObject(const boost::shared_ptr<IDataObject>& object);
@@ -50,6 +54,7 @@ public:
 
 private:
     HelpPages m_helpPages;
+    ApplicationChanges m_changes;
     QPointer<QWidget> m_mainWidget;
     std::unique_ptr<HelpViewer> m_helpViewer;
     QString m_baseDirectory;

@@ -2,9 +2,11 @@
 
 #include "app/molecules/DocumentReader.h"
 #include "app/molecules/MoleculeWindow.h"
+#include "app/protocol/GridKeyboard.h"
 #include "app/protocol/ParameterDelegate.h"
 #include "app/protocol/ProtocolDocument.h"
 #include "app/protocol/ProtocolModel.h"
+#include "app/protocol/RowReasons.h"
 #include "app/protocol/Workspace.h"
 #include "app/protocol/WorkspaceLoader.h"
 #include "app/shell/HostApplication.h"
@@ -58,6 +60,7 @@ MainWindow::MainWindow(HostApplication& application, const Workspace& workspace,
     CreateMenus();
     connect(m_document, &ProtocolDocument::modifiedChanged, this, &QWidget::setWindowModified);
     connect(m_document, &ProtocolDocument::locationChanged, this, &MainWindow::UpdateTitle);
+    new RowReasons(m_document->Model(), m_application, this);
     ShowWorkspace(workspace);
 }
 
@@ -310,6 +313,7 @@ QWidget* MainWindow::CreateGrid()
     m_grid->setAlternatingRowColors(true);
     m_grid->setWordWrap(false);
     m_grid->verticalHeader()->hide();
+    GridKeyboard::Attach(*m_grid, ProtocolModel::ValueColumn);
     QHeaderView* header = m_grid->horizontalHeader();
     header->setSectionResizeMode(ProtocolModel::NameColumn, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(ProtocolModel::ValueColumn, QHeaderView::Stretch);

@@ -1,0 +1,208 @@
+#include "app/protocol/ReasonFinder.h"
+
+#include "app/molecules/QueryFileReader.h"
+#include "app/protocol/ProtocolModel.h"
+#include "app/shell/HostApplication.h"
+
+#include "chem/ChemDoc.h"
+#include "chem/ExperimentOrraTools.h"
+#include "chem/FeatureDictionary.h"
+#include "chem/Molecule.h"
+#include "chem/MoleculeDataObject.h"
+#include "chem/QueryOp.h"
+#include "chem/TreeIterator.h"
+#include "chem/TreeRoot.h"
+#include "common/Exception.h"
+#include "common/Path.h"
+#include "parameters/ParameterData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <set>
+
+namespace {
+
+const std::wstring FileMarker = L"THISISAFILE";
+const std::set<std::wstring> FeatureTypes = {L"FeaturesType", L"FeaturesnocountsType", L"FingerprintfeaturesType"};
+const std::set<std::wstring> QueryDependentTypes = {L"TotalfeaturesOfQueryType", L"CombinationsOfQueryBoundsBoundsType",
+                                                    L"FeaturesOfQueryType", L"FeaturegroupOfQueryType"};
+const std::set<std::wstring> TorsionTypes = {L"FixedtorsionsOfStructureType", L"FixedtorsionsOfLigandsType"};
+
+QString Quoted(const std::wstring& text)
+{
+    return QLatin1Char('"') + QString::fromStdWString(text) + QLatin1Char('"');
+}
+
+QString QuotedPath(const QString& path)
+{
+    return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
+}
+
+// The query's features: the children of its FeatureSet operators.
+int CountFeatures(Object* query)
+{
+    int count = 0;
+    DescendentIterator walk(query, QueryOp::classType, true, Iterator::Ignore);
+    while (Object* node = walk.GetNext()) {
+        const Object* parent = node->GetParent();
+        if (parent && parent->IsA(QueryOp::classType) &&
+            static_cast<const QueryOp*>(parent)->GetOp() == QueryOp::FeatureSet)
+            ++count;
+    }
+    return count;
+}
+
+// A data object stands for a structure only while it holds exactly one molecule.
+bool HoldsOneMolecule(const boost::shared_ptr<IDataObject>& object)
+{
+    const auto* data = dynamic_cast<const MoleculeDataObject*>(object.get());
+    if (!data || !data->GetChemDoc())
+        return false;
+    DescendentIterator walk(data->GetChemDoc()->GetTreeRoot(), Molecule::classType, false, Iterator::Ignore);
+    return walk.GetNext() && !walk.GetNext();
+}
+
+}
+
+ReasonFinder::ReasonFinder(const ProtocolModel& model, HostApplication& application)
+    : m_model(model)
+    , m_application(application)
+{
+}
+
+ReasonFinder::~ReasonFinder() = default;
+
+std::wstring ReasonFinder::ReasonFor(int row)
+{
+    const Vesk::Parameter& parameter = m_model.GetParameter(row);
+    const std::wstring type = parameter.GetType().GetDatasetSupportersType();
+    if (!m_model.IsEditable(row))
+        return QStringLiteral("No editor supports the type %1; the value is read-only.").arg(Quoted(type)).toStdWString();
+    QString reason = UnknownSupporterReason(row);
+    if (!reason.isEmpty())
+        return reason.toStdWString();
+    const std::vector<Vesk::ParameterData> supporters = m_model.GetSupporterData(row);
+    const Vesk::ParameterData* first = supporters.empty() ? nullptr : &supporters.front();
+    if (FeatureTypes.count(type))
+        reason = DictionaryReason();
+    else if (type == L"QueryType")
+        reason = QueryReason(parameter.GetValue(), parameter.GetSelectionData());
+    else if (QueryDependentTypes.count(type))
+        reason = SupporterQueryReason(first);
+    else if (TorsionTypes.count(type))
+        reason = StructureReason(first);
+    return reason.toStdWString();
+}
+
+QStringList ReasonFinder::ConsultedFiles() const
+{
+    QStringList files;
+    if (!m_dictionaryFile.isEmpty())
+        files << m_dictionaryFile;
+    for (const auto& queryFile : m_queryFileReasons)
+        files << queryFile.first;
+    return files;
+}
+
+QString ReasonFinder::UnknownSupporterReason(int row) const
+{
+    for (const std::wstring& name : m_model.GetParameter(row).GetSupporterNames()) {
+        if (m_model.FindRow(name) < 0)
+            return QStringLiteral("Depends on %1, which the protocol does not define.").arg(Quoted(name));
+    }
+    return {};
+}
+
+QString ReasonFinder::DictionaryReason()
+{
+    if (m_dictionaryReason)
+        return *m_dictionaryReason;
+    Path directory(m_application.GetBaseDirectory().toStdWString(), std::wstring());
+    directory.Append(L"Quillon", true).Append(L"conf", true);
+    m_dictionaryFile = QString::fromStdWString(directory.AsWString()) + QStringLiteral("/Dictionary.chm");
+    m_dictionaryReason = QString();
+    try {
+        FeatureDictionary().Scan(directory, L"Dictionary.chm", true);
+    } catch (const Common::Exception& failure) {
+        m_dictionaryReason = QString::fromStdWString(failure.GetMessageText()) +
+                             QStringLiteral(" The feature cells cannot be opened until it is fixed.");
+    }
+    return *m_dictionaryReason;
+}
+
+QString ReasonFinder::QueryReason(const std::wstring& value, const std::wstring& originMarker)
+{
+    // No query (the blank choice) is a choice of its own; only the dependants say so.
+    const QString text = QString::fromStdWString(value);
+    if (text.trimmed().isEmpty())
+        return {};
+    if (originMarker.empty() || originMarker == FileMarker)
+        return QueryFileReason(text);
+    return WindowQueryReason(text);
+}
+
+QString ReasonFinder::SupporterQueryReason(const Vesk::ParameterData* query)
+{
+    if (!query)
+        return QStringLiteral("Names no query parameter it depends on.");
+    if (QString::fromStdWString(query->GetValueText()).trimmed().isEmpty())
+        return QStringLiteral("No query is chosen in %1.").arg(Quoted(query->GetName()));
+    return QueryReason(query->GetValueText(), query->GetOriginMarker());
+}
+
+QString ReasonFinder::QueryFileReason(const QString& path)
+{
+    const auto known = m_queryFileReasons.find(path);
+    if (known != m_queryFileReasons.end())
+        return known->second;
+    return m_queryFileReasons[path] = ReadQueryFile(path);
+}
+
+QString ReasonFinder::ReadQueryFile(const QString& path) const
+{
+    const QFileInfo info(path);
+    const QString file = QStringLiteral("Query file %1").arg(QuotedPath(path));
+    if (!info.exists())
+        return file + QStringLiteral(" does not exist.");
+    if (info.isDir())
+        return file + QStringLiteral(" is a folder.");
+    // FIFOs and devices are never read: opening one could block.
+    if (!info.isFile())
+        return file + QStringLiteral(" is not a regular file.");
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadOnly))
+        return file + QStringLiteral(" cannot be read: %1.").arg(probe.errorString());
+    probe.close();
+    QStringList problems;
+    const boost::shared_ptr<ChemDoc> query = QueryFileReader::Read(path, problems);
+    if (!query)
+        return file + QStringLiteral(" cannot be read: %1.").arg(problems.join(QStringLiteral("; ")));
+    if (CountFeatures(query->GetTreeRoot()) == 0)
+        return file + QStringLiteral(" has no FIT line with features; the query has no features.");
+    return {};
+}
+
+QString ReasonFinder::WindowQueryReason(const QString& name) const
+{
+    Object* query = ExperimentOrraTools::FindObject(m_application, name.toStdWString());
+    if (!query)
+        return QStringLiteral("The query \"%1\" is not open in a molecule window.").arg(name);
+    if (CountFeatures(query) == 0)
+        return QStringLiteral("The query \"%1\" has no features.").arg(name);
+    return {};
+}
+
+QString ReasonFinder::StructureReason(const Vesk::ParameterData* structure) const
+{
+    if (!structure)
+        return QStringLiteral("Names no structure parameter it depends on.");
+    const std::wstring& name = structure->GetValueText();
+    if (QString::fromStdWString(name).trimmed().isEmpty())
+        return QStringLiteral("No structure is chosen in %1.").arg(Quoted(structure->GetName()));
+    if (ExperimentOrraTools::FindMolecule(m_application, name) ||
+        HoldsOneMolecule(ExperimentOrraTools::FindDataObject(m_application, structure->GetOriginMarker())))
+        return {};
+    return QStringLiteral("The structure %1 is not open in a molecule window.").arg(Quoted(name));
+}

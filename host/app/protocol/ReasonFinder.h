@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <optional>
+#include <string>
+
+class HostApplication;
+class ProtocolModel;
+
+namespace Vesk {
+class ParameterData;
+}
+
+// Tells why a row's cell offers no editor or why its value cannot be used, from the host's own readers: the feature
+// dictionary for the feature cells, the query file reader and the open query models for the query and its
+// dependants, the open documents and data objects for the fixed-torsion cells. The editors stay silent about all
+// of these (an unreadable query simply has no features). One finder serves one pass over the rows: the dictionary
+// and each query file are read at most once.
+class ReasonFinder
+{
+public:
+    ReasonFinder(const ProtocolModel& model, HostApplication& application);
+    ~ReasonFinder();
+
+    // Empty when nothing is wrong.
+    std::wstring ReasonFor(int row);
+    // The files the reasons so far were read from (the dictionary, query files), existing or not.
+    QStringList ConsultedFiles() const;
+
+private:
+    QString UnknownSupporterReason(int row) const;
+    QString DictionaryReason();
+    // The query parameter's value: a query file when the origin marker is empty or marks a file, else a window
+    // query.
+    QString QueryReason(const std::wstring& value, const std::wstring& originMarker);
+    QString SupporterQueryReason(const Vesk::ParameterData* query);
+    QString QueryFileReason(const QString& path);
+    QString ReadQueryFile(const QString& path) const;
+    QString WindowQueryReason(const QString& name) const;
+    QString StructureReason(const Vesk::ParameterData* structure) const;
+
+    const ProtocolModel& m_model;
+    HostApplication& m_application;
+    QString m_dictionaryFile;
+    std::optional<QString> m_dictionaryReason;
+    std::map<QString, QString> m_queryFileReasons;
+};

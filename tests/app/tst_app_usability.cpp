@@ -1,0 +1,446 @@
+#include "app/protocol/ProtocolModel.h"
+#include "app/protocol/RowReasons.h"
+#include "app/protocol/WorkspaceLoader.h"
+#include "app/shell/HostApplication.h"
+#include "app/shell/MainWindow.h"
+#include "app/molecules/MoleculeWindow.h"
+#include "app/shell/PluginLoader.h"
+
+#include "parameters/ParameterDialog.h"
+#include "parameters/ParameterDialogEditLine.h"
+#include "widgets/DialogSizer.h"
+
+#include <QtTest>
+
+#include <QDirIterator>
+#include <QHeaderView>
+#include <QAbstractButton>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTableView>
+#include <QTextEdit>
+
+#include <sys/stat.h>
+
+#include <memory>
+
+namespace {
+
+const QString SampleWorkspace = QStringLiteral(SAMPLE_WORKSPACE);
+const QStringList FeatureRows = {"Required features", "Excluded features", "Fingerprint features"};
+
+bool CopyFolder(const QString& from, const QString& to)
+{
+    QDirIterator files(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString source = files.next();
+        const QString target = to + source.mid(from.size());
+        const bool copied = files.fileInfo().isDir() ? QDir().mkpath(target) : QFile::copy(source, target);
+        if (!copied)
+            return false;
+    }
+    return true;
+}
+
+bool WriteFile(const QString& path, const QByteArray& contents)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(contents) == contents.size();
+}
+
+QSettings UserSettings()
+{
+    return QSettings(QStringLiteral("Orra"), QStringLiteral("OrraHost"));
+}
+
+bool AnyButtonDown()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* button = qobject_cast<QAbstractButton*>(widget); button && button->isDown())
+            return true;
+    }
+    return false;
+}
+
+// One key of a sequence such as "Alt+C".
+QKeyCombination KeyOf(const QString& text)
+{
+    const QKeySequence sequence = QKeySequence::fromString(text);
+    return sequence.isEmpty() ? QKeyCombination() : sequence[0];
+}
+
+}
+
+class tst_AppUsability : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void brokenDictionaryNamedOnTheFeatureRows();
+    void reasonsFollowTheirCause_data();
+    void reasonsFollowTheirCause();
+    void closingTheQueryWindowExplainsItsDependants();
+    void cellsWithoutEditorSayWhy();
+
+    void keyboardOnlyEditOfADialogCell_data();
+    void keyboardOnlyEditOfADialogCell();
+
+    void featureDialogsShowEveryBuiltInRow_data();
+    void featureDialogsShowEveryBuiltInRow();
+    void queryListDialogLeavesRoomToType();
+    void dialogsRememberTheSizeTheUserGives();
+
+private:
+    void OpenWindow(const QString& folder);
+    QModelIndex Index(const QString& name, int column) const;
+    QString Message(const QString& name) const;
+    QString StoredValue(const QString& name) const;
+    void Store(const QString& name, const QString& value, const QString& selectionData);
+    // Opens the parameter's dialog-backed cell and its dialog from the keyboard.
+    ParameterDialog* OpenDialogByKeyboard(const QString& name);
+    void PressKeys(const QStringList& keys);
+
+    std::unique_ptr<HostApplication> m_application;
+    std::unique_ptr<PluginLoader> m_plugin;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<QTemporaryDir> m_workspace;
+};
+
+void tst_AppUsability::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    m_application = std::make_unique<HostApplication>(QStringLiteral(ORRA_HELP_FOLDER));
+    m_plugin = std::make_unique<PluginLoader>();
+    QVERIFY2(m_plugin->Load(QStringLiteral(PLUGIN_PATH), *m_application), qPrintable(m_plugin->ErrorText()));
+}
+
+void tst_AppUsability::init()
+{
+    UserSettings().remove(QStringLiteral("Dialogs"));
+    m_workspace = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_workspace->isValid());
+    QVERIFY(CopyFolder(SampleWorkspace, m_workspace->path()));
+}
+
+void tst_AppUsability::cleanup()
+{
+    m_window.reset();
+    m_workspace.reset();
+}
+
+void tst_AppUsability::cleanupTestCase()
+{
+    UserSettings().remove(QStringLiteral("Dialogs"));
+    m_plugin.reset();
+    m_application.reset();
+}
+
+void tst_AppUsability::OpenWindow(const QString& folder)
+{
+    m_window.reset();
+    const Workspace workspace = WorkspaceLoader::Load(folder);
+    QVERIFY2(workspace.problems.isEmpty(), qPrintable(workspace.problems.join('\n')));
+    m_window = std::make_unique<MainWindow>(*m_application, workspace);
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+QModelIndex tst_AppUsability::Index(const QString& name, int column) const
+{
+    return m_window->Model().index(m_window->Model().FindRow(name.toStdWString()), column);
+}
+
+QString tst_AppUsability::Message(const QString& name) const
+{
+    return Index(name, ProtocolModel::MessageColumn).data().toString();
+}
+
+QString tst_AppUsability::StoredValue(const QString& name) const
+{
+    return Index(name, ProtocolModel::ValueColumn).data().toString();
+}
+
+void tst_AppUsability::Store(const QString& name, const QString& value, const QString& selectionData)
+{
+    m_window->Model().StoreValue(Index(name, 0).row(), value.toStdWString(), selectionData.toStdWString());
+}
+
+void tst_AppUsability::PressKeys(const QStringList& keys)
+{
+    for (const QString& key : keys) {
+        // A closed dialog leaves no window active here; a window manager would activate the main window again.
+        if (!QApplication::activeWindow()) {
+            m_window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        }
+        QWidget* target = QApplication::focusWidget();
+        QVERIFY2(target, qPrintable(key));
+        const QKeyCombination combination = KeyOf(key);
+        QVERIFY2(combination.key() != Qt::Key_unknown, qPrintable(key));
+        QTest::keyClick(target, combination.key(), combination.keyboardModifiers());
+        QCoreApplication::processEvents();
+        // A mnemonic presses its button and releases it a moment later.
+        QVERIFY(QTest::qWaitFor([] { return !AnyButtonDown(); }));
+    }
+}
+
+ParameterDialog* tst_AppUsability::OpenDialogByKeyboard(const QString& name)
+{
+    QTableView* grid = m_window->Grid();
+    grid->setFocus();
+    grid->setCurrentIndex(Index(name, ProtocolModel::NameColumn));
+    PressKeys({"Return", "F4"});
+    auto* line = qobject_cast<ParameterDialogEditLine*>(grid->indexWidget(Index(name, ProtocolModel::ValueColumn)));
+    if (!line || !line->GetDialog() || !QTest::qWaitFor([&line] { return line->GetDialog()->isVisible(); }))
+        return nullptr;
+    return line->GetDialog().get();
+}
+
+void tst_AppUsability::brokenDictionaryNamedOnTheFeatureRows()
+{
+    const QString dictionary = m_workspace->filePath("Quillon/conf/Dictionary.chm");
+    QVERIFY(WriteFile(dictionary, "# custom features\nFUNCTION CUSTOM_X\nFUNCTOIN HALOGEN_BOND\n"));
+    OpenWindow(m_workspace->path());
+    const QString where = QStringLiteral("\"%1\", line 3").arg(QDir::toNativeSeparators(dictionary));
+    for (const QString& row : FeatureRows)
+        QTRY_VERIFY2(Message(row).contains(where), qPrintable(row + ": " + Message(row)));
+    QCOMPARE(Message("Minimum features"), QString());
+    QCOMPARE(Message("Feature dictionary"), QString());
+
+    // The cell still offers no editor. Fixing the file clears the reasons, and the cell opens again.
+    QTableView* grid = m_window->Grid();
+    const QModelIndex required = Index("Required features", ProtocolModel::ValueColumn);
+    grid->setFocus();
+    grid->setCurrentIndex(required);
+    PressKeys({"F2"});
+    QVERIFY(!grid->indexWidget(required));
+    QVERIFY(WriteFile(dictionary, "FUNCTION CUSTOM_X\nFUNCTION HALOGEN_BOND\n"));
+    for (const QString& row : FeatureRows)
+        QTRY_COMPARE(Message(row), QString());
+    PressKeys({"F2"});
+    QTRY_VERIFY(grid->indexWidget(required));
+}
+
+void tst_AppUsability::reasonsFollowTheirCause_data()
+{
+    QTest::addColumn<QString>("parameter");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("selectionData");
+    QTest::addColumn<QStringList>("explainedRows");
+    QTest::addColumn<QString>("reason");
+
+    const QStringList queryRows = {"Query", "Total features", "Feature combinations", "Selected features",
+                                   "Feature group"};
+    QTest::newRow("missing query file") << "Query" << "queries/Missing.chm" << "THISISAFILE" << queryRows
+                                        << "Missing.chm\" does not exist.";
+    QTest::newRow("query file is a folder") << "Query" << "queries" << "" << queryRows << "\" is a folder.";
+    QTest::newRow("query file is a FIFO") << "Query" << "queries/pipe.chm" << "" << queryRows
+                                          << "pipe.chm\" is not a regular file.";
+    QTest::newRow("query file without FIT line") << "Query" << "queries/Empty.chm" << "" << queryRows
+                                                 << "Empty.chm\" has no FIT line";
+    QTest::newRow("window query not open") << "Query" << "Pocket" << "window:Pocket" << queryRows
+                                           << "The query \"Pocket\" is not open in a molecule window.";
+    QTest::newRow("no query chosen") << "Query" << " " << "" << queryRows.mid(1)
+                                     << "No query is chosen in \"Query\".";
+    QTest::newRow("structure not open") << "Structure" << "caffeine" << "" << QStringList{"Fixed torsions"}
+                                        << "The structure \"caffeine\" is not open in a molecule window.";
+}
+
+void tst_AppUsability::reasonsFollowTheirCause()
+{
+    QFETCH(QString, parameter);
+    QFETCH(QString, value);
+    QFETCH(QString, selectionData);
+    QFETCH(QStringList, explainedRows);
+    QFETCH(QString, reason);
+
+    QVERIFY(WriteFile(m_workspace->filePath("queries/Empty.chm"), "QUERY Empty\nGROUP None: 1\n"));
+    QCOMPARE(::mkfifo(QFile::encodeName(m_workspace->filePath("queries/pipe.chm")).constData(), 0600), 0);
+    OpenWindow(m_workspace->path());
+    const QString goodValue = StoredValue(parameter);
+    const QString goodSelection =
+        QString::fromStdWString(m_window->Model().GetParameter(Index(parameter, 0).row()).GetSelectionData());
+    for (const QString& row : explainedRows)
+        QTRY_COMPARE(Message(row), QString());
+
+    const bool isPath = value.contains('/') || value == "queries";
+    Store(parameter, isPath ? m_workspace->filePath(value) : value, selectionData);
+    for (const QString& row : explainedRows)
+        QTRY_VERIFY2(Message(row).contains(reason), qPrintable(row + ": " + Message(row)));
+    QCOMPARE(Message("Minimum features"), QString());
+
+    Store(parameter, goodValue, goodSelection);
+    for (const QString& row : explainedRows)
+        QTRY_COMPARE(Message(row), QString());
+}
+
+void tst_AppUsability::closingTheQueryWindowExplainsItsDependants()
+{
+    OpenWindow(m_workspace->path());
+    QTRY_COMPARE(Message("Total features"), QString());
+    MoleculeWindow* hinge = m_window->FindMoleculeWindow("Hinge");
+    QVERIFY(hinge);
+    qobject_cast<QMdiSubWindow*>(hinge->parentWidget())->close();
+    const QString reason = QStringLiteral("The query \"Hinge\" is not open in a molecule window.");
+    const QStringList explained = {"Query", "Total features", "Feature group"};
+    for (const QString& row : explained)
+        QTRY_COMPARE(Message(row), reason);
+
+    Store("Query", "Allosteric", "window:Allosteric");
+    for (const QString& row : explained)
+        QTRY_COMPARE(Message(row), QString());
+}
+
+void tst_AppUsability::cellsWithoutEditorSayWhy()
+{
+    QTemporaryDir folder;
+    QVERIFY(WriteFile(folder.filePath("protocol.json"), R"({"databaseFolder": ".", "parameters": [
+        {"name": "Structure", "type": "StructureType", "value": "ligand"},
+        {"name": "Group", "type": "FeaturegroupOfQueryType", "dependsOn": ["Query", "Other"]},
+        {"name": "Count", "type": "TotalfeaturesOfQueryType"}]})"));
+    m_window.reset();
+    const Workspace workspace = WorkspaceLoader::Load(folder.path());
+    m_window = std::make_unique<MainWindow>(*m_application, workspace);
+    QTRY_COMPARE(Message("Structure"),
+                 QStringLiteral("No editor supports the type \"StructureType\"; the value is read-only."));
+    // The editor's own error text comes first.
+    QTRY_COMPARE(Message("Group"),
+                 QStringLiteral("Query not defined; Depends on \"Query\", which the protocol does not define."));
+    QTRY_COMPARE(Message("Count"), QStringLiteral("Names no query parameter it depends on."));
+}
+
+void tst_AppUsability::keyboardOnlyEditOfADialogCell_data()
+{
+    QTest::addColumn<QString>("parameter");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("expected");
+
+    // The table's current row starts at the first feature, HB_ACCEPTOR.
+    QTest::newRow("Enter opens, F4 dialog, Space checks, Enter commits")
+        << "Excluded features" << QStringList{"Return", "F4", "Space", "Return"} << "HB_ACCEPTOR,NEG_CHARGE";
+    QTest::newRow("F2 opens, Alt+Down dialog, Alt+U unselects all, Alt+O commits")
+        << "Excluded features" << QStringList{"F2", "Alt+Down", "Alt+U", "Alt+O"} << "";
+    QTest::newRow("Alt+C cancels the dialog, Escape closes the cell")
+        << "Excluded features" << QStringList{"Return", "F4", "Space", "Alt+C", "Escape"} << "NEG_CHARGE";
+    // The query list dialog starts on OK; four Tabs reach "Add 3D Query", two Shift+Tabs the list.
+    const QStringList addWindowQuery = {"Return", "F4", "Tab", "Tab", "Tab", "Tab", "Space"};
+    QTest::newRow("Escape cancels the query list dialog, Escape closes the cell")
+        << "Query list" << addWindowQuery + QStringList{"Escape", "Escape"} << "";
+    QTest::newRow("query added from the keyboard, Alt+O commits")
+        << "Query list" << addWindowQuery + QStringList{"Alt+O"} << "Hinge";
+    QTest::newRow("query typed into the list, Alt+O commits")
+        << "Query list" << QStringList{"F2", "F4", "Shift+Tab", "Shift+Tab", "p", "o", "c", "k", "Alt+O"} << "pock";
+}
+
+void tst_AppUsability::keyboardOnlyEditOfADialogCell()
+{
+    QFETCH(QString, parameter);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, expected);
+
+    OpenWindow(m_workspace->path());
+    QTableView* grid = m_window->Grid();
+    grid->setFocus();
+    grid->setCurrentIndex(Index(parameter, ProtocolModel::NameColumn));
+    PressKeys(keys);
+    const QModelIndex value = Index(parameter, ProtocolModel::ValueColumn);
+    QTRY_VERIFY(!grid->indexWidget(value));
+    QCOMPARE(StoredValue(parameter), expected);
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
+}
+
+void tst_AppUsability::featureDialogsShowEveryBuiltInRow_data()
+{
+    QTest::addColumn<QString>("parameter");
+    QTest::addColumn<int>("rows");
+    // Built-in names and the sample dictionary's.
+    QTest::newRow("with counts") << "Required features" << 24;
+    QTest::newRow("without counts") << "Excluded features" << 24;
+    QTest::newRow("fingerprint") << "Fingerprint features" << 14;
+}
+
+void tst_AppUsability::featureDialogsShowEveryBuiltInRow()
+{
+    QFETCH(QString, parameter);
+    QFETCH(int, rows);
+
+    OpenWindow(m_workspace->path());
+    ParameterDialog* dialog = OpenDialogByKeyboard(parameter);
+    QVERIFY(dialog);
+    auto* table = dialog->findChild<QTableView*>();
+    QVERIFY(table);
+    QCOMPARE(table->model()->rowCount(), rows);
+    const QRect screen = dialog->screen()->availableGeometry();
+    const int lastRowShown = table->rowAt(table->viewport()->height() - 1);
+    const bool allShown = lastRowShown == -1 || lastRowShown == rows - 1;
+    // Where the screen is too low for every row, the dialog takes the screen's height.
+    QVERIFY2(allShown || dialog->height() >= screen.height() - 64,
+             qPrintable(QStringLiteral("%1x%2, last row shown %3").arg(dialog->width()).arg(dialog->height())
+                            .arg(lastRowShown)));
+    QVERIFY(lastRowShown == -1 || lastRowShown >= 17);
+    // No column is cut: the names and counts fit beside each other.
+    QVERIFY(table->horizontalHeader()->length() <= table->viewport()->width());
+    QVERIFY(dialog->height() <= screen.height());
+    PressKeys({"Alt+C", "Escape"});
+}
+
+void tst_AppUsability::queryListDialogLeavesRoomToType()
+{
+    OpenWindow(m_workspace->path());
+    ParameterDialog* dialog = OpenDialogByKeyboard("Query list");
+    QVERIFY(dialog);
+    auto* list = dialog->findChild<QTextEdit*>();
+    QVERIFY(list);
+    QVERIFY(list->viewport()->height() >= 8 * list->fontMetrics().lineSpacing());
+    QVERIFY(list->width() >= 400);
+    PressKeys({"Escape", "Escape"});
+}
+
+void tst_AppUsability::dialogsRememberTheSizeTheUserGives()
+{
+    OpenWindow(m_workspace->path());
+    ParameterDialog* dialog = OpenDialogByKeyboard("Required features");
+    QVERIFY(dialog);
+    const QSize fitted = dialog->size();
+    QVERIFY(!DialogSizer::RememberedSize(*dialog).isValid());
+    // Opening and closing alone remembers nothing.
+    PressKeys({"Alt+C", "Escape"});
+    QVERIFY(!UserSettings().contains(DialogSizer::SettingsKey(*dialog)));
+
+    dialog = OpenDialogByKeyboard("Required features");
+    QVERIFY(dialog);
+    QCOMPARE(dialog->size(), fitted);
+    const QSize chosen = fitted - QSize(40, 60);
+    dialog->resize(chosen);
+    PressKeys({"Alt+C", "Escape"});
+    QCOMPARE(UserSettings().value(QStringLiteral("Dialogs/FeaturesTypeDialog/Size")).toSize(), chosen);
+
+    dialog = OpenDialogByKeyboard("Required features");
+    QVERIFY(dialog);
+    QCOMPARE(dialog->size(), chosen);
+    PressKeys({"Alt+C", "Escape"});
+
+    // Each dialog class keeps its own size.
+    dialog = OpenDialogByKeyboard("Excluded features");
+    QVERIFY(dialog);
+    QVERIFY(dialog->size() != chosen);
+    PressKeys({"Alt+C", "Escape"});
+
+    // A remembered size larger than the screen is cut to it.
+    UserSettings().setValue(QStringLiteral("Dialogs/FeaturesTypeDialog/Size"), QSize(20000, 20000));
+    dialog = OpenDialogByKeyboard("Required features");
+    QVERIFY(dialog);
+    QVERIFY(dialog->width() <= dialog->screen()->availableGeometry().width());
+    QVERIFY(dialog->height() <= dialog->screen()->availableGeometry().height());
+    PressKeys({"Alt+C", "Escape"});
+}
+
+QTEST_MAIN(tst_AppUsability)
+#include "tst_app_usability.moc"
