@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   libboost-dev libbenchmark-dev
   libopenbabel-dev openbabel
+  rdkit-data
   clang libclang-rt-14-dev
   binutils
 )
