@@ -55,6 +55,7 @@ DocumentTree::DocumentTree(ChemDoc& document, QWidget* parent)
     AddChildren(*document.GetTreeRoot(), rootItem);
     expandAll();
     connect(this, &QTreeWidget::itemSelectionChanged, this, &DocumentTree::CopySelectionToModel);
+    connect(this, &QTreeWidget::currentItemChanged, this, &DocumentTree::FollowCurrentMolecule);
 }
 
 DocumentTree::~DocumentTree() = default;
@@ -97,6 +98,18 @@ void DocumentTree::CopySelectionToModel()
             node->SetSelected(item->isSelected());
     }
     emit nodeSelectionChanged();
+}
+
+void DocumentTree::FollowCurrentMolecule(QTreeWidgetItem* current)
+{
+    Object* object = NodeOf(current);
+    while (object && !object->IsA(Molecule::classType))
+        object = object->GetParent();
+    auto* molecule = static_cast<Molecule*>(object);
+    if (molecule == m_currentMolecule)
+        return;
+    m_currentMolecule = molecule;
+    emit currentMoleculeChanged(molecule);
 }
 
 void DocumentTree::AddChildren(Object& object, QTreeWidgetItem* item)

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 class ChemDoc;
+class Molecule;
 class Object;
 class TreeNode;
 
@@ -31,13 +32,17 @@ public:
 signals:
     // The data model's selection changed.
     void nodeSelectionChanged();
+    // The molecule whose node, or an atom or bond of it, is now current; null when the current row is no molecule's.
+    void currentMoleculeChanged(Molecule* molecule);
 
 private slots:
     void CopySelectionToModel();
+    void FollowCurrentMolecule(QTreeWidgetItem* current);
 
 private:
     void AddChildren(Object& object, QTreeWidgetItem* item);
     QTreeWidgetItem* AddItem(Object& object, QTreeWidgetItem* parentItem);
 
     std::unordered_map<const Object*, QTreeWidgetItem*> m_items;
+    Molecule* m_currentMolecule = nullptr;
 };

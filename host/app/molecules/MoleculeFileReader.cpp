@@ -12,51 +12,16 @@
 #include <openbabel/mol.h>
 #include <openbabel/obconversion.h>
 #include <openbabel/oberror.h>
-#include <openbabel/op.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <fstream>
-#include <limits>
 #include <memory>
 #include <vector>
 
 namespace {
-
-// Horizontal gap between two molecules of one document, in drawing units (about one bond length).
-constexpr double MoleculeGap = 1.5;
-
-struct Extent
-{
-    double minX = std::numeric_limits<double>::max();
-    double maxX = std::numeric_limits<double>::lowest();
-    double minY = std::numeric_limits<double>::max();
-    double maxY = std::numeric_limits<double>::lowest();
-};
-
-void EnsureDrawingCoordinates(OpenBabel::OBMol& mol)
-{
-    if (mol.GetDimension() == 2)
-        return;
-    if (OpenBabel::OBOp* layout = OpenBabel::OBOp::FindType("gen2D"))
-        layout->Do(&mol);
-}
-
-Extent MeasureExtent(OpenBabel::OBMol& mol)
-{
-    Extent extent;
-    for (unsigned int i = 1; i <= mol.NumAtoms(); ++i) {
-        const OpenBabel::OBAtom* atom = mol.GetAtom(static_cast<int>(i));
-        extent.minX = std::min(extent.minX, atom->GetX());
-        extent.maxX = std::max(extent.maxX, atom->GetX());
-        extent.minY = std::min(extent.minY, atom->GetY());
-        extent.maxY = std::max(extent.maxY, atom->GetY());
-    }
-    return extent;
-}
 
 std::string MoleculeLabel(OpenBabel::OBMol& mol, const QString& documentName, int number)
 {
@@ -66,27 +31,23 @@ std::string MoleculeLabel(OpenBabel::OBMol& mol, const QString& documentName, in
     return (number == 1 ? documentName : QStringLiteral("%1 %2").arg(documentName).arg(number)).toStdString();
 }
 
-// Adds the molecule with its left edge at left; returns its right edge.
-double AddMolecule(TreeRoot& root, OpenBabel::OBMol& mol, const std::string& label, double left)
+// Atoms keep their file order, coordinates and charges: torsion texts number atoms as the file does.
+void AddMolecule(TreeRoot& root, OpenBabel::OBMol& mol, const std::string& label)
 {
-    EnsureDrawingCoordinates(mol);
-    const Extent extent = MeasureExtent(mol);
-    const double shiftX = left - extent.minX;
-    const double shiftY = -(extent.minY + extent.maxY) / 2.0;
     auto* molecule = root.AddChild(std::make_unique<Molecule>(label));
     std::vector<Atom*> atoms;
     for (unsigned int i = 1; i <= mol.NumAtoms(); ++i) {
         const OpenBabel::OBAtom* atom = mol.GetAtom(static_cast<int>(i));
         const char* element = OpenBabel::OBElements::GetSymbol(atom->GetAtomicNum());
-        atoms.push_back(molecule->AddChild(
-            std::make_unique<Atom>(element, static_cast<int>(i), atom->GetX() + shiftX, atom->GetY() + shiftY)));
+        atoms.push_back(molecule->AddChild(std::make_unique<Atom>(element, static_cast<int>(i), atom->GetX(),
+                                                                  atom->GetY(), atom->GetZ(),
+                                                                  atom->GetFormalCharge())));
     }
     for (unsigned int i = 0; i < mol.NumBonds(); ++i) {
         OpenBabel::OBBond* bond = mol.GetBond(static_cast<int>(i));
         molecule->AddChild(std::make_unique<Bond>(atoms[bond->GetBeginAtomIdx() - 1], atoms[bond->GetEndAtomIdx() - 1],
                                                   static_cast<int>(bond->GetBondOrder())));
     }
-    return mol.NumAtoms() == 0 ? left : extent.maxX + shiftX;
 }
 
 QString Problem(const QString& path, const QString& what)
@@ -114,11 +75,10 @@ boost::shared_ptr<ChemDoc> MoleculeFileReader::Read(const QString& path, QString
     auto document = boost::shared_ptr<ChemDoc>(new ChemDoc(name.toStdWString(), path.toStdWString()));
     OpenBabel::OBMol mol;
     int count = 0;
-    double left = 0.0;
     while (conversion.Read(&mol, &in)) {
         if (mol.NumAtoms() > 0) {
             ++count;
-            left = AddMolecule(*document->GetTreeRoot(), mol, MoleculeLabel(mol, name, count), left) + MoleculeGap;
+            AddMolecule(*document->GetTreeRoot(), mol, MoleculeLabel(mol, name, count));
         }
         mol.Clear();
     }

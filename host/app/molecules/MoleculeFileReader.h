@@ -8,9 +8,8 @@ class ChemDoc;
 class QString;
 
 // Reads a molecule file in any format Open Babel knows by its extension (SDF/MOL, MOL2, ...) into a document
-// holding one Molecule per structure of the file. Atoms are labelled element + index within their molecule ("N3");
-// their coordinates are 2D drawing positions (computed when the file holds 3D or no coordinates), each molecule
-// placed to the right of the previous one.
+// holding one Molecule per structure of the file. Atoms are labelled element + index within their molecule ("N3")
+// and keep the file's order, coordinates and formal charges.
 class MoleculeFileReader
 {
 public:
