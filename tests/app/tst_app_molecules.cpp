@@ -11,12 +11,6 @@
 #include "chem/TreeIterator.h"
 #include "chem/TreeRoot.h"
 
-#include <openbabel/atom.h>
-#include <openbabel/bond.h>
-#include <openbabel/elements.h>
-#include <openbabel/mol.h>
-#include <openbabel/obconversion.h>
-
 #include <QtTest>
 
 #include <QCheckBox>
@@ -26,7 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <memory>
 
 namespace {
@@ -78,34 +71,6 @@ std::vector<std::string> SelectedLabels(Object& parent)
             labels.push_back(node->GetLabel());
     }
     return labels;
-}
-
-// The file as the data model holds it with the file's own 3D coordinates and charges.
-boost::shared_ptr<ChemDoc> Read3D(const QString& path)
-{
-    OpenBabel::OBConversion conversion;
-    conversion.SetInFormat("sdf");
-    std::ifstream in(path.toStdString());
-    auto document = boost::shared_ptr<ChemDoc>(new ChemDoc(L"set", path.toStdWString()));
-    OpenBabel::OBMol mol;
-    while (conversion.Read(&mol, &in)) {
-        auto* molecule = document->GetTreeRoot()->AddChild(std::make_unique<Molecule>(mol.GetTitle()));
-        std::vector<Atom*> atoms;
-        for (unsigned int i = 1; i <= mol.NumAtoms(); ++i) {
-            const OpenBabel::OBAtom* atom = mol.GetAtom(static_cast<int>(i));
-            atoms.push_back(molecule->AddChild(
-                std::make_unique<Atom>(OpenBabel::OBElements::GetSymbol(atom->GetAtomicNum()), static_cast<int>(i),
-                                       atom->GetX(), atom->GetY(), atom->GetZ(), atom->GetFormalCharge())));
-        }
-        for (unsigned int i = 0; i < mol.NumBonds(); ++i) {
-            const OpenBabel::OBBond* bond = mol.GetBond(static_cast<int>(i));
-            molecule->AddChild(std::make_unique<Bond>(atoms[bond->GetBeginAtomIdx() - 1],
-                                                      atoms[bond->GetEndAtomIdx() - 1],
-                                                      static_cast<int>(bond->GetBondOrder())));
-        }
-        mol.Clear();
-    }
-    return document;
 }
 
 double Length(const MoleculeDepiction& depiction, const Bond& bond)
@@ -365,14 +330,13 @@ void tst_AppMolecules::hydrogensOnCarbonHiddenUntilAskedFor()
 // Every molecule of the 3D set: no two heavy atoms on one spot, and bonds of about one length.
 void tst_AppMolecules::threeDimensionalMoleculesAreLaidOutReadably()
 {
-    const boost::shared_ptr<ChemDoc> document = Read3D(LigandSet);
-    QCOMPARE(document->GetTreeRoot()->GetChildCount(), std::size_t(47));
-    Open(document);
+    ChemDoc& document = *m_document;
+    QCOMPARE(document.GetTreeRoot()->GetChildCount(), std::size_t(47));
     MoleculeDrawing* drawing = m_window->Drawing();
     std::size_t aromaticRings = 0;
     std::size_t laidOut = 0;
     for (std::size_t m = 0; m < 47; ++m) {
-        m_window->ShowMolecule(MoleculeAt(*document, m));
+        m_window->ShowMolecule(MoleculeAt(document, m));
         const MoleculeDepiction& depiction = *drawing->Depiction();
         QVERIFY(depiction.GetSource() == MoleculeDepiction::Source::Layout ||
                 depiction.GetSource() == MoleculeDepiction::Source::Projection);
@@ -405,7 +369,7 @@ void tst_AppMolecules::threeDimensionalMoleculesAreLaidOutReadably()
     qInfo("%zu of 47 laid out", laidOut);
     QVERIFY(laidOut >= 40);
     // The file's coordinates stay as they were.
-    QVERIFY(Children<Atom>(*MoleculeAt(*document, 0)).front()->GetZ() != 0.0);
+    QVERIFY(Children<Atom>(*MoleculeAt(document, 0)).front()->GetZ() != 0.0);
 }
 
 void tst_AppMolecules::flatMoleculeKeepsItsCoordinates()

@@ -148,7 +148,7 @@ void MoleculeWindow::BuildDrawing()
     connect(m_drawing, &MoleculeDrawing::nodeClicked, this, &MoleculeWindow::SelectFromDrawing);
     connect(m_drawing, &MoleculeDrawing::emptySpaceClicked, this, &MoleculeWindow::ClearDrawnSelection);
     connect(m_tree, &DocumentTree::nodeSelectionChanged, m_drawing, &MoleculeDrawing::RefreshSelection);
-    connect(m_tree, &QTreeWidget::currentItemChanged, this, &MoleculeWindow::FollowTreeCurrent);
+    connect(m_tree, &DocumentTree::currentMoleculeChanged, this, &MoleculeWindow::ShowMolecule);
 }
 
 QWidget* MoleculeWindow::BuildNavigationBar()
@@ -195,12 +195,6 @@ void MoleculeWindow::AddShortcuts()
     add(QKeySequence(Qt::CTRL | Qt::Key_Equal), &MoleculeDrawing::ZoomIn, m_drawing);
     add(QKeySequence::ZoomOut, &MoleculeDrawing::ZoomOut, m_drawing);
     add(QKeySequence(Qt::CTRL | Qt::Key_0), &MoleculeDrawing::ResetZoom, m_drawing);
-}
-
-void MoleculeWindow::FollowTreeCurrent()
-{
-    if (Molecule* molecule = MoleculeOf(m_tree->NodeOf(m_tree->currentItem())))
-        ShowMolecule(molecule);
 }
 
 // Only the shown molecule's selection is replaced: the molecules out of sight keep theirs.

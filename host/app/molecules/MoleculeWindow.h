@@ -39,7 +39,7 @@ public:
 public slots:
     void ShowPreviousMolecule();
     void ShowNextMolecule();
-    // Shows the molecule and makes it current in the tree, leaving the selection as it is.
+    // Shows the molecule and makes it current in the tree, leaving the selection as it is; null is ignored.
     void ShowMolecule(Molecule* molecule);
     // The document's molecules changed in number.
     void RefreshNavigation();
@@ -48,7 +48,6 @@ private:
     void BuildDrawing();
     QWidget* BuildNavigationBar();
     void AddShortcuts();
-    void FollowTreeCurrent();
     void SelectFromDrawing(TreeNode* node, bool toggle);
     void ClearDrawnSelection();
     void Step(int offset);
