@@ -14,12 +14,13 @@
 #include <QtTest>
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -87,9 +88,10 @@ std::unique_ptr<Molecule> Helix(std::size_t atoms, bool atOnePoint)
     Atom* previous = nullptr;
     for (std::size_t i = 0; i < atoms; ++i) {
         const double turn = static_cast<double>(i) * 0.6;
-        Atom* atom = atOnePoint ? molecule->AddChild(std::make_unique<Atom>("C", static_cast<int>(i + 1)))
+        const int index = static_cast<int>(i + 1);
+        Atom* atom = atOnePoint ? molecule->AddChild(std::make_unique<Atom>("C", index))
                                 : molecule->AddChild(std::make_unique<Atom>(
-                                      "C", static_cast<int>(i + 1), 2.0 * std::cos(turn) + 0.01 * static_cast<double>(i),
+                                      "C", index, 2.0 * std::cos(turn) + 0.01 * static_cast<double>(i),
                                       2.0 * std::sin(turn), 0.5 * static_cast<double>(i % 7)));
         if (previous)
             molecule->AddChild(std::make_unique<Bond>(previous, atom));
@@ -127,6 +129,8 @@ private slots:
     void hydrogensOnCarbonHiddenUntilAskedFor();
     void threeDimensionalMoleculesAreLaidOutReadably();
     void flatMoleculeKeepsItsCoordinates();
+    void oddMoleculesGetADefinedDrawing_data();
+    void oddMoleculesGetADefinedDrawing();
     void wheelZoomKeepsThePointUnderThePointer();
     void largeMoleculeIsProjectedAndDrawnQuickly_data();
     void largeMoleculeIsProjectedAndDrawnQuickly();
@@ -346,7 +350,7 @@ void tst_AppMolecules::threeDimensionalMoleculesAreLaidOutReadably()
             for (std::size_t j = i + 1; j < atoms.size(); ++j) {
                 if (IsHeavy(atoms[i]) && IsHeavy(atoms[j]))
                     QVERIFY2(QLineF(depiction.PositionOf(i), depiction.PositionOf(j)).length() > 0.3,
-                             qPrintable(QStringLiteral("molecule %1, atoms %2 and %3").arg(m + 1).arg(i + 1).arg(j + 1)));
+                             qPrintable(QStringLiteral("molecule %1, atoms %2, %3").arg(m + 1).arg(i + 1).arg(j + 1)));
             }
         }
         double shortest = 1e9;
@@ -358,7 +362,8 @@ void tst_AppMolecules::threeDimensionalMoleculesAreLaidOutReadably()
             }
         }
         // The layout stretches some links between ring systems to twice the usual length.
-        QVERIFY2(longest / shortest <= 2.1, qPrintable(QStringLiteral("molecule %1: %2").arg(m + 1).arg(longest / shortest)));
+        QVERIFY2(longest / shortest <= 2.1,
+                 qPrintable(QStringLiteral("molecule %1: %2").arg(m + 1).arg(longest / shortest)));
         // The molecule fills the window.
         const QRectF extent = depiction.Extent();
         const QSizeF drawn = extent.size() * drawing->Scale();
@@ -395,6 +400,52 @@ void tst_AppMolecules::flatMoleculeKeepsItsCoordinates()
     QVERIFY(QLineF(laidOut.PositionOf(0), laidOut.PositionOf(1)).length() > 0.5);
 }
 
+void tst_AppMolecules::oddMoleculesGetADefinedDrawing_data()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    QTest::addColumn<QList<QPointF>>("coordinates");
+    QTest::addColumn<bool>("bondToItself");
+    QTest::addColumn<bool>("bondToAnotherMolecule");
+    QTest::addColumn<int>("drawnBonds");
+    QTest::newRow("one atom") << QList<QPointF>{{0, 0}} << false << false << 0;
+    QTest::newRow("coordinates not numbers") << QList<QPointF>{{nan, 0}, {1, infinity}, {1, 1}} << false << false << 2;
+    QTest::newRow("bond from an atom to itself") << QList<QPointF>{{0, 0}, {1, 0}} << true << false << 2;
+    QTest::newRow("bond to another molecule's atom") << QList<QPointF>{{0, 0}, {1, 0}} << false << true << 1;
+}
+
+// Every atom drawn at a spot of its own, inside the window, where a click finds it.
+void tst_AppMolecules::oddMoleculesGetADefinedDrawing()
+{
+    QFETCH(QList<QPointF>, coordinates);
+    QFETCH(bool, bondToItself);
+    QFETCH(bool, bondToAnotherMolecule);
+    QFETCH(int, drawnBonds);
+    auto document = boost::shared_ptr<ChemDoc>(new ChemDoc(L"odd", L""));
+    auto* molecule = document->GetTreeRoot()->AddChild(std::make_unique<Molecule>("odd"));
+    auto* other = document->GetTreeRoot()->AddChild(std::make_unique<Molecule>("other"));
+    Atom* foreign = other->AddChild(std::make_unique<Atom>("O", 1));
+    std::vector<Atom*> atoms;
+    for (const QPointF& point : coordinates)
+        atoms.push_back(molecule->AddChild(std::make_unique<Atom>("N", int(atoms.size()) + 1, point.x(), point.y())));
+    for (std::size_t i = 1; i < atoms.size(); ++i)
+        molecule->AddChild(std::make_unique<Bond>(atoms[i - 1], atoms[i]));
+    if (bondToItself)
+        molecule->AddChild(std::make_unique<Bond>(atoms[0], atoms[0]));
+    if (bondToAnotherMolecule)
+        molecule->AddChild(std::make_unique<Bond>(atoms[0], foreign));
+    Open(document);
+    MoleculeDrawing* drawing = m_window->Drawing();
+    QCOMPARE(drawing->Depiction()->Bonds().size(), std::size_t(drawnBonds));
+    QVERIFY(!drawing->grab().isNull());
+    for (Atom* atom : atoms) {
+        const QPointF position = drawing->PositionOf(*atom);
+        QVERIFY(drawing->rect().contains(position.toPoint()));
+        QCOMPARE(drawing->NodeAt(position), atom);
+    }
+    QCOMPARE(drawing->PositionOf(*foreign), QPointF(-1, -1));
+}
+
 void tst_AppMolecules::wheelZoomKeepsThePointUnderThePointer()
 {
     MoleculeDrawing* drawing = m_window->Drawing();
@@ -426,26 +477,27 @@ void tst_AppMolecules::largeMoleculeIsProjectedAndDrawnQuickly_data()
     QTest::newRow("all at one point: grid") << true << MoleculeDepiction::Source::Grid;
 }
 
+// Processor time, so that a busy machine does not fail the test; the bound is far above the usual tenth of a second.
 void tst_AppMolecules::largeMoleculeIsProjectedAndDrawnQuickly()
 {
     QFETCH(bool, atOnePoint);
     QFETCH(MoleculeDepiction::Source, source);
-    auto document = boost::shared_ptr<ChemDoc>(new ChemDoc(L"large", L""));
-    Molecule* molecule = document->GetTreeRoot()->AddChild(Helix(100000, atOnePoint));
-    QElapsedTimer timer;
-    timer.start();
-    Open(document);
-    MoleculeDrawing* drawing = m_window->Drawing();
-    QCOMPARE(drawing->Depiction()->GetSource(), source);
-    drawing->grab();
+    const std::unique_ptr<Molecule> molecule = Helix(100000, atOnePoint);
+    MoleculeDrawing drawing;
+    drawing.resize(800, 600);
+    drawing.show();
+    const std::clock_t start = std::clock();
+    drawing.SetMolecule(molecule.get());
+    QCOMPARE(drawing.Depiction()->GetSource(), source);
+    drawing.grab();
     const std::vector<Atom*> atoms = Children<Atom>(*molecule);
-    QCOMPARE(drawing->NodeAt(drawing->PositionOf(*atoms[5000])), atoms[5000]);
+    QCOMPARE(drawing.NodeAt(drawing.PositionOf(*atoms[5000])), atoms[5000]);
     for (int i = 0; i < 30; ++i)
-        drawing->ZoomIn();
-    drawing->grab();
-    const qint64 elapsed = timer.elapsed();
-    qInfo("100,000 atoms: shown, drawn whole and zoomed in in %lld ms", elapsed);
-    QVERIFY2(elapsed < 10000, qPrintable(QString::number(elapsed)));
+        drawing.ZoomIn();
+    drawing.grab();
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    qInfo("100,000 atoms: depicted, drawn whole and zoomed in in %.2f s of processor time", seconds);
+    QVERIFY2(seconds < 5.0, qPrintable(QString::number(seconds)));
 }
 
 void tst_AppMolecules::moleculeWithoutAtomsDrawsNothing()

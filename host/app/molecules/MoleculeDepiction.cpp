@@ -27,8 +27,15 @@ constexpr double SamePoint = 1e-4;
 // Heavy atoms closer than this share of the typical bond length are drawn on top of each other.
 constexpr double ClashDistance = 0.3;
 constexpr int UntangleRounds = 300;
+// Untangling compares every pair of atoms in each round: beyond this size it would keep the user waiting.
+constexpr std::size_t UntangleAtomLimit = 400;
 // Heavy-atom bonds drawn longer than this many times the shortest one look like a different structure.
 constexpr double MaxBondRatio = 2.1;
+
+double Finite(double coordinate)
+{
+    return std::isfinite(coordinate) ? coordinate : 0.0;
+}
 
 QRectF ExtentOf(const std::vector<QPointF>& points)
 {
@@ -45,6 +52,11 @@ QRectF ExtentOf(const std::vector<QPointF>& points)
         bottom = std::max(bottom, point.y());
     }
     return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+OpenBabel::vector3 Coordinates(const Atom& atom)
+{
+    return OpenBabel::vector3(Finite(atom.GetX()), Finite(atom.GetY()), Finite(atom.GetZ()));
 }
 
 bool AllAtOnePoint(const std::vector<QPointF>& points)
@@ -142,13 +154,14 @@ void MoleculeDepiction::Collect(Molecule& molecule)
     }
     m_positions.reserve(m_atoms.size());
     for (const Atom* atom : m_atoms)
-        m_positions.emplace_back(atom->GetX(), atom->GetY());
+        m_positions.emplace_back(Finite(atom->GetX()), Finite(atom->GetY()));
     m_aromaticBonds.assign(m_bonds.size(), false);
 }
 
 bool MoleculeDepiction::HasUsable2D() const
 {
-    const bool flat = std::all_of(m_atoms.begin(), m_atoms.end(), [](const Atom* atom) { return atom->GetZ() == 0.0; });
+    const bool flat =
+        std::all_of(m_atoms.begin(), m_atoms.end(), [](const Atom* atom) { return Finite(atom->GetZ()) == 0.0; });
     return flat && !AllAtOnePoint(m_positions);
 }
 
@@ -161,7 +174,7 @@ void MoleculeDepiction::LayOut()
     for (const Atom* atom : m_atoms) {
         OpenBabel::OBAtom* added = mol.NewAtom();
         added->SetAtomicNum(static_cast<int>(OpenBabel::OBElements::GetAtomicNum(atom->GetElement().c_str())));
-        added->SetVector(atom->GetX(), atom->GetY(), atom->GetZ());
+        added->SetVector(Coordinates(*atom));
         added->SetFormalCharge(atom->GetCharge());
     }
     for (const Bond* bond : m_bonds) {
@@ -209,7 +222,8 @@ void MoleculeDepiction::LayOut()
         m_positions = laidOut;
         m_source = Source::Layout;
     }
-    Untangle();
+    if (m_atoms.size() <= UntangleAtomLimit)
+        Untangle();
 }
 
 bool MoleculeDepiction::IsReadable(const std::vector<QPointF>& positions) const
@@ -277,11 +291,11 @@ void MoleculeDepiction::UseProjection()
         return;
     OpenBabel::vector3 centre(0.0, 0.0, 0.0);
     for (const Atom* atom : m_atoms)
-        centre += OpenBabel::vector3(atom->GetX(), atom->GetY(), atom->GetZ());
+        centre += Coordinates(*atom);
     centre /= static_cast<double>(m_atoms.size());
     double spread[3][3] = {};
     for (const Atom* atom : m_atoms) {
-        const OpenBabel::vector3 offset = OpenBabel::vector3(atom->GetX(), atom->GetY(), atom->GetZ()) - centre;
+        const OpenBabel::vector3 offset = Coordinates(*atom) - centre;
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j)
                 spread[i][j] += offset[i] * offset[j];
@@ -294,8 +308,7 @@ void MoleculeDepiction::UseProjection()
     const OpenBabel::vector3 first = axes.GetColumn(static_cast<unsigned int>(order[0]));
     const OpenBabel::vector3 second = axes.GetColumn(static_cast<unsigned int>(order[1]));
     for (std::size_t i = 0; i < m_atoms.size(); ++i) {
-        const OpenBabel::vector3 offset =
-            OpenBabel::vector3(m_atoms[i]->GetX(), m_atoms[i]->GetY(), m_atoms[i]->GetZ()) - centre;
+        const OpenBabel::vector3 offset = Coordinates(*m_atoms[i]) - centre;
         m_positions[i] = QPointF(OpenBabel::dot(offset, first), OpenBabel::dot(offset, second));
     }
 }

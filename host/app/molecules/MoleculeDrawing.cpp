@@ -87,7 +87,6 @@ MoleculeDrawing::MoleculeDrawing(QWidget* parent)
 {
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
-    setMouseTracking(false);
 }
 
 MoleculeDrawing::~MoleculeDrawing() = default;
@@ -392,7 +391,10 @@ void MoleculeDrawing::Render(QPainter& painter) const
     const QRectF visible = QRectF(rect()).adjusted(-Margin, -Margin, Margin, Margin);
     for (std::size_t i = 0; i < m_depiction->Bonds().size(); ++i) {
         const Bond& bond = *m_depiction->Bonds()[i];
-        if (IsShown(bond) && visible.intersects(QRectF(PositionOf(*bond.GetFirstAtom()), PositionOf(*bond.GetSecondAtom())).normalized().adjusted(-1, -1, 1, 1)))
+        if (!IsShown(bond))
+            continue;
+        const QRectF box = QRectF(PositionOf(*bond.GetFirstAtom()), PositionOf(*bond.GetSecondAtom())).normalized();
+        if (visible.intersects(box.adjusted(-1, -1, 1, 1)))
             RenderBond(painter, i);
     }
     RenderAromaticRings(painter);
