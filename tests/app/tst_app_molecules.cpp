@@ -473,7 +473,7 @@ void tst_AppMolecules::largeMoleculeIsProjectedAndDrawnQuickly_data()
 {
     QTest::addColumn<bool>("atOnePoint");
     QTest::addColumn<MoleculeDepiction::Source>("source");
-    QTest::newRow("3D coordinates: xy projection") << false << MoleculeDepiction::Source::Projection;
+    QTest::newRow("3D coordinates: seen face on") << false << MoleculeDepiction::Source::Projection;
     QTest::newRow("all at one point: grid") << true << MoleculeDepiction::Source::Grid;
 }
 
