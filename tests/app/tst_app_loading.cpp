@@ -239,9 +239,10 @@ void tst_AppLoading::unreadableMoleculeFiles()
     QStringList problems;
     const QString path = WriteFile(folder, name, contents);
     QVERIFY(!MoleculeFileReader::Read(path, problems));
-    QCOMPARE(problems.size(), 1);
-    QVERIFY2(problems.first().startsWith(QDir::toNativeSeparators(path)), qPrintable(problems.first()));
-    QVERIFY2(problems.first().contains(problem), qPrintable(problems.first()));
+    QVERIFY(!problems.isEmpty());
+    for (const QString& text : problems)
+        QVERIFY2(text.startsWith(QDir::toNativeSeparators(path)), qPrintable(text));
+    QVERIFY2(problems.last().contains(problem), qPrintable(problems.join('\n')));
 }
 
 void tst_AppLoading::sampleWorkspaceLoadsCompletely()

@@ -1,7 +1,9 @@
+#include "app/molecules/DocumentReader.h"
 #include "app/molecules/DocumentTree.h"
 #include "app/molecules/MoleculeDepiction.h"
 #include "app/molecules/MoleculeDrawing.h"
 #include "app/molecules/MoleculeFileReader.h"
+#include "app/molecules/MoleculeLoader.h"
 #include "app/molecules/MoleculeWindow.h"
 
 #include "chem/Atom.h"
@@ -124,6 +126,7 @@ private slots:
     void positionTextFollowsNavigation_data();
     void positionTextFollowsNavigation();
     void treeCurrentChoosesTheMolecule();
+    void navigationFollowsALoadingFile();
     void drawingClicksSelectWithinTheShownMolecule();
     void treeSelectionIsHighlighted();
     void hydrogensOnCarbonHiddenUntilAskedFor();
@@ -210,21 +213,21 @@ void tst_AppMolecules::positionTextFollowsNavigation()
     Molecule* shown = m_window->CurrentMolecule();
     QCOMPARE(shown, MoleculeAt(*m_document, expected.section(' ', 0, 0).toUInt() - 1));
     QCOMPARE(m_window->Drawing()->GetMolecule(), shown);
-    QCOMPARE(m_window->Tree()->NodeOf(m_window->Tree()->currentItem()), shown);
+    QCOMPARE(m_window->Tree()->CurrentMolecule(), shown);
     const auto labels = m_window->findChildren<QLabel*>();
     QVERIFY(std::any_of(labels.begin(), labels.end(), [shown](const QLabel* label) {
         return label->text() == QString::fromStdString(shown->GetLabel());
     }));
     // Moving between molecules leaves every selection as it was.
     QVERIFY(selected->IsSelected());
-    QCOMPARE(m_window->Tree()->selectedItems().size(), 1);
+    QCOMPARE(m_window->Tree()->selectionModel()->selectedRows().size(), 1);
 }
 
 void tst_AppMolecules::treeCurrentChoosesTheMolecule()
 {
     Molecule* tenth = MoleculeAt(*m_document, 9);
     Atom* atom = Children<Atom>(*tenth).at(3);
-    m_window->Tree()->setCurrentItem(m_window->Tree()->ItemOf(atom));
+    m_window->Tree()->setCurrentIndex(m_window->Tree()->IndexOf(atom));
     QCOMPARE(m_window->CurrentMolecule(), tenth);
     QCOMPARE(m_window->PositionText(), QStringLiteral("10 / 47"));
     QVERIFY(m_window->Drawing()->PositionOf(*atom) != QPointF(-1, -1));
@@ -244,6 +247,22 @@ void tst_AppMolecules::treeCurrentChoosesTheMolecule()
     QVERIFY(next->isEnabled());
 }
 
+void tst_AppMolecules::navigationFollowsALoadingFile()
+{
+    QStringList problems;
+    const boost::shared_ptr<ChemDoc> document = DocumentReader::Read(LigandSet, problems);
+    QVERIFY(document && MoleculeLoader::Of(document.get()));
+    Open(document);
+    QVERIFY(m_window->Drawing());
+    QTRY_VERIFY(m_window->CurrentMolecule());
+    QCOMPARE(m_window->CurrentMolecule(), MoleculeAt(*document, 0));
+    QVERIFY(MoleculeLoader::WaitForAll().isEmpty());
+    QCOMPARE(m_window->PositionText(), QStringLiteral("1 / 47"));
+    m_window->ShowNextMolecule();
+    QCOMPARE(m_window->PositionText(), QStringLiteral("2 / 47"));
+    QCOMPARE(m_window->Tree()->CurrentMolecule(), MoleculeAt(*document, 1));
+}
+
 void tst_AppMolecules::drawingClicksSelectWithinTheShownMolecule()
 {
     MoleculeDrawing* drawing = m_window->Drawing();
@@ -260,8 +279,8 @@ void tst_AppMolecules::drawingClicksSelectWithinTheShownMolecule()
     QTest::mouseClick(drawing, Qt::LeftButton, {}, drawing->PositionOf(*bond).toPoint());
     QTest::mouseClick(drawing, Qt::LeftButton, Qt::ControlModifier, drawing->PositionOf(*other).toPoint());
     QCOMPARE(SelectedLabels(*fifth), std::vector<std::string>({bond->GetLabel(), other->GetLabel()}));
-    QVERIFY(m_window->Tree()->ItemOf(bond)->isSelected());
-    QVERIFY(m_window->Tree()->ItemOf(other)->isSelected());
+    QVERIFY(m_window->Tree()->IsNodeSelected(bond));
+    QVERIFY(m_window->Tree()->IsNodeSelected(other));
     QCOMPARE(m_window->CurrentMolecule(), fifth);
 
     // A plain click replaces the selection of this molecule only; Ctrl on a selected bond deselects it.
@@ -276,7 +295,7 @@ void tst_AppMolecules::drawingClicksSelectWithinTheShownMolecule()
     QTest::mouseClick(drawing, Qt::LeftButton, {}, QPoint(2, 2));
     QVERIFY(SelectedLabels(*fifth).empty());
     QCOMPARE(SelectedLabels(*first), std::vector<std::string>({firstBonds.at(2)->GetLabel()}));
-    QCOMPARE(m_window->Tree()->selectedItems().size(), 1);
+    QCOMPARE(m_window->Tree()->selectionModel()->selectedRows().size(), 1);
 }
 
 void tst_AppMolecules::treeSelectionIsHighlighted()
@@ -503,14 +522,18 @@ void tst_AppMolecules::largeMoleculeIsProjectedAndDrawnQuickly()
 void tst_AppMolecules::moleculeWithoutAtomsDrawsNothing()
 {
     auto document = boost::shared_ptr<ChemDoc>(new ChemDoc(L"empty", L""));
+    document->GetTreeRoot()->AddChild(std::make_unique<Molecule>("methane"))->AddChild(std::make_unique<Atom>("C", 1));
     document->GetTreeRoot()->AddChild(std::make_unique<Molecule>("nothing"));
     Open(document);
     MoleculeDrawing* drawing = m_window->Drawing();
+    QVERIFY(!drawing->IsEmpty());
+    m_window->ShowNextMolecule();
+    QCOMPARE(m_window->PositionText(), QStringLiteral("2 / 2"));
     QVERIFY(drawing->IsEmpty());
     QVERIFY(!drawing->NodeAt(drawing->rect().center()));
     drawing->ZoomIn();
     QCOMPARE(drawing->Zoom(), 1.0);
-    QCOMPARE(m_window->PositionText(), QStringLiteral("1 / 1"));
+    QVERIFY(!drawing->grab().isNull());
 }
 
 QTEST_MAIN(tst_AppMolecules)

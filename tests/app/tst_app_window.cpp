@@ -4,6 +4,7 @@
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
 #include "app/molecules/MoleculeDrawing.h"
+#include "app/molecules/MoleculeLoader.h"
 #include "app/molecules/MoleculeWindow.h"
 #include "app/shell/PluginLoader.h"
 #include "app/protocol/ProtocolModel.h"
@@ -97,10 +98,10 @@ bool CheckFeature(QDialog* dialog, const QString& name)
 // Clicks the item, with Ctrl to add it to the selection.
 void ClickTreeItem(DocumentTree* tree, Object* object, Qt::KeyboardModifiers modifiers)
 {
-    QTreeWidgetItem* item = tree->ItemOf(object);
-    tree->scrollToItem(item);
+    const QModelIndex index = tree->IndexOf(object);
+    tree->scrollTo(index);
     // Inside the first column, which may be partly scrolled out of a narrow window.
-    const QRect row = tree->visualItemRect(item);
+    const QRect row = tree->visualRect(index);
     const int x = std::clamp(row.left() + tree->header()->sectionSize(0) - 4, 0, tree->viewport()->width() - 1);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, modifiers, QPoint(x, row.center().y()));
 }
@@ -202,6 +203,8 @@ void tst_AppWindow::init()
     const Workspace workspace = WorkspaceLoader::Load(SampleWorkspace);
     QVERIFY2(workspace.problems.isEmpty(), qPrintable(workspace.problems.join('\n')));
     m_window = std::make_unique<MainWindow>(*m_application, workspace);
+    const QStringList loadProblems = MoleculeLoader::WaitForAll();
+    QVERIFY2(loadProblems.isEmpty(), qPrintable(loadProblems.join('\n')));
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
@@ -347,8 +350,8 @@ void tst_AppWindow::clickedBondsAreSelectedInTreeAndModel()
     QTest::mouseClick(drawing, Qt::LeftButton, {}, drawing->PositionOf(*first).toPoint());
     QTest::mouseClick(drawing, Qt::LeftButton, Qt::ControlModifier, drawing->PositionOf(*second).toPoint());
     QCOMPARE(SelectedLabels(document), std::vector<std::string>({"C3-C4", "C7-C8"}));
-    QVERIFY(window->Tree()->ItemOf(first)->isSelected());
-    QVERIFY(window->Tree()->ItemOf(second)->isSelected());
+    QVERIFY(window->Tree()->IsNodeSelected(first));
+    QVERIFY(window->Tree()->IsNodeSelected(second));
 
     // A plain click replaces the selection; a click on an atom selects the atom.
     Atom* atom = second->GetFirstAtom();
@@ -357,7 +360,7 @@ void tst_AppWindow::clickedBondsAreSelectedInTreeAndModel()
 
     QTest::mouseClick(drawing, Qt::LeftButton, {}, QPoint(2, 2));
     QVERIFY(SelectedLabels(document).empty());
-    QVERIFY(window->Tree()->selectedItems().isEmpty());
+    QVERIFY(!window->Tree()->selectionModel()->hasSelection());
 }
 
 void tst_AppWindow::treeSelectionSelectsQueryFeatures()
@@ -369,7 +372,7 @@ void tst_AppWindow::treeSelectionSelectsQueryFeatures()
     Object* features = document.GetTreeRoot()->GetChild(0);
     DocumentTree* tree = window->Tree();
     tree->setFocus();
-    tree->setCurrentItem(tree->ItemOf(features->GetChild(0)));
+    tree->setCurrentIndex(tree->IndexOf(features->GetChild(0)));
     QTest::keyClick(tree->viewport(), Qt::Key_Down, Qt::ShiftModifier);
     QVERIFY(static_cast<TreeNode*>(features->GetChild(0))->IsSelected());
     QVERIFY(static_cast<TreeNode*>(features->GetChild(1))->IsSelected());

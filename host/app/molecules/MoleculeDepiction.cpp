@@ -1,5 +1,7 @@
 #include "app/molecules/MoleculeDepiction.h"
 
+#include "app/molecules/MoleculeFileReader.h"
+
 #include "chem/Atom.h"
 #include "chem/Bond.h"
 #include "chem/Molecule.h"
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 namespace {
 
@@ -169,6 +172,7 @@ bool MoleculeDepiction::HasUsable2D() const
 // not serve, to lay the molecule out in 2D.
 void MoleculeDepiction::LayOut()
 {
+    std::lock_guard<std::mutex> lock(MoleculeFileReader::OpenBabelMutex());
     OpenBabel::OBMol mol;
     mol.BeginModify();
     for (const Atom* atom : m_atoms) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 #include <boost/shared_ptr.hpp>
@@ -10,15 +11,18 @@ class ChemDoc;
 class DocumentTree;
 class Molecule;
 class MoleculeDrawing;
-class QCheckBox;
+class MoleculeLoader;
 class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
 class QToolButton;
-class TreeNode;
 
 // A molecule window: the document's objects as a tree and, when it holds molecules, a drawing of the current one
 // (the molecule whose node, or an atom or bond of it, is current in the tree) with its name, its position among the
 // document's molecules and previous/next. Selecting in either the tree or the drawing selects in both; a click in
-// the drawing leaves the selections of the other molecules as they are.
+// the drawing leaves the selections of the other molecules as they are. While the document's file is read, a
+// progress bar with Cancel shows below; what went wrong while reading stays written there.
 class MoleculeWindow : public QWidget
 {
     Q_OBJECT
@@ -31,6 +35,10 @@ public:
     DocumentTree* Tree() const;
     // Null for a document without molecules.
     MoleculeDrawing* Drawing() const;
+    QProgressBar* LoadingProgress() const;
+    QPushButton* CancelButton() const;
+    // The problems met while reading, one per line; empty when there were none.
+    QString LoadingProblems() const;
     // Null when no molecule is shown.
     Molecule* CurrentMolecule() const;
     // "12 / 47": the shown molecule's position among the document's molecules.
@@ -41,14 +49,15 @@ public slots:
     void ShowNextMolecule();
     // Shows the molecule and makes it current in the tree, leaving the selection as it is; null is ignored.
     void ShowMolecule(Molecule* molecule);
-    // The document's molecules changed in number.
-    void RefreshNavigation();
 
 private:
-    void BuildDrawing();
+    void FollowLoader(MoleculeLoader& loader);
+    void ShowProblem(const QString& problem);
+    void LoadingFinished();
+    void AddDrawing();
     QWidget* BuildNavigationBar();
     void AddShortcuts();
-    void SelectFromDrawing(TreeNode* node, bool toggle);
+    void RefreshNavigation();
     void ClearDrawnSelection();
     void Step(int offset);
     std::size_t MoleculeCount() const;
@@ -58,10 +67,16 @@ private:
 
     boost::shared_ptr<ChemDoc> m_document;
     DocumentTree* m_tree;
+    QSplitter* m_splitter;
     MoleculeDrawing* m_drawing = nullptr;
     QToolButton* m_previous = nullptr;
     QToolButton* m_next = nullptr;
     QLabel* m_position = nullptr;
     QLabel* m_name = nullptr;
-    QCheckBox* m_hydrogens = nullptr;
+    QWidget* m_loadingBar;
+    QProgressBar* m_progress;
+    QPushButton* m_cancel;
+    QLabel* m_problems;
+    QStringList m_problemLines;
+    int m_problemCount = 0;
 };

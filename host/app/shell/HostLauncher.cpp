@@ -1,5 +1,6 @@
 #include "app/shell/HostLauncher.h"
 
+#include "app/molecules/MoleculeLoader.h"
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/PluginLoader.h"
@@ -78,8 +79,10 @@ int HostLauncher::Run()
     problems << workspace.problems;
     MainWindow window(application, workspace);
     PrintProblems(problems);
-    if (!m_options.screenshotFile.isEmpty())
+    if (!m_options.screenshotFile.isEmpty()) {
+        PrintProblems(MoleculeLoader::WaitForAll());
         return SaveScreenshot(window, m_options.screenshotFile);
+    }
     window.show();
     if (!problems.isEmpty())
         application.ShowMessage(ProblemsMessage(problems));
