@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <mutex>
 
@@ -30,6 +31,9 @@ constexpr double SamePoint = 1e-4;
 // Heavy atoms closer than this share of the typical bond length are drawn on top of each other.
 constexpr double ClashDistance = 0.3;
 constexpr int UntangleRounds = 300;
+constexpr double SettledShift = 1e-3;
+// Two neighbours of one atom this far apart (in bond lengths) make an angle of about 100 degrees.
+constexpr double AngleDistance = 1.5;
 // Untangling compares every pair of atoms in each round: beyond this size it would keep the user waiting.
 constexpr std::size_t UntangleAtomLimit = 400;
 // Heavy-atom bonds drawn longer than this many times the shortest one look like a different structure.
@@ -246,29 +250,50 @@ bool MoleculeDepiction::IsReadable(const std::vector<QPointF>& positions) const
     return (longest == 0.0 || longest <= MaxBondRatio * shortest) && CountClashes(positions) == 0;
 }
 
-// Pushes apart atoms drawn too close together, keeping bonds at about their length, until no heavy atoms overlap.
+// Pushes apart atoms drawn too close together while keeping bonds at about one length: non-bonded atoms to at least
+// one bond length, two neighbours of one atom to an open angle.
 void MoleculeDepiction::Untangle()
 {
     const double unit = MedianBondLength(m_positions);
     for (QPointF& position : m_positions)
         position /= unit;
+    const std::size_t count = m_positions.size();
+    // 0: apart, 1: bonded, 2: neighbours of one atom.
+    std::vector<std::uint8_t> relation(count * count, 0);
+    std::vector<std::vector<std::size_t>> neighbours(count);
     std::vector<std::pair<std::size_t, std::size_t>> bonded;
-    for (const Bond* bond : m_bonds)
-        bonded.emplace_back(IndexOf(bond->GetFirstAtom()), IndexOf(bond->GetSecondAtom()));
-    for (int round = 0; round < UntangleRounds && !IsReadable(m_positions); ++round) {
-        std::vector<QPointF> shifts(m_positions.size());
-        for (std::size_t i = 0; i < m_positions.size(); ++i) {
-            for (std::size_t j = i + 1; j < m_positions.size(); ++j) {
+    for (const Bond* bond : m_bonds) {
+        const auto first = static_cast<std::size_t>(IndexOf(bond->GetFirstAtom()));
+        const auto second = static_cast<std::size_t>(IndexOf(bond->GetSecondAtom()));
+        bonded.emplace_back(first, second);
+        neighbours[first].push_back(second);
+        neighbours[second].push_back(first);
+    }
+    for (const auto& around : neighbours) {
+        for (std::size_t a : around) {
+            for (std::size_t b : around)
+                relation[a * count + b] = a == b ? 0 : 2;
+        }
+    }
+    for (const auto& [first, second] : bonded) {
+        relation[first * count + second] = 1;
+        relation[second * count + first] = 1;
+    }
+    for (int round = 0; round < UntangleRounds; ++round) {
+        std::vector<QPointF> shifts(count);
+        double largest = 0.0;
+        for (std::size_t i = 0; i < count; ++i) {
+            for (std::size_t j = i + 1; j < count; ++j) {
+                const std::uint8_t kind = relation[i * count + j];
+                const double target = kind == 2 ? AngleDistance : 1.0;
                 QPointF apart = m_positions[j] - m_positions[i];
-                double distance = std::hypot(apart.x(), apart.y());
-                if (distance >= 1.0)
+                const double distance = std::hypot(apart.x(), apart.y());
+                if (kind == 1 || distance >= target)
                     continue;
-                if (distance < SamePoint) {
-                    // Atoms on one spot part along a direction of their own.
-                    apart = QPointF(std::cos(static_cast<double>(i + j)), std::sin(static_cast<double>(i + j)));
-                    distance = 1.0;
-                }
-                const QPointF push = apart / distance * (0.5 * (1.0 - distance) * 0.5);
+                // Atoms on one spot part along a direction of their own.
+                const auto spin = static_cast<double>(i + j);
+                apart = distance < SamePoint ? QPointF(std::cos(spin), std::sin(spin)) : apart / distance;
+                const QPointF push = apart * (0.25 * (target - distance));
                 shifts[i] -= push;
                 shifts[j] += push;
             }
@@ -278,12 +303,16 @@ void MoleculeDepiction::Untangle()
             const double length = std::hypot(along.x(), along.y());
             if (length < SamePoint)
                 continue;
-            const QPointF pull = along / length * (0.5 * (length - 1.0) * 0.5);
+            const QPointF pull = along / length * (0.25 * (length - 1.0));
             shifts[first] += pull;
             shifts[second] -= pull;
         }
-        for (std::size_t i = 0; i < m_positions.size(); ++i)
+        for (std::size_t i = 0; i < count; ++i) {
             m_positions[i] += shifts[i];
+            largest = std::max(largest, std::hypot(shifts[i].x(), shifts[i].y()));
+        }
+        if (largest < SettledShift)
+            return;
     }
 }
 
