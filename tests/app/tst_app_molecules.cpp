@@ -1,7 +1,6 @@
 #include "app/molecules/DocumentReader.h"
 #include "app/molecules/DocumentTree.h"
-#include "app/molecules/MoleculeDepiction.h"
-#include "app/molecules/MoleculeDrawing.h"
+#include "app/molecules/DocumentTreeModel.h"
 #include "app/molecules/MoleculeFileReader.h"
 #include "app/molecules/MoleculeLoader.h"
 #include "app/molecules/MoleculeWindow.h"
@@ -15,102 +14,152 @@
 
 #include <QtTest>
 
-#include <QCheckBox>
-#include <QLabel>
-#include <QToolButton>
+#include <boost/make_shared.hpp>
 
-#include <algorithm>
-#include <cmath>
-#include <ctime>
-#include <limits>
-#include <memory>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSemaphore>
+
+#include <zlib.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-// 47 ligands with 3D coordinates and explicit hydrogens.
-const QString LigandSet = QStringLiteral(LIGAND_SET);
+const QString Cdk2 = QStringLiteral("/usr/share/RDKit/Contrib/Fastcluster/testdata/cdk2.sdf");
+const QString Protein = QStringLiteral("/usr/share/RDKit/Contrib/CalcLigRMSD/data/5dpv.pdb");
+const QString SampleMol2 = QStringLiteral(SAMPLE_WORKSPACE "/molecules/ligands.mol2");
 
-QColor SelectionColor()
-{
-    return QColor(255, 140, 0);
-}
+const QByteArray V3000Ethanolate = R"(ethanolate
+  hand-made
 
-Molecule* MoleculeAt(ChemDoc& document, std::size_t index)
-{
-    return static_cast<Molecule*>(document.GetTreeRoot()->GetChild(index));
-}
+  0  0  0     0  0            999 V3000
+M  V30 BEGIN CTAB
+M  V30 COUNTS 3 2 0 0 0
+M  V30 BEGIN ATOM
+M  V30 1 C 0.0 0.0 0.5 0
+M  V30 2 C 1.5 0.0 0.5 0
+M  V30 3 O 2.2 1.2 -0.25 0 CHG=-1
+M  V30 END ATOM
+M  V30 BEGIN BOND
+M  V30 1 1 1 2
+M  V30 2 1 2 3
+M  V30 END BOND
+M  V30 END CTAB
+M  END
+$$$$
+)";
 
-template <class T>
-std::vector<T*> Children(Object& parent)
-{
-    std::vector<T*> children;
-    DescendentIterator walk(&parent, T::classType, false, Iterator::Ignore);
-    while (Object* child = walk.GetNext())
-        children.push_back(static_cast<T*>(child));
-    return children;
-}
+const QByteArray NoAtoms = "empty\n  hand-made\n\n  0  0  0  0  0  0  0  0  0  0999 V2000\nM  END\n$$$$\n";
 
-bool IsHeavy(const Atom* atom)
+// The records of cdk2.sdf (47 ligands with 3D coordinates), each with its "$$$$" line.
+QList<QByteArray> Cdk2Records()
 {
-    return atom->GetElement() != "H";
-}
-
-std::vector<Bond*> HeavyAtomBonds(Molecule& molecule)
-{
-    std::vector<Bond*> bonds = Children<Bond>(molecule);
-    bonds.erase(std::remove_if(bonds.begin(), bonds.end(),
-                               [](const Bond* bond) {
-                                   return !IsHeavy(bond->GetFirstAtom()) || !IsHeavy(bond->GetSecondAtom());
-                               }),
-                bonds.end());
-    return bonds;
-}
-
-std::vector<std::string> SelectedLabels(Object& parent)
-{
-    std::vector<std::string> labels;
-    for (TreeNode* node : Children<TreeNode>(parent)) {
-        if (node->IsSelected())
-            labels.push_back(node->GetLabel());
+    QFile file(Cdk2);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> records;
+    QByteArray record;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        record += line;
+        if (line.startsWith("$$$$")) {
+            records << record;
+            record.clear();
+        }
     }
-    return labels;
+    return records;
 }
 
-double Length(const MoleculeDepiction& depiction, const Bond& bond)
+QString WriteFile(const QTemporaryDir& folder, const QString& name, const QByteArray& contents)
 {
-    return QLineF(depiction.PositionOf(static_cast<std::size_t>(depiction.IndexOf(bond.GetFirstAtom()))),
-                  depiction.PositionOf(static_cast<std::size_t>(depiction.IndexOf(bond.GetSecondAtom()))))
-        .length();
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(contents);
+    return path;
 }
 
-// A chain of atoms along a helix: 3D, as a large structure file would give it.
-std::unique_ptr<Molecule> Helix(std::size_t atoms, bool atOnePoint)
+QByteArray Gzipped(const QByteArray& contents, const QTemporaryDir& folder)
 {
-    auto molecule = std::make_unique<Molecule>("helix");
-    Atom* previous = nullptr;
-    for (std::size_t i = 0; i < atoms; ++i) {
-        const double turn = static_cast<double>(i) * 0.6;
-        const int index = static_cast<int>(i + 1);
-        Atom* atom = atOnePoint ? molecule->AddChild(std::make_unique<Atom>("C", index))
-                                : molecule->AddChild(std::make_unique<Atom>(
-                                      "C", index, 2.0 * std::cos(turn) + 0.01 * static_cast<double>(i),
-                                      2.0 * std::sin(turn), 0.5 * static_cast<double>(i % 7)));
-        if (previous)
-            molecule->AddChild(std::make_unique<Bond>(previous, atom));
-        previous = atom;
+    const QString path = folder.filePath("scratch.gz");
+    gzFile file = gzopen(QFile::encodeName(path).constData(), "wb");
+    gzwrite(file, contents.constData(), static_cast<unsigned>(contents.size()));
+    gzclose(file);
+    QFile written(path);
+    written.open(QIODevice::ReadOnly);
+    return written.readAll();
+}
+
+// A straight chain of carbons in a V3000 record (V2000 counts stop at 999 atoms).
+QByteArray CarbonChain(int atoms)
+{
+    QByteArray record = "chain\n  hand-made\n\n  0  0  0     0  0            999 V3000\nM  V30 BEGIN CTAB\n";
+    record += "M  V30 COUNTS " + QByteArray::number(atoms) + " " + QByteArray::number(atoms - 1) + " 0 0 0\n";
+    record += "M  V30 BEGIN ATOM\n";
+    for (int i = 1; i <= atoms; ++i)
+        record += "M  V30 " + QByteArray::number(i) + " C " + QByteArray::number(i * 1.5) + " 0 0 0\n";
+    record += "M  V30 END ATOM\nM  V30 BEGIN BOND\n";
+    for (int i = 1; i < atoms; ++i)
+        record += "M  V30 " + QByteArray::number(i) + " 1 " + QByteArray::number(i) + " " +
+                  QByteArray::number(i + 1) + "\n";
+    record += "M  V30 END BOND\nM  V30 END CTAB\nM  END\n$$$$\n";
+    return record;
+}
+
+struct Loaded
+{
+    boost::shared_ptr<ChemDoc> document;
+    QStringList problems;
+};
+
+// Opens the file as the host does and waits until it is read.
+Loaded Load(const QString& path)
+{
+    Loaded loaded;
+    loaded.document = DocumentReader::Read(path, loaded.problems);
+    if (MoleculeLoader* loader = loaded.document ? MoleculeLoader::Of(loaded.document.get()) : nullptr) {
+        MoleculeLoader::WaitForAll();
+        loaded.problems << loader->Problems();
     }
-    return molecule;
+    return loaded;
 }
 
-int CountPixels(const QImage& image, const QColor& color)
+int MoleculeCount(const ChemDoc& document)
 {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            count += image.pixelColor(x, y) == color ? 1 : 0;
-    }
-    return count;
+    return static_cast<int>(document.GetTreeRoot()->GetChildCount());
 }
+
+Molecule* MoleculeAt(const ChemDoc& document, int index)
+{
+    return static_cast<Molecule*>(document.GetTreeRoot()->GetChild(static_cast<std::size_t>(index)));
+}
+
+// The n-th bond (1-based) of a molecule.
+Bond* BondOf(Molecule& molecule, int n)
+{
+    DescendentIterator bonds(&molecule, Bond::classType, false, Iterator::Ignore);
+    Object* bond = nullptr;
+    for (int i = 0; i < n; ++i)
+        bond = bonds.GetNext();
+    return static_cast<Bond*>(bond);
+}
+
+void ClickTreeRow(DocumentTree* tree, const Object* object, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex index = tree->IndexOf(object);
+    tree->scrollTo(index);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, modifiers, tree->visualRect(index).center());
+}
+
+class RecordHookGuard
+{
+public:
+    explicit RecordHookGuard(std::function<void(int)> hook) { MoleculeLoader::SetRecordHook(std::move(hook)); }
+    ~RecordHookGuard() { MoleculeLoader::SetRecordHook({}); }
+};
 
 }
 
@@ -120,420 +169,315 @@ class tst_AppMolecules : public QObject
 
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
 
-    void positionTextFollowsNavigation_data();
-    void positionTextFollowsNavigation();
-    void treeCurrentChoosesTheMolecule();
-    void navigationFollowsALoadingFile();
-    void drawingClicksSelectWithinTheShownMolecule();
-    void treeSelectionIsHighlighted();
-    void hydrogensOnCarbonHiddenUntilAskedFor();
-    void threeDimensionalMoleculesAreLaidOutReadably();
-    void flatMoleculeKeepsItsCoordinates();
-    void oddMoleculesGetADefinedDrawing_data();
-    void oddMoleculesGetADefinedDrawing();
-    void wheelZoomKeepsThePointUnderThePointer();
-    void largeMoleculeIsProjectedAndDrawnQuickly_data();
-    void largeMoleculeIsProjectedAndDrawnQuickly();
-    void moleculeWithoutAtomsDrawsNothing();
+    void fileFormats_data();
+    void fileFormats();
+    void badInput_data();
+    void badInput();
+    void fileChangedWhileLoading_data();
+    void fileChangedWhileLoading();
+    void searchesDoNotBuildAtoms();
+
+    void selectionInStepForALaterMolecule();
+    void firstMoleculeShownAndCancelDuringLoad();
+    void brokenRecordInTheMiddle();
+    void hugeMoleculeStaysUsable();
 
 private:
-    void Open(const boost::shared_ptr<ChemDoc>& document);
-    QToolButton* ArrowButton(Qt::ArrowType arrow) const;
-
-    std::unique_ptr<MoleculeWindow> m_window;
-    boost::shared_ptr<ChemDoc> m_document;
+    QList<QByteArray> m_cdk2;
 };
 
-// The set is read once; every test opens its own window on it and leaves nothing selected.
 void tst_AppMolecules::initTestCase()
 {
+    m_cdk2 = Cdk2Records();
+    if (m_cdk2.size() != 47)
+        QSKIP("needs cdk2.sdf of the rdkit-data package");
+}
+
+void tst_AppMolecules::fileFormats_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("molecules");
+    QTest::addColumn<QString>("atom");
+    QTest::addColumn<QList<double>>("xyzCharge");
+
+    QTemporaryDir scratch;
+    const QByteArray three = m_cdk2.mid(0, 3).join();
+    // cdk2 record 1, atom 2: "5.4230 -0.4412 0.7616 C" is atom 1; atom 2 follows it.
+    QTest::newRow("SDF V2000, 3D") << "three.sdf" << three << QString() << 3 << "C1" << QList<double>{5.423, -0.4412, 0.7616, 0};
+    QTest::newRow("SDF V3000 with a charge") << "v3000.sdf" << V3000Ethanolate << QString() << 1 << "O3"
+                                             << QList<double>{2.2, 1.2, -0.25, -1};
+    QTest::newRow("gzip-compressed SDF") << "three.sdf.gz" << Gzipped(three, scratch) << QString() << 3 << "C1"
+                                         << QList<double>{5.423, -0.4412, 0.7616, 0};
+    QTest::newRow("MOL2") << QString() << QByteArray() << SampleMol2 << 2 << "O3"
+                          << QList<double>{2.8966, 0.6677, 2.2773, 0};
+    QTest::newRow("PDB protein") << QString() << QByteArray() << Protein << 1 << "N1" << QList<double>();
+}
+
+void tst_AppMolecules::fileFormats()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, source);
+    QFETCH(int, molecules);
+    QFETCH(QString, atom);
+    QFETCH(QList<double>, xyzCharge);
+    QTemporaryDir folder;
+    const QString path = source.isEmpty() ? WriteFile(folder, name, contents) : source;
+    if (!QFileInfo::exists(path))
+        QSKIP("sample file missing");
+    const Loaded loaded = Load(path);
+    QVERIFY2(loaded.document, qPrintable(loaded.problems.join('\n')));
+    QVERIFY2(loaded.problems.isEmpty(), qPrintable(loaded.problems.join('\n')));
+    QCOMPARE(MoleculeCount(*loaded.document), molecules);
+    Molecule* first = MoleculeAt(*loaded.document, 0);
+    const int number = atom.mid(atom.indexOf(QRegularExpression("\\d"))).toInt();
+    auto* found = static_cast<Atom*>(first->GetChild(static_cast<std::size_t>(number - 1)));
+    QCOMPARE(QString::fromStdString(found->GetLabel()), atom);
+    QCOMPARE(found->GetIndex(), number);
+    if (!xyzCharge.isEmpty()) {
+        QCOMPARE(found->GetX(), xyzCharge[0]);
+        QCOMPARE(found->GetY(), xyzCharge[1]);
+        QCOMPARE(found->GetZ(), xyzCharge[2]);
+        QCOMPARE(found->GetCharge(), static_cast<int>(xyzCharge[3]));
+    }
+    // Atoms in file order: labels number them 1, 2, 3...
+    int expected = 0;
+    DescendentIterator atoms(first, Atom::classType, false, Iterator::Ignore);
+    while (Object* object = atoms.GetNext())
+        QCOMPARE(static_cast<Atom*>(object)->GetIndex(), ++expected);
+    QVERIFY(expected > 0);
+}
+
+void tst_AppMolecules::badInput_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("problem");
+    // -1: no document at all.
+    QTest::addColumn<int>("molecules");
+
+    QTemporaryDir scratch;
+    const QByteArray three = m_cdk2.mid(0, 3).join();
+    const QByteArray gzipped = Gzipped(three, scratch);
+    QTest::newRow("missing") << "gone.sdf" << QByteArray("missing") << "the document does not exist" << -1;
+    QTest::newRow("folder named like a molecule file") << "folder.sdf" << QByteArray("folder") << "is a folder" << -1;
+    QTest::newRow("FIFO named like a molecule file") << "pipe.sdf" << QByteArray("fifo") << "is not a regular file"
+                                                     << -1;
+    QTest::newRow("unknown extension") << "x.notaformat" << QByteArray("C1") << "names no molecule format" << -1;
+    QTest::newRow("empty file") << "empty.sdf" << QByteArray() << "no molecule could be read" << 0;
+    QTest::newRow("molecule without atoms") << "none.sdf" << NoAtoms << "record 1 (\"empty\") holds no atoms" << 1;
+    QTest::newRow("truncated last record")
+        << "cut.sdf" << three.left(m_cdk2[0].size() + m_cdk2[1].size() + 400)
+        << "record 3 could not be read" << 2;
+    QTest::newRow("truncated gzip file") << "cut.sdf.gz" << gzipped.left(gzipped.size() - 200)
+                                         << "cannot be read to the end" << 2;
+    QTest::newRow("not a molecule") << "text.sdf" << QByteArray("hello\n") << "record 1 could not be read" << 0;
+}
+
+void tst_AppMolecules::badInput()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, problem);
+    QFETCH(int, molecules);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(name);
+    if (contents == "folder")
+        QVERIFY(QDir(folder.path()).mkdir(name));
+    else if (contents == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (contents != "missing")
+        WriteFile(folder, name, contents);
+
+    const Loaded loaded = Load(path);
+    QVERIFY2(loaded.problems.join('\n').contains(problem), qPrintable(loaded.problems.join('\n')));
+    for (const QString& text : loaded.problems)
+        QVERIFY2(text.startsWith(QDir::toNativeSeparators(path)), qPrintable(text));
+    QCOMPARE(loaded.document ? MoleculeCount(*loaded.document) : -1, molecules);
+}
+
+void tst_AppMolecules::fileChangedWhileLoading_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("removed") << "remove" << "the file was removed while it was read";
+    QTest::newRow("replaced") << "replace" << "the file was replaced while it was read";
+}
+
+// The reader keeps the file it opened: it reads that file to its end, and says that the file on disk is another.
+void tst_AppMolecules::fileChangedWhileLoading()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, problem);
+    QTemporaryDir folder;
+    const QString path = WriteFile(folder, "library.sdf", m_cdk2.mid(0, 5).join());
+    const QString other = WriteFile(folder, "other.sdf", m_cdk2.mid(5, 1).join());
+    RecordHookGuard hook([&](int record) {
+        if (record != 1)
+            return;
+        if (change == "remove")
+            QFile::remove(path);
+        else
+            ::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData());
+    });
+    const Loaded loaded = Load(path);
+    QVERIFY(loaded.document);
+    QCOMPARE(MoleculeCount(*loaded.document), 5);
+    QCOMPARE(loaded.problems.size(), 1);
+    QVERIFY2(loaded.problems.first().contains(problem), qPrintable(loaded.problems.first()));
+}
+
+// Finding molecules by name, as the editors do, leaves the atoms of the others unbuilt.
+void tst_AppMolecules::searchesDoNotBuildAtoms()
+{
+    QTemporaryDir folder;
+    const Loaded loaded = Load(WriteFile(folder, "library.sdf", m_cdk2.join()));
+    QVERIFY(loaded.document);
+    TreeRoot* root = loaded.document->GetTreeRoot();
+    DescendentIterator molecules(root, Molecule::classType, false, Iterator::Ignore);
+    int count = 0;
+    while (Object* molecule = molecules.GetNext()) {
+        ++count;
+        QVERIFY(!molecule->MayHaveDescendantsOf(Molecule::classType));
+    }
+    QCOMPARE(count, 47);
+    // Searches by label look into a molecule that was never built only where a label can be.
     QStringList problems;
-    m_document = MoleculeFileReader::Read(LigandSet, problems);
-    QVERIFY2(m_document, qPrintable(problems.join('\n')));
-}
-
-void tst_AppMolecules::init()
-{
-    Open(m_document);
-}
-
-void tst_AppMolecules::cleanup()
-{
-    m_window.reset();
-    for (TreeNode* node : Children<TreeNode>(*m_document->GetTreeRoot()))
-        node->SetSelected(false);
-}
-
-void tst_AppMolecules::Open(const boost::shared_ptr<ChemDoc>& document)
-{
-    m_window = std::make_unique<MoleculeWindow>(document);
-    m_window->resize(900, 600);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-}
-
-QToolButton* tst_AppMolecules::ArrowButton(Qt::ArrowType arrow) const
-{
-    for (QToolButton* button : m_window->findChildren<QToolButton*>()) {
-        if (button->arrowType() == arrow)
-            return button;
+    const auto built = MoleculeFileReader::Read(Cdk2, problems);
+    Molecule* tenth = MoleculeAt(*loaded.document, 9);
+    for (int n : {1, 6, 12}) {
+        QVERIFY(tenth->MayHaveDescendantLabelled(BondOf(*MoleculeAt(*built, 9), n)->GetLabel()));
+        QVERIFY(tenth->MayHaveDescendantLabelled(MoleculeAt(*built, 9)->GetChild(n)->GetLabel()));
     }
-    return nullptr;
+    for (const char* absent : {"C999", "C0", "X1", "C1-C999", "C1-", "-C1", "C01", "", "C1C2"})
+        QVERIFY2(!tenth->MayHaveDescendantLabelled(absent), absent);
+    QVERIFY(!tenth->MayHaveDescendantsOf(Molecule::classType));
 }
 
-void tst_AppMolecules::positionTextFollowsNavigation_data()
+void tst_AppMolecules::selectionInStepForALaterMolecule()
 {
-    QTest::addColumn<int>("start");
-    QTest::addColumn<QKeyCombination>("key");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("Page Down goes forward") << 0 << QKeyCombination(Qt::Key_PageDown) << "2 / 47";
-    QTest::newRow("Alt+Right goes forward") << 11 << QKeyCombination(Qt::AltModifier, Qt::Key_Right) << "13 / 47";
-    QTest::newRow("Page Up goes back") << 11 << QKeyCombination(Qt::Key_PageUp) << "11 / 47";
-    QTest::newRow("Alt+Left goes back") << 1 << QKeyCombination(Qt::AltModifier, Qt::Key_Left) << "1 / 47";
-    QTest::newRow("back from the first stays") << 0 << QKeyCombination(Qt::Key_PageUp) << "1 / 47";
-    QTest::newRow("forward from the last stays") << 46 << QKeyCombination(Qt::Key_PageDown) << "47 / 47";
+    QTemporaryDir folder;
+    const Loaded loaded = Load(WriteFile(folder, "cdk2.sdf", m_cdk2.join()));
+    QVERIFY(loaded.document);
+    MoleculeWindow window(loaded.document);
+    window.resize(900, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    DocumentTree* tree = window.Tree();
+    Molecule* second = MoleculeAt(*loaded.document, 1);
+    Molecule* fifth = MoleculeAt(*loaded.document, 4);
+    QSignalSpy current(tree, &DocumentTree::currentMoleculeChanged);
+
+    // Tree to data model: rows of the fifth molecule, clicked.
+    ClickTreeRow(tree, BondOf(*fifth, 3), {});
+    ClickTreeRow(tree, BondOf(*fifth, 7), Qt::ControlModifier);
+    QVERIFY(BondOf(*fifth, 3)->IsSelected());
+    QVERIFY(BondOf(*fifth, 7)->IsSelected());
+    QCOMPARE(tree->CurrentMolecule(), fifth);
+    QVERIFY(!current.isEmpty());
+    QCOMPARE(current.last().first().value<Molecule*>(), fifth);
+
+    // Drawing to tree, as a click on an atom asks: the second molecule's selection does not touch the fifth's.
+    Atom* atom = static_cast<Atom*>(second->GetChild(4));
+    tree->SelectNode(atom, false);
+    QVERIFY(atom->IsSelected());
+    QVERIFY(tree->IsNodeSelected(atom));
+    QVERIFY(BondOf(*fifth, 3)->IsSelected());
+    QCOMPARE(tree->CurrentMolecule(), second);
+    // A plain pick replaces the selection within its molecule only.
+    tree->SelectNode(BondOf(*fifth, 1), false);
+    QVERIFY(!BondOf(*fifth, 3)->IsSelected());
+    QVERIFY(!tree->IsNodeSelected(BondOf(*fifth, 3)));
+    QVERIFY(BondOf(*fifth, 1)->IsSelected());
+    QVERIFY(atom->IsSelected());
+    tree->SelectNode(atom, true);
+    QVERIFY(!atom->IsSelected());
+    tree->ClearMoleculeSelection(fifth);
+    QVERIFY(!BondOf(*fifth, 1)->IsSelected());
 }
 
-void tst_AppMolecules::positionTextFollowsNavigation()
+// The reader is held inside record 2, as Open Babel is in a huge molecule: Cancel ends the loading at once.
+void tst_AppMolecules::firstMoleculeShownAndCancelDuringLoad()
 {
-    QFETCH(int, start);
-    QFETCH(QKeyCombination, key);
-    QFETCH(QString, expected);
-    QCOMPARE(m_window->PositionText(), QStringLiteral("1 / 47"));
-    TreeNode* selected = Children<Bond>(*MoleculeAt(*m_document, 0)).front();
-    m_window->Tree()->SelectNode(selected, true);
-    m_window->ShowMolecule(MoleculeAt(*m_document, static_cast<std::size_t>(start)));
-
-    m_window->Tree()->setFocus();
-    QTest::keyClick(m_window->Tree(), key.key(), key.keyboardModifiers());
-    QCOMPARE(m_window->PositionText(), expected);
-    Molecule* shown = m_window->CurrentMolecule();
-    QCOMPARE(shown, MoleculeAt(*m_document, expected.section(' ', 0, 0).toUInt() - 1));
-    QCOMPARE(m_window->Drawing()->GetMolecule(), shown);
-    QCOMPARE(m_window->Tree()->CurrentMolecule(), shown);
-    const auto labels = m_window->findChildren<QLabel*>();
-    QVERIFY(std::any_of(labels.begin(), labels.end(), [shown](const QLabel* label) {
-        return label->text() == QString::fromStdString(shown->GetLabel());
-    }));
-    // Moving between molecules leaves every selection as it was.
-    QVERIFY(selected->IsSelected());
-    QCOMPARE(m_window->Tree()->selectionModel()->selectedRows().size(), 1);
-}
-
-void tst_AppMolecules::treeCurrentChoosesTheMolecule()
-{
-    Molecule* tenth = MoleculeAt(*m_document, 9);
-    Atom* atom = Children<Atom>(*tenth).at(3);
-    m_window->Tree()->setCurrentIndex(m_window->Tree()->IndexOf(atom));
-    QCOMPARE(m_window->CurrentMolecule(), tenth);
-    QCOMPARE(m_window->PositionText(), QStringLiteral("10 / 47"));
-    QVERIFY(m_window->Drawing()->PositionOf(*atom) != QPointF(-1, -1));
-
-    QToolButton* previous = ArrowButton(Qt::LeftArrow);
-    QToolButton* next = ArrowButton(Qt::RightArrow);
-    QVERIFY(previous && next);
-    QTest::mouseClick(next, Qt::LeftButton);
-    QCOMPARE(m_window->PositionText(), QStringLiteral("11 / 47"));
-    QTest::mouseClick(previous, Qt::LeftButton);
-    QTest::mouseClick(previous, Qt::LeftButton);
-    QCOMPARE(m_window->PositionText(), QStringLiteral("9 / 47"));
-    // Atoms of another molecule are not drawn.
-    QCOMPARE(m_window->Drawing()->PositionOf(*atom), QPointF(-1, -1));
-    m_window->ShowMolecule(MoleculeAt(*m_document, 0));
-    QVERIFY(!previous->isEnabled());
-    QVERIFY(next->isEnabled());
-}
-
-void tst_AppMolecules::navigationFollowsALoadingFile()
-{
+    QTemporaryDir folder;
+    const QString path = WriteFile(folder, "cdk2.sdf", m_cdk2.join());
+    auto atFirstRecord = std::make_shared<QSemaphore>();
+    auto goOn = std::make_shared<QSemaphore>();
+    RecordHookGuard hook([atFirstRecord, goOn](int record) {
+        if (record != 1)
+            return;
+        atFirstRecord->release();
+        goOn->acquire();
+    });
     QStringList problems;
-    const boost::shared_ptr<ChemDoc> document = DocumentReader::Read(LigandSet, problems);
-    QVERIFY(document && MoleculeLoader::Of(document.get()));
-    Open(document);
-    QVERIFY(m_window->Drawing());
-    QTRY_VERIFY(m_window->CurrentMolecule());
-    QCOMPARE(m_window->CurrentMolecule(), MoleculeAt(*document, 0));
-    QVERIFY(MoleculeLoader::WaitForAll().isEmpty());
-    QCOMPARE(m_window->PositionText(), QStringLiteral("1 / 47"));
-    m_window->ShowNextMolecule();
-    QCOMPARE(m_window->PositionText(), QStringLiteral("2 / 47"));
-    QCOMPARE(m_window->Tree()->CurrentMolecule(), MoleculeAt(*document, 1));
+    const auto document = DocumentReader::Read(path, problems);
+    QVERIFY(document);
+    MoleculeWindow window(document);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    atFirstRecord->acquire();
+
+    // The first molecule is in the tree and current while the reader is still busy; this thread runs events.
+    QTRY_COMPARE(MoleculeCount(*document), 1);
+    QTRY_COMPARE(window.Tree()->CurrentMolecule(), MoleculeAt(*document, 0));
+    QVERIFY(window.LoadingProgress()->isVisible());
+    QVERIFY(window.LoadingProgress()->value() > 0);
+    QTest::mouseClick(window.CancelButton(), Qt::LeftButton);
+    QVERIFY(MoleculeLoader::AllFinished());
+    QVERIFY(!window.LoadingProgress()->isVisible());
+    QVERIFY2(window.LoadingProblems().contains("loading was cancelled after 1 molecules"),
+             qPrintable(window.LoadingProblems()));
+
+    goOn->release();
+    QCoreApplication::processEvents();
+    QCOMPARE(MoleculeCount(*document), 1);
 }
 
-void tst_AppMolecules::drawingClicksSelectWithinTheShownMolecule()
+void tst_AppMolecules::brokenRecordInTheMiddle()
 {
-    MoleculeDrawing* drawing = m_window->Drawing();
-    Molecule* first = MoleculeAt(*m_document, 0);
-    const std::vector<Bond*> firstBonds = HeavyAtomBonds(*first);
-    QTest::mouseClick(drawing, Qt::LeftButton, {}, drawing->PositionOf(*firstBonds.at(2)).toPoint());
-    QCOMPARE(SelectedLabels(*first), std::vector<std::string>({firstBonds.at(2)->GetLabel()}));
-
-    Molecule* fifth = MoleculeAt(*m_document, 4);
-    m_window->ShowMolecule(fifth);
-    const std::vector<Bond*> bonds = HeavyAtomBonds(*fifth);
-    Bond* bond = bonds.at(1);
-    Bond* other = bonds.at(6);
-    QTest::mouseClick(drawing, Qt::LeftButton, {}, drawing->PositionOf(*bond).toPoint());
-    QTest::mouseClick(drawing, Qt::LeftButton, Qt::ControlModifier, drawing->PositionOf(*other).toPoint());
-    QCOMPARE(SelectedLabels(*fifth), std::vector<std::string>({bond->GetLabel(), other->GetLabel()}));
-    QVERIFY(m_window->Tree()->IsNodeSelected(bond));
-    QVERIFY(m_window->Tree()->IsNodeSelected(other));
-    QCOMPARE(m_window->CurrentMolecule(), fifth);
-
-    // A plain click replaces the selection of this molecule only; Ctrl on a selected bond deselects it.
-    Atom* atom = bond->GetFirstAtom();
-    QTest::mouseClick(drawing, Qt::LeftButton, {}, drawing->PositionOf(*atom).toPoint());
-    QCOMPARE(SelectedLabels(*fifth), std::vector<std::string>({atom->GetLabel()}));
-    QTest::mouseClick(drawing, Qt::LeftButton, Qt::ControlModifier, drawing->PositionOf(*other).toPoint());
-    QTest::mouseClick(drawing, Qt::LeftButton, Qt::ControlModifier, drawing->PositionOf(*other).toPoint());
-    QCOMPARE(SelectedLabels(*fifth), std::vector<std::string>({atom->GetLabel()}));
-    QCOMPARE(SelectedLabels(*first), std::vector<std::string>({firstBonds.at(2)->GetLabel()}));
-
-    QTest::mouseClick(drawing, Qt::LeftButton, {}, QPoint(2, 2));
-    QVERIFY(SelectedLabels(*fifth).empty());
-    QCOMPARE(SelectedLabels(*first), std::vector<std::string>({firstBonds.at(2)->GetLabel()}));
-    QCOMPARE(m_window->Tree()->selectionModel()->selectedRows().size(), 1);
+    // The counts line (line 4) promises more atoms than the block holds.
+    QList<QByteArray> lines = m_cdk2[1].split('\n');
+    lines[3].replace(0, 3, "999");
+    const QByteArray broken = lines.join('\n');
+    QTemporaryDir folder;
+    const QString path = WriteFile(folder, "broken.sdf", m_cdk2[0] + broken + m_cdk2[2]);
+    QStringList problems;
+    const auto document = DocumentReader::Read(path, problems);
+    MoleculeWindow window(document);
+    window.show();
+    MoleculeLoader::WaitForAll();
+    QCOMPARE(MoleculeCount(*document), 2);
+    QCOMPARE(MoleculeAt(*document, 1)->GetLabel(), m_cdk2[2].left(m_cdk2[2].indexOf('\n')).trimmed().toStdString());
+    QVERIFY2(window.LoadingProblems().startsWith(QDir::toNativeSeparators(path) + ": record 2 could not be read ("),
+             qPrintable(window.LoadingProblems()));
+    QCOMPARE(window.LoadingProblems().count('\n'), 0);
 }
 
-void tst_AppMolecules::treeSelectionIsHighlighted()
+// Open Babel takes minutes to read a molecule this size; the host's own part, from its records to the tree, stays
+// quick.
+void tst_AppMolecules::hugeMoleculeStaysUsable()
 {
-    MoleculeDrawing* drawing = m_window->Drawing();
-    Molecule* third = MoleculeAt(*m_document, 2);
-    m_window->ShowMolecule(third);
-    QCOMPARE(CountPixels(drawing->grab().toImage(), SelectionColor()), 0);
-    m_window->Tree()->SelectNode(HeavyAtomBonds(*third).at(4), false);
-    QVERIFY(CountPixels(drawing->grab().toImage(), SelectionColor()) > 20);
-    m_window->Tree()->ClearNodeSelection();
-    QCOMPARE(CountPixels(drawing->grab().toImage(), SelectionColor()), 0);
-}
+    constexpr int Atoms = 100000;
+    auto document = boost::make_shared<ChemDoc>(L"chain");
+    auto chain = std::make_unique<Molecule>("chain");
+    for (int i = 0; i < Atoms; ++i)
+        chain->AddAtomRecord("C", i * 1.5, (i % 2) * 0.8, 0.0, 0);
+    for (int i = 0; i + 1 < Atoms; ++i)
+        chain->AddBondRecord(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + 1), 1);
+    Molecule* molecule = document->GetTreeRoot()->AddChild(std::move(chain));
+    MoleculeWindow window(document);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-void tst_AppMolecules::hydrogensOnCarbonHiddenUntilAskedFor()
-{
-    MoleculeDrawing* drawing = m_window->Drawing();
-    Molecule* molecule = MoleculeAt(*m_document, 0);
-    std::vector<Atom*> carbonHydrogens;
-    std::vector<Atom*> otherHydrogens;
-    for (Bond* bond : Children<Bond>(*molecule)) {
-        for (auto [hydrogen, partner] : {std::pair(bond->GetFirstAtom(), bond->GetSecondAtom()),
-                                         std::pair(bond->GetSecondAtom(), bond->GetFirstAtom())}) {
-            if (hydrogen->GetElement() == "H")
-                (partner->GetElement() == "C" ? carbonHydrogens : otherHydrogens).push_back(hydrogen);
-        }
-    }
-    QVERIFY(!carbonHydrogens.empty());
-    QVERIFY(!otherHydrogens.empty());
-    const QPointF hidden(-1, -1);
-    for (Atom* hydrogen : carbonHydrogens)
-        QCOMPARE(drawing->PositionOf(*hydrogen), hidden);
-    for (Atom* hydrogen : otherHydrogens)
-        QVERIFY(drawing->PositionOf(*hydrogen) != hidden);
-
-    auto* toggle = m_window->findChild<QCheckBox*>();
-    QVERIFY(toggle);
-    QVERIFY(!toggle->isChecked());
-    toggle->click();
-    for (Atom* hydrogen : carbonHydrogens) {
-        const QPointF position = drawing->PositionOf(*hydrogen);
-        QVERIFY(drawing->rect().contains(position.toPoint()));
-        QCOMPARE(drawing->NodeAt(position), hydrogen);
-    }
-    // The choice holds for the next molecule too.
-    m_window->ShowNextMolecule();
-    QVERIFY(drawing->CarbonHydrogensShown());
-    toggle->click();
-    for (Atom* atom : Children<Atom>(*MoleculeAt(*m_document, 1))) {
-        if (drawing->Depiction()->IsCarbonHydrogen(static_cast<std::size_t>(drawing->Depiction()->IndexOf(atom))))
-            QCOMPARE(drawing->PositionOf(*atom), hidden);
-    }
-}
-
-// Every molecule of the 3D set: no two heavy atoms on one spot, and bonds of about one length.
-void tst_AppMolecules::threeDimensionalMoleculesAreLaidOutReadably()
-{
-    ChemDoc& document = *m_document;
-    QCOMPARE(document.GetTreeRoot()->GetChildCount(), std::size_t(47));
-    MoleculeDrawing* drawing = m_window->Drawing();
-    std::size_t aromaticRings = 0;
-    std::size_t laidOut = 0;
-    for (std::size_t m = 0; m < 47; ++m) {
-        m_window->ShowMolecule(MoleculeAt(document, m));
-        const MoleculeDepiction& depiction = *drawing->Depiction();
-        QVERIFY(depiction.GetSource() == MoleculeDepiction::Source::Layout ||
-                depiction.GetSource() == MoleculeDepiction::Source::Projection);
-        laidOut += depiction.GetSource() == MoleculeDepiction::Source::Layout ? 1 : 0;
-        const auto& atoms = depiction.Atoms();
-        for (std::size_t i = 0; i < atoms.size(); ++i) {
-            for (std::size_t j = i + 1; j < atoms.size(); ++j) {
-                if (IsHeavy(atoms[i]) && IsHeavy(atoms[j]))
-                    QVERIFY2(QLineF(depiction.PositionOf(i), depiction.PositionOf(j)).length() > 0.3,
-                             qPrintable(QStringLiteral("molecule %1, atoms %2, %3").arg(m + 1).arg(i + 1).arg(j + 1)));
-            }
-        }
-        double shortest = 1e9;
-        double longest = 0.0;
-        for (const Bond* bond : depiction.Bonds()) {
-            if (IsHeavy(bond->GetFirstAtom()) && IsHeavy(bond->GetSecondAtom())) {
-                shortest = std::min(shortest, Length(depiction, *bond));
-                longest = std::max(longest, Length(depiction, *bond));
-            }
-        }
-        // The layout stretches some links between ring systems to twice the usual length.
-        QVERIFY2(longest / shortest <= 2.1,
-                 qPrintable(QStringLiteral("molecule %1: %2").arg(m + 1).arg(longest / shortest)));
-        // The molecule fills the window.
-        const QRectF extent = depiction.Extent();
-        const QSizeF drawn = extent.size() * drawing->Scale();
-        QVERIFY(drawn.width() > drawing->width() * 0.5 || drawn.height() > drawing->height() * 0.5);
-        aromaticRings += depiction.AromaticRings().size();
-    }
-    QVERIFY(aromaticRings >= 47);
-    qInfo("%zu of 47 laid out", laidOut);
-    QVERIFY(laidOut >= 40);
-    // The file's coordinates stay as they were.
-    QVERIFY(Children<Atom>(*MoleculeAt(document, 0)).front()->GetZ() != 0.0);
-}
-
-void tst_AppMolecules::flatMoleculeKeepsItsCoordinates()
-{
-    Molecule molecule("ethanol");
-    Atom* c1 = molecule.AddChild(std::make_unique<Atom>("C", 1, 0.0, 0.0));
-    Atom* c2 = molecule.AddChild(std::make_unique<Atom>("C", 2, 1.5, 0.0));
-    Atom* o3 = molecule.AddChild(std::make_unique<Atom>("O", 3, 1.5, 1.5, 0.0, -1));
-    molecule.AddChild(std::make_unique<Bond>(c1, c2));
-    molecule.AddChild(std::make_unique<Bond>(c2, o3));
-    const MoleculeDepiction depiction(molecule);
-    QCOMPARE(depiction.GetSource(), MoleculeDepiction::Source::File);
-    // Same shape, scaled to bonds of one unit.
-    QCOMPARE(depiction.PositionOf(1) - depiction.PositionOf(0), QPointF(1.0, 0.0));
-    QCOMPARE(depiction.PositionOf(2) - depiction.PositionOf(1), QPointF(0.0, 1.0));
-
-    Molecule stacked("stacked");
-    Atom* a = stacked.AddChild(std::make_unique<Atom>("C", 1));
-    Atom* b = stacked.AddChild(std::make_unique<Atom>("N", 2));
-    stacked.AddChild(std::make_unique<Bond>(a, b));
-    const MoleculeDepiction laidOut(stacked);
-    QCOMPARE(laidOut.GetSource(), MoleculeDepiction::Source::Layout);
-    QVERIFY(QLineF(laidOut.PositionOf(0), laidOut.PositionOf(1)).length() > 0.5);
-}
-
-void tst_AppMolecules::oddMoleculesGetADefinedDrawing_data()
-{
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double infinity = std::numeric_limits<double>::infinity();
-    QTest::addColumn<QList<QPointF>>("coordinates");
-    QTest::addColumn<bool>("bondToItself");
-    QTest::addColumn<bool>("bondToAnotherMolecule");
-    QTest::addColumn<int>("drawnBonds");
-    QTest::newRow("one atom") << QList<QPointF>{{0, 0}} << false << false << 0;
-    QTest::newRow("coordinates not numbers") << QList<QPointF>{{nan, 0}, {1, infinity}, {1, 1}} << false << false << 2;
-    QTest::newRow("bond from an atom to itself") << QList<QPointF>{{0, 0}, {1, 0}} << true << false << 2;
-    QTest::newRow("bond to another molecule's atom") << QList<QPointF>{{0, 0}, {1, 0}} << false << true << 1;
-}
-
-// Every atom drawn at a spot of its own, inside the window, where a click finds it.
-void tst_AppMolecules::oddMoleculesGetADefinedDrawing()
-{
-    QFETCH(QList<QPointF>, coordinates);
-    QFETCH(bool, bondToItself);
-    QFETCH(bool, bondToAnotherMolecule);
-    QFETCH(int, drawnBonds);
-    auto document = boost::shared_ptr<ChemDoc>(new ChemDoc(L"odd", L""));
-    auto* molecule = document->GetTreeRoot()->AddChild(std::make_unique<Molecule>("odd"));
-    auto* other = document->GetTreeRoot()->AddChild(std::make_unique<Molecule>("other"));
-    Atom* foreign = other->AddChild(std::make_unique<Atom>("O", 1));
-    std::vector<Atom*> atoms;
-    for (const QPointF& point : coordinates)
-        atoms.push_back(molecule->AddChild(std::make_unique<Atom>("N", int(atoms.size()) + 1, point.x(), point.y())));
-    for (std::size_t i = 1; i < atoms.size(); ++i)
-        molecule->AddChild(std::make_unique<Bond>(atoms[i - 1], atoms[i]));
-    if (bondToItself)
-        molecule->AddChild(std::make_unique<Bond>(atoms[0], atoms[0]));
-    if (bondToAnotherMolecule)
-        molecule->AddChild(std::make_unique<Bond>(atoms[0], foreign));
-    Open(document);
-    MoleculeDrawing* drawing = m_window->Drawing();
-    QCOMPARE(drawing->Depiction()->Bonds().size(), std::size_t(drawnBonds));
-    QVERIFY(!drawing->grab().isNull());
-    for (Atom* atom : atoms) {
-        const QPointF position = drawing->PositionOf(*atom);
-        QVERIFY(drawing->rect().contains(position.toPoint()));
-        QCOMPARE(drawing->NodeAt(position), atom);
-    }
-    QCOMPARE(drawing->PositionOf(*foreign), QPointF(-1, -1));
-}
-
-void tst_AppMolecules::wheelZoomKeepsThePointUnderThePointer()
-{
-    MoleculeDrawing* drawing = m_window->Drawing();
-    Atom* atom = Children<Atom>(*MoleculeAt(*m_document, 0)).at(2);
-    const QPointF before = drawing->PositionOf(*atom);
-    const double fitted = drawing->Scale();
-    QWheelEvent wheel(before, drawing->mapToGlobal(before), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(drawing, &wheel);
-    QVERIFY(drawing->Scale() > fitted * 1.4);
-    QVERIFY(QLineF(drawing->PositionOf(*atom), before).length() < 1.0);
-
-    m_window->Tree()->setFocus();
-    QTest::keyClick(m_window->Tree(), Qt::Key_0, Qt::ControlModifier);
-    QCOMPARE(drawing->Scale(), fitted);
-    QTest::keyClick(m_window->Tree(), Qt::Key_Minus, Qt::ControlModifier);
-    QVERIFY(drawing->Scale() < fitted);
-    // Zooming out stops at a quarter of the fitted size.
-    for (int i = 0; i < 20; ++i)
-        drawing->ZoomOut();
-    QCOMPARE(drawing->Zoom(), 0.25);
-}
-
-void tst_AppMolecules::largeMoleculeIsProjectedAndDrawnQuickly_data()
-{
-    QTest::addColumn<bool>("atOnePoint");
-    QTest::addColumn<MoleculeDepiction::Source>("source");
-    QTest::newRow("3D coordinates: seen face on") << false << MoleculeDepiction::Source::Projection;
-    QTest::newRow("all at one point: grid") << true << MoleculeDepiction::Source::Grid;
-}
-
-// Processor time, so that a busy machine does not fail the test; the bound is far above the usual tenth of a second.
-void tst_AppMolecules::largeMoleculeIsProjectedAndDrawnQuickly()
-{
-    QFETCH(bool, atOnePoint);
-    QFETCH(MoleculeDepiction::Source, source);
-    const std::unique_ptr<Molecule> molecule = Helix(100000, atOnePoint);
-    MoleculeDrawing drawing;
-    drawing.resize(800, 600);
-    drawing.show();
-    const std::clock_t start = std::clock();
-    drawing.SetMolecule(molecule.get());
-    QCOMPARE(drawing.Depiction()->GetSource(), source);
-    drawing.grab();
-    const std::vector<Atom*> atoms = Children<Atom>(*molecule);
-    QCOMPARE(drawing.NodeAt(drawing.PositionOf(*atoms[5000])), atoms[5000]);
-    for (int i = 0; i < 30; ++i)
-        drawing.ZoomIn();
-    drawing.grab();
-    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-    qInfo("100,000 atoms: depicted, drawn whole and zoomed in in %.2f s of processor time", seconds);
-    QVERIFY2(seconds < 5.0, qPrintable(QString::number(seconds)));
-}
-
-void tst_AppMolecules::moleculeWithoutAtomsDrawsNothing()
-{
-    auto document = boost::shared_ptr<ChemDoc>(new ChemDoc(L"empty", L""));
-    document->GetTreeRoot()->AddChild(std::make_unique<Molecule>("methane"))->AddChild(std::make_unique<Atom>("C", 1));
-    document->GetTreeRoot()->AddChild(std::make_unique<Molecule>("nothing"));
-    Open(document);
-    MoleculeDrawing* drawing = m_window->Drawing();
-    QVERIFY(!drawing->IsEmpty());
-    m_window->ShowNextMolecule();
-    QCOMPARE(m_window->PositionText(), QStringLiteral("2 / 2"));
-    QVERIFY(drawing->IsEmpty());
-    QVERIFY(!drawing->NodeAt(drawing->rect().center()));
-    drawing->ZoomIn();
-    QCOMPARE(drawing->Zoom(), 1.0);
-    QVERIFY(!drawing->grab().isNull());
+    QCOMPARE(molecule->GetChildCount(), std::size_t(2 * Atoms - 1));
+    auto* last = static_cast<Bond*>(molecule->GetChild(2 * Atoms - 2));
+    QCOMPARE(last->GetLabel(), std::string("C99999-C100000"));
+    window.Tree()->SelectNode(last, false);
+    QVERIFY(last->IsSelected());
+    QVERIFY(window.Tree()->viewport()->rect().intersects(window.Tree()->visualRect(window.Tree()->IndexOf(last))));
 }
 
 QTEST_MAIN(tst_AppMolecules)

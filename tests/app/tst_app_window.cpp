@@ -174,6 +174,7 @@ private slots:
     void selectedFeaturesComeFromTheQueryWindow();
     void selectedBondsBecomeFixedTorsions();
     void selectedLigandBondsBecomeFixedTorsions();
+    void torsionsOfALaterMoleculeUseFileAtomNumbers();
 
 private:
     QModelIndex ValueIndex(const QString& name) const;
@@ -724,6 +725,66 @@ void tst_AppWindow::selectedLigandBondsBecomeFixedTorsions()
     QCOMPARE(ItemTexts(*choice), QStringList({"4-5"}));
     QTest::keyClick(choice, Qt::Key_Down);
     QTRY_COMPARE(StoredValue("Fixed ligand torsions"), QStringLiteral("4-5"));
+}
+
+// A 3D library of 47 ligands: the bonds picked in the tree of the seventh ligand (or a later one with a name of its
+// own) give the atom numbers its record in the file gives them.
+void tst_AppWindow::torsionsOfALaterMoleculeUseFileAtomNumbers()
+{
+    QFile library(QStringLiteral("/usr/share/RDKit/Contrib/Fastcluster/testdata/cdk2.sdf"));
+    if (!library.open(QIODevice::ReadOnly))
+        QSKIP("needs cdk2.sdf of the rdkit-data package");
+    const QList<QByteArray> records = library.readAll().split('$');
+    QList<QList<QByteArray>> molecules;
+    for (const QByteArray& record : records) {
+        QList<QByteArray> lines = record.split('\n');
+        while (!lines.isEmpty() && lines.first().trimmed().isEmpty())
+            lines.removeFirst();
+        if (lines.size() > 4)
+            molecules << lines;
+    }
+    QCOMPARE(molecules.size(), 47);
+    int chosen = 6;
+    const auto nameOf = [&molecules](int index) { return molecules[index].first().trimmed(); };
+    while (std::count_if(molecules.begin(), molecules.end(),
+                         [&](const QList<QByteArray>& m) { return m.first().trimmed() == nameOf(chosen); }) > 1)
+        ++chosen;
+    const QList<QByteArray>& lines = molecules[chosen];
+    const int atoms = lines[3].left(3).trimmed().toInt();
+    const auto bondText = [&lines, atoms](int bond) {
+        const QByteArray& line = lines[3 + atoms + bond];
+        return line.left(3).trimmed() + "-" + line.mid(3, 3).trimmed();
+    };
+    const QString expected = bondText(2) + "_" + bondText(9);
+
+    QTemporaryDir folder;
+    QVERIFY(library.copy(folder.filePath("cdk2.sdf")));
+    QFile protocol(folder.filePath("protocol.json"));
+    QVERIFY(protocol.open(QIODevice::WriteOnly));
+    protocol.write(R"({"databaseFolder": ".", "documents": ["cdk2.sdf"], "parameters": [
+        {"name": "Ligands", "type": "LigandsType", "value": ")" + nameOf(chosen) + R"("},
+        {"name": "Fixed ligand torsions", "type": "FixedtorsionsOfLigandsType", "dependsOn": ["Ligands"]}]})");
+    protocol.close();
+    m_window.reset();
+    const Workspace workspace = WorkspaceLoader::Load(folder.path());
+    QVERIFY2(workspace.problems.isEmpty(), qPrintable(workspace.problems.join('\n')));
+    m_window = std::make_unique<MainWindow>(*m_application, workspace);
+    m_window->show();
+    QVERIFY(MoleculeLoader::WaitForAll().isEmpty());
+
+    MoleculeWindow* window = m_window->FindMoleculeWindow("cdk2");
+    QVERIFY(window);
+    Object* molecule = window->GetDocument()->GetTreeRoot()->GetChild(static_cast<std::size_t>(chosen));
+    std::vector<Object*> bonds;
+    DescendentIterator walk(molecule, Bond::classType, false, Iterator::Ignore);
+    while (Object* bond = walk.GetNext())
+        bonds.push_back(bond);
+    ClickTreeItem(window->Tree(), bonds.at(1), {});
+    ClickTreeItem(window->Tree(), bonds.at(8), Qt::ControlModifier);
+
+    auto* choice = qobject_cast<QComboBox*>(OpenCell("Fixed ligand torsions"));
+    QVERIFY(choice);
+    QCOMPARE(ItemTexts(*choice), QStringList({expected}));
 }
 
 QTEST_MAIN(tst_AppWindow)

@@ -135,7 +135,7 @@ void DocumentTree::EndAddingMolecules()
 
 void DocumentTree::ShowFirstMolecule()
 {
-    if (currentIndex().isValid())
+    if (m_currentMolecule)
         return;
     const TreeRoot& root = *m_document.GetTreeRoot();
     for (std::size_t i = 0; i < root.GetChildCount(); ++i) {

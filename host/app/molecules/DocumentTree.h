@@ -9,6 +9,10 @@ class Object;
 class QItemSelection;
 class TreeNode;
 
+// Lets the current molecule travel in signals, also queued ones.
+Q_DECLARE_OPAQUE_POINTER(Molecule*)
+Q_DECLARE_METATYPE(Molecule*)
+
 // A document's objects as a tree (query features and feature groups of a query model; molecules with their atoms
 // and bonds). Rows are made only when they are expanded or scrolled into view. The tree's selection is the data
 // model's: every change of it sets TreeNode::SetSelected on the nodes it changes.

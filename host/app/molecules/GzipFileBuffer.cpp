@@ -45,13 +45,14 @@ GzipFileBuffer::int_type GzipFileBuffer::underflow()
     if (!m_file || m_error)
         return traits_type::eof();
     const int count = gzread(m_file, m_buffer.data(), ChunkSize);
-    if (count < 0) {
+    if (count <= 0) {
+        // A compressed file that stops short ends with its data read and Z_BUF_ERROR ("unexpected end of file").
         int code = Z_OK;
-        m_error = gzerror(m_file, &code);
+        const char* error = gzerror(m_file, &code);
+        if (code != Z_OK)
+            m_error = error;
         return traits_type::eof();
     }
-    if (count == 0)
-        return traits_type::eof();
     setg(m_buffer.data(), m_buffer.data(), m_buffer.data() + count);
     return traits_type::to_int_type(*gptr());
 }

@@ -145,6 +145,11 @@ const std::vector<std::vector<std::size_t>>& MoleculeDepiction::AromaticRings() 
     return m_aromaticRings;
 }
 
+bool MoleculeDepiction::IsProvisional() const
+{
+    return m_provisional;
+}
+
 void MoleculeDepiction::Collect(Molecule& molecule)
 {
     DescendentIterator atoms(&molecule, Atom::classType, false, Iterator::Ignore);
@@ -176,7 +181,14 @@ bool MoleculeDepiction::HasUsable2D() const
 // not serve, to lay the molecule out in 2D.
 void MoleculeDepiction::LayOut()
 {
-    std::lock_guard<std::mutex> lock(MoleculeFileReader::OpenBabelMutex());
+    // A loader may hold Open Babel for minutes inside a huge record; the user is not kept waiting for it.
+    std::unique_lock<std::mutex> lock(MoleculeFileReader::OpenBabelMutex(), std::try_to_lock);
+    if (!lock.owns_lock()) {
+        m_provisional = true;
+        if (!HasUsable2D())
+            UseProjection();
+        return;
+    }
     OpenBabel::OBMol mol;
     mol.BeginModify();
     for (const Atom* atom : m_atoms) {

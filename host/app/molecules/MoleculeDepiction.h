@@ -40,6 +40,9 @@ public:
     bool IsAromatic(std::size_t bond) const;
     // Each aromatic ring as the indices of its atoms.
     const std::vector<std::vector<std::size_t>>& AromaticRings() const;
+    // True when Open Babel was busy reading a file: the drawing is the coordinates seen face on, without aromatic
+    // rings, and is worth making again later.
+    bool IsProvisional() const;
 
 private:
     void Collect(Molecule& molecule);
@@ -55,6 +58,7 @@ private:
     void NormaliseBondLength();
 
     Source m_source = Source::File;
+    bool m_provisional = false;
     std::vector<Atom*> m_atoms;
     std::vector<Bond*> m_bonds;
     std::unordered_map<const Atom*, int> m_indices;

@@ -99,7 +99,7 @@ void MoleculeDrawing::SetMolecule(Molecule* molecule)
     m_depiction = nullptr;
     if (molecule) {
         auto& depiction = m_depictions[molecule];
-        if (!depiction)
+        if (!depiction || depiction->IsProvisional())
             depiction = std::make_unique<MoleculeDepiction>(*molecule);
         m_depiction = depiction.get();
     }

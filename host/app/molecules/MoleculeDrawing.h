@@ -16,7 +16,7 @@ class TreeNode;
 
 // A 2D drawing of one molecule at a time, fitted to the widget and zoomable (wheel around the pointer, ZoomIn,
 // ZoomOut, ResetZoom; dragging empty space pans). Each molecule's depiction is computed the first time it is shown
-// and kept. Hydrogens bound to carbon are hidden unless asked for. Selected atoms and bonds are highlighted; a click
+// and kept (or, when Open Babel was busy reading a file then, made again the next time). Hydrogens bound to carbon are hidden unless asked for. Selected atoms and bonds are highlighted; a click
 // on an atom or a bond asks for it to be selected (with Ctrl or Shift, to be added to or removed from the
 // selection); a click on empty space asks for the selection to be cleared.
 class MoleculeDrawing : public QWidget

@@ -11,21 +11,29 @@
 #include <QEventLoop>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
-namespace {
-
-QString Problem(const QString& path, const QString& what)
+struct MoleculeLoader::Channel
 {
-    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), what);
-}
-
-}
+    std::atomic<bool> cancelled{false};
+    std::mutex mutex;
+    // Null once the loader has finished or gone: nothing more is delivered.
+    MoleculeLoader* receiver = nullptr;
+    std::vector<std::unique_ptr<Molecule>> molecules;
+    QStringList problems;
+    int progress = 0;
+    bool done = false;
+    // One delivery at a time is queued; whatever arrives meanwhile goes with it.
+    bool posted = false;
+};
 
 MoleculeLoader* MoleculeLoader::Start(std::unique_ptr<MoleculeFileReader> reader,
                                       const boost::shared_ptr<ChemDoc>& document)
 {
-    auto* loader = new MoleculeLoader(std::move(reader), document);
-    loader->m_thread = std::thread(&MoleculeLoader::Run, loader);
+    auto* loader = new MoleculeLoader(document, QString::fromStdWString(document->GetFilePath()));
+    std::thread(&MoleculeLoader::Run, loader->m_channel, std::move(reader)).detach();
     return loader;
 }
 
@@ -57,30 +65,45 @@ QStringList MoleculeLoader::WaitForAll()
 
 void MoleculeLoader::SetRecordHook(std::function<void(int)> hook)
 {
-    RecordHook() = std::move(hook);
+    std::atomic_store(&RecordHook(), hook ? std::make_shared<const std::function<void(int)>>(std::move(hook))
+                                          : std::shared_ptr<const std::function<void(int)>>());
 }
 
-MoleculeLoader::MoleculeLoader(std::unique_ptr<MoleculeFileReader> reader, const boost::shared_ptr<ChemDoc>& document)
+MoleculeLoader::MoleculeLoader(const boost::shared_ptr<ChemDoc>& document, const QString& path)
     : QObject(QCoreApplication::instance())
-    , m_reader(std::move(reader))
+    , m_channel(std::make_shared<Channel>())
     , m_document(document)
-    , m_path(QString::fromStdWString(document->GetFilePath()))
+    , m_path(path)
 {
+    m_channel->receiver = this;
+    // Loaders of documents that are gone have nothing left to tell.
+    for (MoleculeLoader* loader : std::vector<MoleculeLoader*>(Loaders())) {
+        if (loader->m_finished && loader->m_document.expired())
+            delete loader;
+    }
     Loaders().push_back(this);
 }
 
 MoleculeLoader::~MoleculeLoader()
 {
-    m_cancelled = true;
-    if (m_thread.joinable())
-        m_thread.join();
+    m_channel->cancelled = true;
+    {
+        std::lock_guard<std::mutex> lock(m_channel->mutex);
+        m_channel->receiver = nullptr;
+    }
     auto& loaders = Loaders();
     loaders.erase(std::remove(loaders.begin(), loaders.end(), this), loaders.end());
 }
 
 void MoleculeLoader::Cancel()
 {
+    if (m_finished)
+        return;
     m_cancelled = true;
+    m_channel->cancelled = true;
+    TakeDelivery();
+    if (!m_finished)
+        Finish();
 }
 
 bool MoleculeLoader::IsFinished() const
@@ -103,32 +126,36 @@ const QStringList& MoleculeLoader::Problems() const
     return m_problems;
 }
 
-void MoleculeLoader::Run()
+void MoleculeLoader::Run(std::shared_ptr<Channel> channel, std::unique_ptr<MoleculeFileReader> reader)
 {
     std::unique_ptr<Molecule> molecule;
     QString problem;
     int record = 0;
-    while (!m_cancelled && m_reader->ReadNext(molecule, problem)) {
-        HandOver(std::move(molecule), problem.isEmpty() ? QStringList() : QStringList(problem), false);
-        if (const auto& hook = RecordHook())
-            hook(++record);
+    while (!channel->cancelled && reader->ReadNext(molecule, problem)) {
+        HandOver(*channel, std::move(molecule), problem.isEmpty() ? QStringList() : QStringList(problem),
+                 static_cast<int>(reader->Progress() * 1000.0), false);
+        ++record;
+        if (const auto hook = std::atomic_load(&RecordHook()))
+            (*hook)(record);
     }
-    HandOver(nullptr, m_cancelled ? QStringList() : m_reader->FinalProblems(), true);
+    HandOver(*channel, nullptr, channel->cancelled ? QStringList() : reader->FinalProblems(), 1000, true);
 }
 
-void MoleculeLoader::HandOver(std::unique_ptr<Molecule> molecule, const QStringList& problems, bool done)
+void MoleculeLoader::HandOver(Channel& channel, std::unique_ptr<Molecule> molecule, const QStringList& problems,
+                              int progress, bool done)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (molecule)
-        m_delivered.push_back(std::move(molecule));
-    m_deliveredProblems << problems;
-    m_deliveredProgress = static_cast<int>(m_reader->Progress() * 1000.0);
-    m_deliveredDone = done;
-    // One delivery at a time is queued; whatever arrives meanwhile goes with it.
-    if (m_deliveryPosted)
+    std::lock_guard<std::mutex> lock(channel.mutex);
+    if (!channel.receiver)
         return;
-    m_deliveryPosted = true;
-    QMetaObject::invokeMethod(this, &MoleculeLoader::TakeDelivery, Qt::QueuedConnection);
+    if (molecule)
+        channel.molecules.push_back(std::move(molecule));
+    channel.problems << problems;
+    channel.progress = progress;
+    channel.done = done;
+    if (channel.posted)
+        return;
+    channel.posted = true;
+    QMetaObject::invokeMethod(channel.receiver, &MoleculeLoader::TakeDelivery, Qt::QueuedConnection);
 }
 
 void MoleculeLoader::TakeDelivery()
@@ -137,44 +164,54 @@ void MoleculeLoader::TakeDelivery()
     QStringList problems;
     bool done = false;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        molecules.swap(m_delivered);
-        problems.swap(m_deliveredProblems);
-        m_progress = m_deliveredProgress;
-        done = m_deliveredDone;
-        m_deliveryPosted = false;
+        std::lock_guard<std::mutex> lock(m_channel->mutex);
+        if (!m_channel->receiver)
+            return;
+        molecules.swap(m_channel->molecules);
+        problems.swap(m_channel->problems);
+        m_progress = m_channel->progress;
+        done = m_channel->done;
+        m_channel->posted = false;
     }
-    const boost::shared_ptr<ChemDoc> document = m_document.lock();
-    if (!document) {
-        m_cancelled = true;
-    } else if (!molecules.empty()) {
-        TreeRoot& root = *document->GetTreeRoot();
-        const int first = static_cast<int>(root.GetChildCount());
-        const int last = first + static_cast<int>(molecules.size()) - 1;
-        emit moleculesAboutToBeAdded(first, last);
-        for (std::unique_ptr<Molecule>& molecule : molecules)
-            root.AddChild(std::move(molecule));
-        emit moleculesAdded(first, last);
-    }
-    for (const QString& problem : problems) {
-        m_problems << Problem(m_path, problem);
-        emit problemFound(m_problems.last());
-    }
+    if (m_document.expired())
+        m_channel->cancelled = true;
+    AddMolecules(molecules);
+    for (const QString& problem : problems)
+        AddProblem(problem);
     emit progressChanged(m_progress);
-    if (done)
+    if (done || m_document.expired())
         Finish();
+}
+
+void MoleculeLoader::AddMolecules(std::vector<std::unique_ptr<Molecule>>& molecules)
+{
+    const boost::shared_ptr<ChemDoc> document = m_document.lock();
+    if (!document || molecules.empty())
+        return;
+    TreeRoot& root = *document->GetTreeRoot();
+    const int first = static_cast<int>(root.GetChildCount());
+    const int last = first + static_cast<int>(molecules.size()) - 1;
+    emit moleculesAboutToBeAdded(first, last);
+    for (std::unique_ptr<Molecule>& molecule : molecules)
+        root.AddChild(std::move(molecule));
+    m_added += static_cast<int>(molecules.size());
+    emit moleculesAdded(first, last);
+}
+
+void MoleculeLoader::AddProblem(const QString& problem)
+{
+    m_problems << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_path), problem);
+    emit problemFound(m_problems.last());
 }
 
 void MoleculeLoader::Finish()
 {
-    if (m_thread.joinable())
-        m_thread.join();
-    if (m_cancelled && m_document.lock()) {
-        m_problems << Problem(m_path, QStringLiteral("loading was cancelled after %1 molecules").arg(
-                                          m_reader->MoleculeCount()));
-        emit problemFound(m_problems.last());
+    {
+        std::lock_guard<std::mutex> lock(m_channel->mutex);
+        m_channel->receiver = nullptr;
     }
-    m_reader.reset();
+    if (m_cancelled)
+        AddProblem(QStringLiteral("loading was cancelled after %1 molecules").arg(m_added));
     m_finished = true;
     emit finished();
 }
@@ -185,8 +222,8 @@ std::vector<MoleculeLoader*>& MoleculeLoader::Loaders()
     return loaders;
 }
 
-std::function<void(int)>& MoleculeLoader::RecordHook()
+std::shared_ptr<const std::function<void(int)>>& MoleculeLoader::RecordHook()
 {
-    static std::function<void(int)> hook;
+    static std::shared_ptr<const std::function<void(int)>> hook;
     return hook;
 }

@@ -6,11 +6,8 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 class ChemDoc;
@@ -20,6 +17,10 @@ class MoleculeFileReader;
 // Reads a molecule file into its document on a thread of its own. The molecules become children of the document's
 // tree root on the thread that started the loader, in file order, as soon as they are read, so the data model is
 // only ever changed there. A loader lives as long as the application; it stops when its document goes away.
+//
+// Open Babel cannot be interrupted inside a record, and a record of a huge molecule can take it minutes, so Cancel
+// finishes the loader at once: the reading thread is left to end that record on its own, and what it reads after
+// is dropped.
 class MoleculeLoader : public QObject
 {
     Q_OBJECT
@@ -39,7 +40,7 @@ public:
 
     ~MoleculeLoader() override;
 
-    // Stops reading after the record being read; the molecules read so far stay.
+    // Stops loading now; the molecules added so far stay.
     void Cancel();
     bool IsFinished() const;
     bool WasCancelled() const;
@@ -57,31 +58,29 @@ signals:
     void finished();
 
 private:
-    MoleculeLoader(std::unique_ptr<MoleculeFileReader> reader, const boost::shared_ptr<ChemDoc>& document);
+    // What the reading thread hands over; shared with it, so that it may outlive the loader.
+    struct Channel;
 
-    void Run();
-    void HandOver(std::unique_ptr<Molecule> molecule, const QStringList& problems, bool done);
+    MoleculeLoader(const boost::shared_ptr<ChemDoc>& document, const QString& path);
+
+    static void Run(std::shared_ptr<Channel> channel, std::unique_ptr<MoleculeFileReader> reader);
+    static void HandOver(Channel& channel, std::unique_ptr<Molecule> molecule, const QStringList& problems,
+                         int progress, bool done);
     void TakeDelivery();
+    void AddMolecules(std::vector<std::unique_ptr<Molecule>>& molecules);
+    void AddProblem(const QString& problem);
     void Finish();
 
     static std::vector<MoleculeLoader*>& Loaders();
-    static std::function<void(int)>& RecordHook();
+    // Set on the test's thread, called on the reading thread: swapped and read atomically.
+    static std::shared_ptr<const std::function<void(int)>>& RecordHook();
 
-    std::unique_ptr<MoleculeFileReader> m_reader;
+    std::shared_ptr<Channel> m_channel;
     boost::weak_ptr<ChemDoc> m_document;
     QString m_path;
-    std::thread m_thread;
-    std::atomic<bool> m_cancelled{false};
-
-    // Handed from the reading thread to the loader's thread.
-    std::mutex m_mutex;
-    std::vector<std::unique_ptr<Molecule>> m_delivered;
-    QStringList m_deliveredProblems;
-    int m_deliveredProgress = 0;
-    bool m_deliveredDone = false;
-    bool m_deliveryPosted = false;
-
     QStringList m_problems;
     int m_progress = 0;
+    int m_added = 0;
+    bool m_cancelled = false;
     bool m_finished = false;
 };
