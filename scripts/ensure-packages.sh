@@ -6,7 +6,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   libboost-dev libbenchmark-dev
-  libopenbabel-dev openbabel
+  libopenbabel-dev openbabel zlib1g-dev
+  rdkit-data
   clang libclang-rt-14-dev
   binutils
 )

@@ -5,6 +5,7 @@
 #include "chem/QueryOp.h"
 #include "chem/TreeRoot.h"
 
+#include <algorithm>
 #include <string>
 
 TreeNode::TreeNode(const std::string& label)
@@ -56,6 +57,84 @@ QueryOp::OpType QueryOp::GetOp() const
 Molecule::Molecule(const std::string& label)
     : TreeNode(label)
 {
+}
+
+void Molecule::AddAtomRecord(const std::string& element, double x, double y, double z, int charge)
+{
+    AtomRecord record{x, y, z, {}, static_cast<std::int8_t>(std::clamp(charge, -128, 127))};
+    element.copy(record.element.data(), record.element.size() - 1);
+    m_atomRecords.push_back(record);
+    SetChildrenPending();
+}
+
+bool Molecule::AddBondRecord(std::uint32_t first, std::uint32_t second, int order)
+{
+    if (first >= m_atomRecords.size() || second >= m_atomRecords.size())
+        return false;
+    m_bondRecords.push_back({first, second, static_cast<std::uint8_t>(std::clamp(order, 0, 255))});
+    return true;
+}
+
+void Molecule::ReserveRecords(std::size_t atoms, std::size_t bonds)
+{
+    m_atomRecords.reserve(atoms);
+    m_bondRecords.reserve(bonds);
+}
+
+bool Molecule::MayHaveDescendantsOf(ClassType type) const
+{
+    // Records become atoms and bonds only, which have no children.
+    if (!AreChildrenPending())
+        return true;
+    return type == Object::classType || type == TreeNode::classType || type == Atom::classType ||
+           type == Bond::classType;
+}
+
+bool Molecule::MayHaveDescendantLabelled(const std::string& label) const
+{
+    if (!AreChildrenPending())
+        return true;
+    if (AtomRecordLabelled(label) >= 0)
+        return true;
+    // A bond is labelled "<first atom>-<second atom>"; element symbols hold no "-".
+    const std::string::size_type dash = label.find('-');
+    if (dash == std::string::npos)
+        return false;
+    const long long first = AtomRecordLabelled(label.substr(0, dash));
+    const long long second = AtomRecordLabelled(label.substr(dash + 1));
+    if (first < 0 || second < 0)
+        return false;
+    return std::any_of(m_bondRecords.begin(), m_bondRecords.end(), [first, second](const BondRecord& bond) {
+        return bond.first == static_cast<std::uint32_t>(first) && bond.second == static_cast<std::uint32_t>(second);
+    });
+}
+
+long long Molecule::AtomRecordLabelled(const std::string& label) const
+{
+    const std::string::size_type digits = label.find_first_of("0123456789");
+    if (digits == std::string::npos || digits == 0 || label.size() - digits > 10 || label[digits] == '0' ||
+        label.find_first_not_of("0123456789", digits) != std::string::npos)
+        return -1;
+    const long long number = std::stoll(label.substr(digits));
+    if (number > static_cast<long long>(m_atomRecords.size()))
+        return -1;
+    const AtomRecord& record = m_atomRecords[static_cast<std::size_t>(number - 1)];
+    return label.compare(0, digits, record.element.data()) == 0 ? number - 1 : -1;
+}
+
+void Molecule::BuildChildren()
+{
+    std::vector<Atom*> atoms;
+    atoms.reserve(m_atomRecords.size());
+    for (std::size_t i = 0; i < m_atomRecords.size(); ++i) {
+        const AtomRecord& record = m_atomRecords[i];
+        atoms.push_back(AddChild(std::make_unique<Atom>(record.element.data(), static_cast<int>(i + 1), record.x,
+                                                        record.y, record.z, record.charge)));
+    }
+    for (const BondRecord& record : m_bondRecords)
+        AddChild(std::make_unique<Bond>(atoms[record.first], atoms[record.second], record.order));
+    m_atomRecords = {};
+    m_bondRecords = {};
 }
 
 Atom::Atom(const std::string& element, int index, double x, double y, double z, int charge)

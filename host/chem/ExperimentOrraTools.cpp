@@ -9,6 +9,8 @@
 #include "common/TextConversion.h"
 #include "orra/IApplication.h"
 
+#include <vector>
+
 namespace ExperimentOrraTools {
 
 namespace {
@@ -23,12 +25,20 @@ bool IsQueryModel(const TreeRoot& root)
     return false;
 }
 
+// Depth-first, as DescendentIterator walks; subtrees that cannot hold the class or the label are skipped without
+// building their compact children.
 Object* FindLabelled(Object* start, ObjectBaseTypeV1::ClassType type, const std::string& label)
 {
-    DescendentIterator walk(start, type, true, Iterator::Ignore);
-    while (Object* object = walk.GetNext()) {
-        if (object->GetLabel() == label)
+    std::vector<Object*> pending{start};
+    while (!pending.empty()) {
+        Object* object = pending.back();
+        pending.pop_back();
+        if (object->IsA(type) && object->GetLabel() == label)
             return object;
+        if (!object->MayHaveDescendantsOf(type) || !object->MayHaveDescendantLabelled(label))
+            continue;
+        for (std::size_t i = object->GetChildCount(); i > 0; --i)
+            pending.push_back(object->GetChild(i - 1));
     }
     return nullptr;
 }

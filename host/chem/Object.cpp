@@ -44,16 +44,63 @@ Object* Object::GetRoot()
 
 std::size_t Object::GetChildCount() const
 {
+    EnsureChildren();
     return m_children.size();
 }
 
 Object* Object::GetChild(std::size_t index) const
 {
+    EnsureChildren();
     return index < m_children.size() ? m_children[index].get() : nullptr;
+}
+
+bool Object::HasChildren() const
+{
+    return m_childrenPending || !m_children.empty();
+}
+
+std::size_t Object::GetIndexInParent() const
+{
+    return m_indexInParent;
+}
+
+bool Object::MayHaveDescendantsOf(ClassType) const
+{
+    return true;
+}
+
+bool Object::MayHaveDescendantLabelled(const std::string&) const
+{
+    return true;
+}
+
+void Object::SetChildrenPending()
+{
+    m_childrenPending = true;
+}
+
+bool Object::AreChildrenPending() const
+{
+    return m_childrenPending;
+}
+
+void Object::BuildChildren()
+{
 }
 
 void Object::Adopt(std::unique_ptr<Object> child)
 {
+    EnsureChildren();
     child->m_parent = this;
+    child->m_indexInParent = static_cast<std::uint32_t>(m_children.size());
     m_children.push_back(std::move(child));
+}
+
+void Object::EnsureChildren() const
+{
+    if (!m_childrenPending)
+        return;
+    m_childrenPending = false;
+    // Objects are only ever made non-const; a const caller asking for children sees them built.
+    const_cast<Object*>(this)->BuildChildren();
 }

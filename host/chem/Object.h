@@ -3,6 +3,7 @@
 #include "chem/ObjectBaseTypeV1.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,11 +43,31 @@ public:
     std::size_t GetChildCount() const;
     // Null when index is out of range.
     Object* GetChild(std::size_t index) const;
+    // Whether GetChildCount() would be above 0, without building children kept in a compact form.
+    bool HasChildren() const;
+    // The object's position among its parent's children; 0 for a top-level object.
+    std::size_t GetIndexInParent() const;
+    // False only when no descendant of the object can be of that class type, so that a search for it need not
+    // build children kept in a compact form.
+    virtual bool MayHaveDescendantsOf(ClassType type) const;
+    // False only when no descendant of the object can carry that label (a search by label need not build compact
+    // children).
+    virtual bool MayHaveDescendantLabelled(const std::string& label) const;
+
+protected:
+    // For objects that keep their children in a compact form: BuildChildren runs once, the first time the children
+    // are asked for, and adds them with AddChild.
+    void SetChildrenPending();
+    bool AreChildrenPending() const;
+    virtual void BuildChildren();
 
 private:
     void Adopt(std::unique_ptr<Object> child);
+    void EnsureChildren() const;
 
     std::string m_label;
     Object* m_parent = nullptr;
     std::vector<std::unique_ptr<Object>> m_children;
+    std::uint32_t m_indexInParent = 0;
+    mutable bool m_childrenPending = false;
 };

@@ -63,7 +63,9 @@ Object* DescendentIterator::Advance()
             m_stack.pop_back();
             continue;
         }
-        m_stack.emplace_back(child, 0);
+        // A subtree that cannot hold the class sought is not walked (and its compact children are not built).
+        if (m_anyType || child->MayHaveDescendantsOf(m_type))
+            m_stack.emplace_back(child, 0);
         return child;
     }
     return nullptr;

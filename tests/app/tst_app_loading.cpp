@@ -90,7 +90,7 @@ private slots:
     void queryFileProblems_data();
     void queryFileProblems();
     void sdfAtomsAreLabelledByElementAndIndex();
-    void mol2MoleculesAreLaidOutSideBySide();
+    void mol2AtomsKeepFileCoordinates();
     void unreadableMoleculeFiles_data();
     void unreadableMoleculeFiles();
     void sampleWorkspaceLoadsCompletely();
@@ -204,28 +204,20 @@ void tst_AppLoading::sdfAtomsAreLabelledByElementAndIndex()
     QCOMPARE(bonds.first(), QStringLiteral("C1-O2"));
 }
 
-void tst_AppLoading::mol2MoleculesAreLaidOutSideBySide()
+void tst_AppLoading::mol2AtomsKeepFileCoordinates()
 {
     QStringList problems;
     const auto document = MoleculeFileReader::Read(SampleWorkspace + "/molecules/ligands.mol2", problems);
     QVERIFY(document);
     TreeRoot* root = document->GetTreeRoot();
     QCOMPARE(Children(root), QStringList({"aspirin", "ibuprofen"}));
-    double firstRight = -1e9;
-    double secondLeft = 1e9;
-    for (int m = 0; m < 2; ++m) {
-        Object* molecule = root->GetChild(static_cast<std::size_t>(m));
-        QCOMPARE(Labels(molecule, Atom::classType).first(), QStringLiteral("C1"));
-        DescendentIterator walk(molecule, Atom::classType, false, Iterator::Ignore);
-        while (Object* object = walk.GetNext()) {
-            const double x = static_cast<Atom*>(object)->GetX();
-            if (m == 0)
-                firstRight = std::max(firstRight, x);
-            else
-                secondLeft = std::min(secondLeft, x);
-        }
-    }
-    QVERIFY(firstRight < secondLeft);
+    // Atom 3 of aspirin: "3 O 2.8966 0.6677 2.2773".
+    auto* oxygen = static_cast<Atom*>(root->GetChild(0)->GetChild(2));
+    QCOMPARE(oxygen->GetLabel(), std::string("O3"));
+    QCOMPARE(oxygen->GetX(), 2.8966);
+    QCOMPARE(oxygen->GetY(), 0.6677);
+    QCOMPARE(oxygen->GetZ(), 2.2773);
+    QCOMPARE(Labels(root->GetChild(1), Atom::classType).first(), QStringLiteral("C1"));
 }
 
 void tst_AppLoading::unreadableMoleculeFiles_data()
@@ -247,9 +239,10 @@ void tst_AppLoading::unreadableMoleculeFiles()
     QStringList problems;
     const QString path = WriteFile(folder, name, contents);
     QVERIFY(!MoleculeFileReader::Read(path, problems));
-    QCOMPARE(problems.size(), 1);
-    QVERIFY2(problems.first().startsWith(QDir::toNativeSeparators(path)), qPrintable(problems.first()));
-    QVERIFY2(problems.first().contains(problem), qPrintable(problems.first()));
+    QVERIFY(!problems.isEmpty());
+    for (const QString& text : problems)
+        QVERIFY2(text.startsWith(QDir::toNativeSeparators(path)), qPrintable(text));
+    QVERIFY2(problems.last().contains(problem), qPrintable(problems.join('\n')));
 }
 
 void tst_AppLoading::sampleWorkspaceLoadsCompletely()

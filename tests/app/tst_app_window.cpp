@@ -8,6 +8,7 @@
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
 #include "app/molecules/MoleculeDrawing.h"
+#include "app/molecules/MoleculeLoader.h"
 #include "app/molecules/MoleculeWindow.h"
 #include "app/shell/PluginLoader.h"
 #include "app/protocol/ProtocolModel.h"
@@ -147,10 +148,10 @@ bool CheckFeature(QDialog* dialog, const QString& name)
 // Clicks the item, with Ctrl to add it to the selection.
 void ClickTreeItem(DocumentTree* tree, Object* object, Qt::KeyboardModifiers modifiers)
 {
-    QTreeWidgetItem* item = tree->ItemOf(object);
-    tree->scrollToItem(item);
+    const QModelIndex index = tree->IndexOf(object);
+    tree->scrollTo(index);
     // Inside the first column, which may be partly scrolled out of a narrow window.
-    const QRect row = tree->visualItemRect(item);
+    const QRect row = tree->visualRect(index);
     const int x = std::clamp(row.left() + tree->header()->sectionSize(0) - 4, 0, tree->viewport()->width() - 1);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, modifiers, QPoint(x, row.center().y()));
 }
@@ -238,6 +239,7 @@ private slots:
     void openDocumentAddsAMoleculeWindow();
     void saveAsMovesTheWorkspaceAndRemembersIt();
     void helpMenuOpensTheShippedPages();
+    void torsionsOfALaterMoleculeUseFileAtomNumbers();
 
 private:
     QMenu* Menu(const QString& title) const;
@@ -277,6 +279,8 @@ void tst_AppWindow::init()
     const Workspace workspace = WorkspaceLoader::Load(SampleWorkspace);
     QVERIFY2(workspace.problems.isEmpty(), qPrintable(workspace.problems.join('\n')));
     m_window = std::make_unique<MainWindow>(*m_application, workspace);
+    const QStringList loadProblems = MoleculeLoader::WaitForAll();
+    QVERIFY2(loadProblems.isEmpty(), qPrintable(loadProblems.join('\n')));
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
@@ -427,8 +431,8 @@ void tst_AppWindow::clickedBondsAreSelectedInTreeAndModel()
     QTest::mouseClick(drawing, Qt::LeftButton, {}, drawing->PositionOf(*first).toPoint());
     QTest::mouseClick(drawing, Qt::LeftButton, Qt::ControlModifier, drawing->PositionOf(*second).toPoint());
     QCOMPARE(SelectedLabels(document), std::vector<std::string>({"C3-C4", "C7-C8"}));
-    QVERIFY(window->Tree()->ItemOf(first)->isSelected());
-    QVERIFY(window->Tree()->ItemOf(second)->isSelected());
+    QVERIFY(window->Tree()->IsNodeSelected(first));
+    QVERIFY(window->Tree()->IsNodeSelected(second));
 
     // A plain click replaces the selection; a click on an atom selects the atom.
     Atom* atom = second->GetFirstAtom();
@@ -437,7 +441,7 @@ void tst_AppWindow::clickedBondsAreSelectedInTreeAndModel()
 
     QTest::mouseClick(drawing, Qt::LeftButton, {}, QPoint(2, 2));
     QVERIFY(SelectedLabels(document).empty());
-    QVERIFY(window->Tree()->selectedItems().isEmpty());
+    QVERIFY(!window->Tree()->selectionModel()->hasSelection());
 }
 
 void tst_AppWindow::treeSelectionSelectsQueryFeatures()
@@ -449,7 +453,7 @@ void tst_AppWindow::treeSelectionSelectsQueryFeatures()
     Object* features = document.GetTreeRoot()->GetChild(0);
     DocumentTree* tree = window->Tree();
     tree->setFocus();
-    tree->setCurrentItem(tree->ItemOf(features->GetChild(0)));
+    tree->setCurrentIndex(tree->IndexOf(features->GetChild(0)));
     QTest::keyClick(tree->viewport(), Qt::Key_Down, Qt::ShiftModifier);
     QVERIFY(static_cast<TreeNode*>(features->GetChild(0))->IsSelected());
     QVERIFY(static_cast<TreeNode*>(features->GetChild(1))->IsSelected());
@@ -878,6 +882,7 @@ void tst_AppWindow::OpenCopy()
     m_copy = std::make_unique<QTemporaryDir>();
     QVERIFY(CopyFolder(SampleWorkspace, m_copy->path()));
     m_window = std::make_unique<MainWindow>(*m_application, WorkspaceLoader::Load(m_copy->path()));
+    QVERIFY(MoleculeLoader::WaitForAll().isEmpty());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
@@ -1139,6 +1144,66 @@ void tst_AppWindow::helpMenuOpensTheShippedPages()
     help->actions().at(3)->trigger();
     QTRY_VERIFY(VisibleMessageBox());
     QVERIFY(VisibleMessageBox()->text().startsWith("orra-host"));
+}
+
+// A 3D library of 47 ligands: the bonds picked in the tree of the seventh ligand (or a later one with a name of its
+// own) give the atom numbers its record in the file gives them.
+void tst_AppWindow::torsionsOfALaterMoleculeUseFileAtomNumbers()
+{
+    QFile library(QStringLiteral("/usr/share/RDKit/Contrib/Fastcluster/testdata/cdk2.sdf"));
+    if (!library.open(QIODevice::ReadOnly))
+        QSKIP("needs cdk2.sdf of the rdkit-data package");
+    const QList<QByteArray> records = library.readAll().split('$');
+    QList<QList<QByteArray>> molecules;
+    for (const QByteArray& record : records) {
+        QList<QByteArray> lines = record.split('\n');
+        while (!lines.isEmpty() && lines.first().trimmed().isEmpty())
+            lines.removeFirst();
+        if (lines.size() > 4)
+            molecules << lines;
+    }
+    QCOMPARE(molecules.size(), 47);
+    int chosen = 6;
+    const auto nameOf = [&molecules](int index) { return molecules[index].first().trimmed(); };
+    while (std::count_if(molecules.begin(), molecules.end(),
+                         [&](const QList<QByteArray>& m) { return m.first().trimmed() == nameOf(chosen); }) > 1)
+        ++chosen;
+    const QList<QByteArray>& lines = molecules[chosen];
+    const int atoms = lines[3].left(3).trimmed().toInt();
+    const auto bondText = [&lines, atoms](int bond) {
+        const QByteArray& line = lines[3 + atoms + bond];
+        return line.left(3).trimmed() + "-" + line.mid(3, 3).trimmed();
+    };
+    const QString expected = bondText(2) + "_" + bondText(9);
+
+    QTemporaryDir folder;
+    QVERIFY(library.copy(folder.filePath("cdk2.sdf")));
+    QFile protocol(folder.filePath("protocol.json"));
+    QVERIFY(protocol.open(QIODevice::WriteOnly));
+    protocol.write(R"({"databaseFolder": ".", "documents": ["cdk2.sdf"], "parameters": [
+        {"name": "Ligands", "type": "LigandsType", "value": ")" + nameOf(chosen) + R"("},
+        {"name": "Fixed ligand torsions", "type": "FixedtorsionsOfLigandsType", "dependsOn": ["Ligands"]}]})");
+    protocol.close();
+    m_window.reset();
+    const Workspace workspace = WorkspaceLoader::Load(folder.path());
+    QVERIFY2(workspace.problems.isEmpty(), qPrintable(workspace.problems.join('\n')));
+    m_window = std::make_unique<MainWindow>(*m_application, workspace);
+    m_window->show();
+    QVERIFY(MoleculeLoader::WaitForAll().isEmpty());
+
+    MoleculeWindow* window = m_window->FindMoleculeWindow("cdk2");
+    QVERIFY(window);
+    Object* molecule = window->GetDocument()->GetTreeRoot()->GetChild(static_cast<std::size_t>(chosen));
+    std::vector<Object*> bonds;
+    DescendentIterator walk(molecule, Bond::classType, false, Iterator::Ignore);
+    while (Object* bond = walk.GetNext())
+        bonds.push_back(bond);
+    ClickTreeItem(window->Tree(), bonds.at(1), {});
+    ClickTreeItem(window->Tree(), bonds.at(8), Qt::ControlModifier);
+
+    auto* choice = qobject_cast<QComboBox*>(OpenCell("Fixed ligand torsions"));
+    QVERIFY(choice);
+    QCOMPARE(ItemTexts(*choice), QStringList({expected}));
 }
 
 QTEST_MAIN(tst_AppWindow)

@@ -1,23 +1,35 @@
 #include "app/molecules/DocumentReader.h"
 
 #include "app/molecules/MoleculeFileReader.h"
+#include "app/molecules/MoleculeLoader.h"
 #include "app/molecules/QueryFileReader.h"
 
 #include "chem/ChemDoc.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 boost::shared_ptr<ChemDoc> DocumentReader::Read(const QString& path, QStringList& problems)
 {
-    const QFileInfo file(path);
-    if (!file.isFile()) {
-        problems << QStringLiteral("%1: the document does not exist").arg(QDir::toNativeSeparators(path));
+    QString problem = MoleculeFileReader::FileProblem(path);
+    if (!problem.isEmpty()) {
+        problems << QStringLiteral("%1: the document %2").arg(QDir::toNativeSeparators(path), problem);
         return {};
     }
     if (IsQueryFile(path))
         return QueryFileReader::Read(path, problems);
-    return MoleculeFileReader::Read(path, problems);
+    if (!QCoreApplication::instance())
+        return MoleculeFileReader::Read(path, problems);
+    auto reader = std::make_unique<MoleculeFileReader>(path);
+    if (!reader->Open(problem)) {
+        problems << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), problem);
+        return {};
+    }
+    auto document = boost::shared_ptr<ChemDoc>(
+        new ChemDoc(MoleculeFileReader::DocumentName(path).toStdWString(), path.toStdWString()));
+    MoleculeLoader::Start(std::move(reader), document);
+    return document;
 }
 
 bool DocumentReader::IsQueryFile(const QString& path)

@@ -12,7 +12,10 @@ class QString;
 class DocumentReader
 {
 public:
-    // Null when the file cannot be opened; problems (naming the file) are appended.
+    // Null when the file cannot be opened; problems (naming the file and what is wrong with it: "does not exist",
+    // "is a folder", "is not a regular file", "cannot be read: <reason>", an unknown format) are appended. A molecule
+    // document comes back empty and fills as a MoleculeLoader reads it (see MoleculeLoader::Of); without a
+    // QCoreApplication it is read at once.
     static boost::shared_ptr<ChemDoc> Read(const QString& path, QStringList& problems);
     static bool IsQueryFile(const QString& path);
 };

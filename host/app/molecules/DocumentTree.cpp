@@ -1,88 +1,105 @@
 #include "app/molecules/DocumentTree.h"
 
-#include "chem/Atom.h"
-#include "chem/Bond.h"
+#include "app/molecules/DocumentTreeModel.h"
+
 #include "chem/ChemDoc.h"
 #include "chem/Molecule.h"
-#include "chem/NamedCollection.h"
-#include "chem/QueryOp.h"
 #include "chem/TreeRoot.h"
 
 #include <QHeaderView>
+#include <QItemSelection>
 
 namespace {
 
-QString KindOf(const Object& object)
+Molecule* MoleculeOf(Object* object)
 {
-    if (object.IsA(TreeRoot::classType))
-        return QStringLiteral("document");
-    if (object.IsA(QueryOp::classType))
-        return static_cast<const QueryOp&>(object).GetOp() == QueryOp::FeatureSet ? QStringLiteral("query")
-                                                                                   : QStringLiteral("feature");
-    if (object.IsA(NamedCollection::classType))
-        return QStringLiteral("feature group");
-    if (object.IsA(Molecule::classType))
-        return QStringLiteral("molecule");
-    if (object.IsA(Atom::classType))
-        return QStringLiteral("atom");
-    if (object.IsA(Bond::classType))
-        return QStringLiteral("bond");
-    return QStringLiteral("object");
+    while (object && !object->IsA(Molecule::classType))
+        object = object->GetParent();
+    return static_cast<Molecule*>(object);
 }
 
-// A feature group lists the labels of its members.
-QString DetailOf(const Object& object)
+void SetSelected(const QItemSelection& selection, bool selected, const DocumentTree& tree)
 {
-    if (!object.IsA(NamedCollection::classType))
-        return {};
-    QStringList members;
-    for (const Object* member : static_cast<const NamedCollection&>(object).GetMembers())
-        members << QString::fromStdString(member->GetLabel());
-    return members.join(QStringLiteral(", "));
+    for (const QItemSelectionRange& range : selection) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            if (TreeNode* node = tree.NodeOf(range.model()->index(row, 0, range.parent())))
+                node->SetSelected(selected);
+        }
+    }
 }
 
 }
 
 DocumentTree::DocumentTree(ChemDoc& document, QWidget* parent)
-    : QTreeWidget(parent)
+    : QTreeView(parent)
+    , m_document(document)
+    , m_model(new DocumentTreeModel(document, this))
 {
-    setColumnCount(3);
-    setHeaderLabels({QStringLiteral("Object"), QStringLiteral("Kind"), QStringLiteral("Members")});
-    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    setModel(m_model);
+    setUniformRowHeights(true);
+    header()->setSectionResizeMode(QHeaderView::Interactive);
+    header()->resizeSection(DocumentTreeModel::ObjectColumn, 220);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    QTreeWidgetItem* rootItem = AddItem(*document.GetTreeRoot(), nullptr);
-    rootItem->setText(0, QString::fromStdWString(document.GetName()));
-    AddChildren(*document.GetTreeRoot(), rootItem);
-    expandAll();
-    connect(this, &QTreeWidget::itemSelectionChanged, this, &DocumentTree::CopySelectionToModel);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Query models are small and read open; molecules open when someone looks at them.
+    const QModelIndex root = IndexOf(document.GetTreeRoot());
+    expand(root);
+    for (int row = 0; row < m_model->rowCount(root); ++row) {
+        const QModelIndex child = m_model->index(row, 0, root);
+        if (!NodeOf(child) || !NodeOf(child)->IsA(Molecule::classType))
+            expand(child);
+    }
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &DocumentTree::CopySelectionToModel);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &DocumentTree::FollowCurrentMolecule);
+    ShowFirstMolecule();
 }
 
 DocumentTree::~DocumentTree() = default;
 
-QTreeWidgetItem* DocumentTree::ItemOf(const Object* object) const
+DocumentTreeModel* DocumentTree::Model() const
 {
-    const auto found = m_items.find(object);
-    return found == m_items.end() ? nullptr : found->second;
+    return m_model;
 }
 
-TreeNode* DocumentTree::NodeOf(const QTreeWidgetItem* item) const
+QModelIndex DocumentTree::IndexOf(const Object* object) const
 {
-    if (!item)
-        return nullptr;
-    auto* object = reinterpret_cast<Object*>(item->data(0, Qt::UserRole).value<quintptr>());
+    return m_model->IndexOf(object);
+}
+
+TreeNode* DocumentTree::NodeOf(const QModelIndex& index) const
+{
+    Object* object = m_model->ObjectOf(index);
     return object && object->IsA(TreeNode::classType) ? static_cast<TreeNode*>(object) : nullptr;
+}
+
+bool DocumentTree::IsNodeSelected(const Object* object) const
+{
+    const QModelIndex index = IndexOf(object);
+    return index.isValid() && selectionModel()->isSelected(index);
+}
+
+Molecule* DocumentTree::CurrentMolecule() const
+{
+    return m_currentMolecule;
 }
 
 void DocumentTree::SelectNode(TreeNode* node, bool toggle)
 {
-    QTreeWidgetItem* item = ItemOf(node);
-    if (!item)
+    const QModelIndex index = IndexOf(node);
+    if (!index.isValid())
         return;
+    const auto rows = QItemSelectionModel::Rows;
     if (toggle) {
-        item->setSelected(!item->isSelected());
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::Toggle | rows);
         return;
     }
-    setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (Molecule* molecule = MoleculeOf(node)) {
+        selectionModel()->select(SelectedWithin(*molecule), QItemSelectionModel::Deselect | rows);
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::Select | rows);
+    } else {
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | rows);
+    }
+    scrollTo(index);
 }
 
 void DocumentTree::ClearNodeSelection()
@@ -90,30 +107,68 @@ void DocumentTree::ClearNodeSelection()
     clearSelection();
 }
 
-void DocumentTree::CopySelectionToModel()
+void DocumentTree::ClearMoleculeSelection(Molecule* molecule)
 {
-    for (const auto& [object, item] : m_items) {
-        if (TreeNode* node = NodeOf(item))
-            node->SetSelected(item->isSelected());
+    if (molecule)
+        selectionModel()->select(SelectedWithin(*molecule), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+}
+
+void DocumentTree::ShowMolecule(Molecule* molecule)
+{
+    const QModelIndex index = IndexOf(molecule);
+    if (!index.isValid())
+        return;
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    scrollTo(index);
+}
+
+void DocumentTree::BeginAddingMolecules(int first, int last)
+{
+    m_model->BeginAddingTopChildren(first, last);
+}
+
+void DocumentTree::EndAddingMolecules()
+{
+    m_model->EndAddingTopChildren();
+    ShowFirstMolecule();
+}
+
+void DocumentTree::ShowFirstMolecule()
+{
+    if (m_currentMolecule)
+        return;
+    const TreeRoot& root = *m_document.GetTreeRoot();
+    for (std::size_t i = 0; i < root.GetChildCount(); ++i) {
+        if (root.GetChild(i)->IsA(Molecule::classType)) {
+            ShowMolecule(static_cast<Molecule*>(root.GetChild(i)));
+            return;
+        }
     }
+}
+
+void DocumentTree::CopySelectionToModel(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    SetSelected(deselected, false, *this);
+    SetSelected(selected, true, *this);
     emit nodeSelectionChanged();
 }
 
-void DocumentTree::AddChildren(Object& object, QTreeWidgetItem* item)
+void DocumentTree::FollowCurrentMolecule(const QModelIndex& current)
 {
-    for (std::size_t i = 0; i < object.GetChildCount(); ++i) {
-        Object& child = *object.GetChild(i);
-        AddChildren(child, AddItem(child, item));
-    }
+    Molecule* molecule = MoleculeOf(m_model->ObjectOf(current));
+    if (molecule == m_currentMolecule)
+        return;
+    m_currentMolecule = molecule;
+    emit currentMoleculeChanged(molecule);
 }
 
-QTreeWidgetItem* DocumentTree::AddItem(Object& object, QTreeWidgetItem* parentItem)
+QItemSelection DocumentTree::SelectedWithin(const Object& molecule) const
 {
-    auto* item = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(this);
-    item->setText(0, QString::fromStdString(object.GetLabel()));
-    item->setText(1, KindOf(object));
-    item->setText(2, DetailOf(object));
-    item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(&object)));
-    m_items[&object] = item;
-    return item;
+    QItemSelection within;
+    for (const QModelIndex& index : selectionModel()->selectedRows()) {
+        const Object* object = m_model->ObjectOf(index);
+        if (object == &molecule || (object && object->GetParent() == &molecule))
+            within.select(index, index);
+    }
+    return within;
 }

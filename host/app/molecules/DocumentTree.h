@@ -1,16 +1,22 @@
 #pragma once
 
-#include <QTreeWidget>
-
-#include <unordered_map>
+#include <QTreeView>
 
 class ChemDoc;
+class DocumentTreeModel;
+class Molecule;
 class Object;
+class QItemSelection;
 class TreeNode;
 
+// Lets the current molecule travel in signals, also queued ones.
+Q_DECLARE_OPAQUE_POINTER(Molecule*)
+Q_DECLARE_METATYPE(Molecule*)
+
 // A document's objects as a tree (query features and feature groups of a query model; molecules with their atoms
-// and bonds). The tree's selection is the data model's: every change of it sets TreeNode::SetSelected on each node.
-class DocumentTree : public QTreeWidget
+// and bonds). Rows are made only when they are expanded or scrolled into view. The tree's selection is the data
+// model's: every change of it sets TreeNode::SetSelected on the nodes it changes.
+class DocumentTree : public QTreeView
 {
     Q_OBJECT
 
@@ -18,26 +24,44 @@ public:
     explicit DocumentTree(ChemDoc& document, QWidget* parent = nullptr);
     ~DocumentTree() override;
 
-    // Null for an object the tree does not show.
-    QTreeWidgetItem* ItemOf(const Object* object) const;
-    // Null for an item without a data-model node.
-    TreeNode* NodeOf(const QTreeWidgetItem* item) const;
+    DocumentTreeModel* Model() const;
+    // Invalid for an object of another document.
+    QModelIndex IndexOf(const Object* object) const;
+    // Null for an index without a data-model node.
+    TreeNode* NodeOf(const QModelIndex& index) const;
+    bool IsNodeSelected(const Object* object) const;
+    // The molecule whose node, or an atom or bond of it, is current; null when there is none.
+    Molecule* CurrentMolecule() const;
 
-    // Selects the node alone, or (toggle) flips its selection and keeps the rest.
+public slots:
+    // Selects the node, or (toggle) flips its selection and keeps the rest. Without toggle the other selected nodes
+    // of the node's molecule are deselected; selections in other molecules stay (outside molecules everything
+    // else is deselected). The node becomes current.
     void SelectNode(TreeNode* node, bool toggle);
     // Deselects everything.
     void ClearNodeSelection();
+    // Deselects the molecule and its atoms and bonds.
+    void ClearMoleculeSelection(Molecule* molecule);
+    // Makes the molecule current, with its row in view, and selects nothing.
+    void ShowMolecule(Molecule* molecule);
+    // Bracket adding molecules first..last to the document's tree root (connect a MoleculeLoader here). The first
+    // molecule of a document becomes current when it arrives.
+    void BeginAddingMolecules(int first, int last);
+    void EndAddingMolecules();
 
 signals:
     // The data model's selection changed.
     void nodeSelectionChanged();
-
-private slots:
-    void CopySelectionToModel();
+    // The molecule whose node, or an atom or bond of it, is now current; null when the current row is no molecule's.
+    void currentMoleculeChanged(Molecule* molecule);
 
 private:
-    void AddChildren(Object& object, QTreeWidgetItem* item);
-    QTreeWidgetItem* AddItem(Object& object, QTreeWidgetItem* parentItem);
+    void CopySelectionToModel(const QItemSelection& selected, const QItemSelection& deselected);
+    void FollowCurrentMolecule(const QModelIndex& current);
+    void ShowFirstMolecule();
+    QItemSelection SelectedWithin(const Object& molecule) const;
 
-    std::unordered_map<const Object*, QTreeWidgetItem*> m_items;
+    ChemDoc& m_document;
+    DocumentTreeModel* m_model;
+    Molecule* m_currentMolecule = nullptr;
 };

@@ -1,14 +1,18 @@
 #include "app/molecules/MoleculeDrawing.h"
 
+#include "app/molecules/MoleculeDepiction.h"
+
 #include "chem/Atom.h"
 #include "chem/Bond.h"
-#include "chem/ChemDoc.h"
-#include "chem/TreeIterator.h"
-#include "chem/TreeRoot.h"
+#include "chem/Molecule.h"
 
+#include <openbabel/elements.h>
+
+#include <QApplication>
 #include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -16,25 +20,44 @@
 namespace {
 
 constexpr double Margin = 24.0;
-constexpr double MaxPixelsPerUnit = 60.0;
-// Atom circles shrink with the drawing so that they never cover the middle of a bond.
-constexpr double MaxAtomRadius = 9.0;
-constexpr double AtomRadiusPerUnit = 0.3;
+// A small molecule is not blown up beyond this when fitted.
+constexpr double MaxFitPixelsPerBond = 45.0;
+constexpr double MaxPixelsPerBond = 400.0;
+constexpr double MinZoom = 0.25;
+constexpr double ZoomStep = 1.25;
+// Below this many pixels per bond, labels and ring circles would be unreadable: the drawing shows the skeleton.
+constexpr double DetailPixelsPerBond = 9.0;
 constexpr double BondPickDistance = 6.0;
-constexpr double DoubleBondOffset = 3.5;
+constexpr double MultipleBondGap = 0.12;
+const QPointF NotDrawn(-1.0, -1.0);
 const QColor SelectionColor(255, 140, 0);
+const QColor SkeletonColor(70, 70, 70);
 
 QColor ElementColor(const std::string& element)
 {
-    if (element == "N")
-        return QColor(40, 60, 220);
-    if (element == "O")
-        return QColor(220, 30, 30);
-    if (element == "S")
-        return QColor(190, 160, 0);
-    if (element == "F" || element == "Cl" || element == "Br" || element == "I")
-        return QColor(20, 150, 40);
-    return QColor(40, 40, 40);
+    static const std::unordered_map<std::string, QColor> colors = {
+        {"H", QColor(120, 120, 120)}, {"C", QColor(40, 40, 40)},    {"N", QColor(40, 70, 230)},
+        {"O", QColor(220, 20, 20)},   {"S", QColor(185, 150, 0)},   {"P", QColor(230, 110, 0)},
+        {"F", QColor(40, 160, 50)},   {"Cl", QColor(30, 150, 30)},  {"Br", QColor(160, 40, 40)},
+        {"I", QColor(140, 0, 150)},   {"B", QColor(210, 100, 90)},  {"Si", QColor(150, 120, 80)},
+    };
+    const auto found = colors.find(element);
+    if (found != colors.end())
+        return found->second;
+    double red = 0.0;
+    double green = 0.0;
+    double blue = 0.0;
+    OpenBabel::OBElements::GetRGB(OpenBabel::OBElements::GetAtomicNum(element.c_str()), &red, &green, &blue);
+    // The element tables are made for dark backgrounds.
+    return QColor::fromRgbF(static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue)).darker(160);
+}
+
+QString ChargeText(int charge)
+{
+    if (charge == 0)
+        return {};
+    const QString sign = charge > 0 ? QStringLiteral("+") : QString(QChar(0x2212));
+    return std::abs(charge) == 1 ? sign : QString::number(std::abs(charge)) + sign;
 }
 
 double DistanceToSegment(const QPointF& point, const QPointF& a, const QPointF& b)
@@ -47,50 +70,148 @@ double DistanceToSegment(const QPointF& point, const QPointF& a, const QPointF& 
     return QLineF(point, a + t * ab).length();
 }
 
+// The segment from a to b with its ends pulled back by the given lengths (for atom labels).
+QLineF Shortened(const QPointF& a, const QPointF& b, double fromA, double fromB)
+{
+    const QLineF line(a, b);
+    const double length = line.length();
+    if (length <= fromA + fromB)
+        return QLineF(line.center(), line.center());
+    return QLineF(line.pointAt(fromA / length), line.pointAt(1.0 - fromB / length));
 }
 
-MoleculeDrawing::MoleculeDrawing(ChemDoc& document, QWidget* parent)
+}
+
+MoleculeDrawing::MoleculeDrawing(QWidget* parent)
     : QWidget(parent)
 {
-    DescendentIterator atoms(document.GetTreeRoot(), Atom::classType, false, Iterator::Ignore);
-    while (Object* atom = atoms.GetNext())
-        m_atoms.push_back(static_cast<Atom*>(atom));
-    DescendentIterator bonds(document.GetTreeRoot(), Bond::classType, false, Iterator::Ignore);
-    while (Object* bond = bonds.GetNext())
-        m_bonds.push_back(static_cast<Bond*>(bond));
-    for (const Atom* atom : m_atoms)
-        m_extent |= QRectF(atom->GetX(), atom->GetY(), 0.0, 0.0).adjusted(-0.01, -0.01, 0.01, 0.01);
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
 }
 
 MoleculeDrawing::~MoleculeDrawing() = default;
 
+void MoleculeDrawing::SetMolecule(Molecule* molecule)
+{
+    if (molecule == m_molecule)
+        return;
+    m_molecule = molecule;
+    m_depiction = nullptr;
+    if (molecule) {
+        auto& depiction = m_depictions[molecule];
+        if (!depiction || depiction->IsProvisional())
+            depiction = std::make_unique<MoleculeDepiction>(*molecule);
+        m_depiction = depiction.get();
+    }
+    m_zoom = 1.0;
+    m_pan = QPointF();
+    SetCarbonHydrogensShown(m_carbonHydrogensShown);
+}
+
+Molecule* MoleculeDrawing::GetMolecule() const
+{
+    return m_molecule;
+}
+
+const MoleculeDepiction* MoleculeDrawing::Depiction() const
+{
+    return m_depiction;
+}
+
 bool MoleculeDrawing::IsEmpty() const
 {
-    return m_atoms.empty();
+    return !m_depiction || m_depiction->Atoms().empty();
+}
+
+void MoleculeDrawing::SetCarbonHydrogensShown(bool shown)
+{
+    m_carbonHydrogensShown = shown;
+    m_visibleBondCounts.clear();
+    if (m_depiction) {
+        m_visibleBondCounts.assign(m_depiction->Atoms().size(), 0);
+        for (const Bond* bond : m_depiction->Bonds()) {
+            if (IsShown(*bond)) {
+                ++m_visibleBondCounts[IndexOf(*bond->GetFirstAtom())];
+                ++m_visibleBondCounts[IndexOf(*bond->GetSecondAtom())];
+            }
+        }
+    }
+    Invalidate();
+}
+
+bool MoleculeDrawing::CarbonHydrogensShown() const
+{
+    return m_carbonHydrogensShown;
+}
+
+double MoleculeDrawing::Zoom() const
+{
+    return m_zoom;
+}
+
+void MoleculeDrawing::ZoomIn()
+{
+    ZoomAround(ZoomStep, rect().center());
+}
+
+void MoleculeDrawing::ZoomOut()
+{
+    ZoomAround(1.0 / ZoomStep, rect().center());
+}
+
+void MoleculeDrawing::ResetZoom()
+{
+    m_zoom = 1.0;
+    m_pan = QPointF();
+    Invalidate();
+}
+
+double MoleculeDrawing::Scale() const
+{
+    return FitScale() * m_zoom;
 }
 
 QPointF MoleculeDrawing::PositionOf(const Atom& atom) const
 {
-    return ToWidget(atom.GetX(), atom.GetY());
+    const int index = m_depiction ? m_depiction->IndexOf(&atom) : -1;
+    if (index < 0 || !IsShown(static_cast<std::size_t>(index)))
+        return NotDrawn;
+    return ToWidget(m_depiction->PositionOf(static_cast<std::size_t>(index)));
 }
 
 QPointF MoleculeDrawing::PositionOf(const Bond& bond) const
 {
-    return (PositionOf(*bond.GetFirstAtom()) + PositionOf(*bond.GetSecondAtom())) / 2.0;
+    const QPointF first = PositionOf(*bond.GetFirstAtom());
+    const QPointF second = PositionOf(*bond.GetSecondAtom());
+    if (first == NotDrawn || second == NotDrawn)
+        return NotDrawn;
+    return (first + second) / 2.0;
 }
 
 TreeNode* MoleculeDrawing::NodeAt(const QPointF& position) const
 {
-    const double radius = AtomRadius();
-    for (Atom* atom : m_atoms) {
-        if (QLineF(position, PositionOf(*atom)).length() <= radius)
-            return atom;
+    if (!m_depiction)
+        return nullptr;
+    const double radius = std::max(LabelPixels() * 0.6, 4.0);
+    const auto& atoms = m_depiction->Atoms();
+    Atom* nearestAtom = nullptr;
+    double nearestAtomDistance = radius;
+    for (std::size_t i = 0; i < atoms.size(); ++i) {
+        if (!IsShown(i))
+            continue;
+        const double distance = QLineF(position, ToWidget(m_depiction->PositionOf(i))).length();
+        if (distance <= nearestAtomDistance) {
+            nearestAtom = atoms[i];
+            nearestAtomDistance = distance;
+        }
     }
+    if (nearestAtom)
+        return nearestAtom;
     Bond* nearest = nullptr;
     double nearestDistance = BondPickDistance;
-    for (Bond* bond : m_bonds) {
+    for (Bond* bond : m_depiction->Bonds()) {
+        if (!IsShown(*bond))
+            continue;
         const double distance =
             DistanceToSegment(position, PositionOf(*bond->GetFirstAtom()), PositionOf(*bond->GetSecondAtom()));
         if (distance <= nearestDistance) {
@@ -111,18 +232,38 @@ QSize MoleculeDrawing::minimumSizeHint() const
     return QSize(160, 120);
 }
 
+void MoleculeDrawing::RefreshSelection()
+{
+    Invalidate();
+}
+
+// The picture is kept between paints: exposing the window again does not walk a large molecule.
 void MoleculeDrawing::paintEvent(QPaintEvent*)
 {
+    const qreal ratio = devicePixelRatioF();
+    if (!m_pictureValid || m_picture.size() != size() * ratio) {
+        m_picture = QPixmap(size() * ratio);
+        m_picture.setDevicePixelRatio(ratio);
+        m_picture.fill(palette().color(QPalette::Base));
+        QPainter painter(&m_picture);
+        Render(painter);
+        m_pictureValid = true;
+    }
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (const Bond* bond : m_bonds)
-        PaintBond(painter, *bond);
-    for (const Atom* atom : m_atoms)
-        PaintAtom(painter, *atom);
+    painter.drawPixmap(0, 0, m_picture);
+}
+
+void MoleculeDrawing::resizeEvent(QResizeEvent* event)
+{
+    Invalidate();
+    QWidget::resizeEvent(event);
 }
 
 void MoleculeDrawing::mousePressEvent(QMouseEvent* event)
 {
+    m_pressPosition = event->position();
+    m_pressedOnEmptySpace = false;
+    m_panning = false;
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
@@ -130,67 +271,239 @@ void MoleculeDrawing::mousePressEvent(QMouseEvent* event)
     if (TreeNode* node = NodeAt(event->position()))
         emit nodeClicked(node, event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
     else
-        emit emptySpaceClicked();
+        m_pressedOnEmptySpace = true;
 }
 
-QPointF MoleculeDrawing::ToWidget(double x, double y) const
+void MoleculeDrawing::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_pressedOnEmptySpace)
+        return;
+    const QPointF delta = event->position() - m_pressPosition;
+    if (!m_panning && delta.manhattanLength() < QApplication::startDragDistance())
+        return;
+    m_panning = true;
+    m_pan += delta;
+    m_pressPosition = event->position();
+    Invalidate();
+}
+
+void MoleculeDrawing::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_pressedOnEmptySpace && !m_panning)
+        emit emptySpaceClicked();
+    m_pressedOnEmptySpace = false;
+    m_panning = false;
+}
+
+void MoleculeDrawing::wheelEvent(QWheelEvent* event)
+{
+    const int steps = event->angleDelta().y();
+    if (steps == 0)
+        return;
+    ZoomAround(std::pow(ZoomStep, steps / 120.0), event->position());
+    event->accept();
+}
+
+// Keeps the point of the molecule under the anchor where it is.
+void MoleculeDrawing::ZoomAround(double factor, const QPointF& anchor)
+{
+    if (IsEmpty() || !std::isfinite(factor) || factor <= 0.0)
+        return;
+    const double fit = FitScale();
+    const double zoom = std::clamp(m_zoom * factor, MinZoom, std::max(1.0, MaxPixelsPerBond / fit));
+    const QPointF fixed = FromWidget(anchor);
+    m_zoom = zoom;
+    m_pan += anchor - ToWidget(fixed);
+    Invalidate();
+}
+
+void MoleculeDrawing::Invalidate()
+{
+    m_pictureValid = false;
+    update();
+}
+
+QPointF MoleculeDrawing::ToWidget(const QPointF& point) const
 {
     const double scale = Scale();
-    const QPointF centre(width() / 2.0, height() / 2.0);
+    const QPointF centre = m_depiction ? m_depiction->Extent().center() : QPointF();
     // Chemical y grows upwards.
-    return centre + QPointF((x - m_extent.center().x()) * scale, -(y - m_extent.center().y()) * scale);
+    return QPointF(width() / 2.0, height() / 2.0) + m_pan +
+           QPointF((point.x() - centre.x()) * scale, -(point.y() - centre.y()) * scale);
 }
 
-double MoleculeDrawing::Scale() const
+QPointF MoleculeDrawing::FromWidget(const QPointF& point) const
 {
+    const double scale = Scale();
+    const QPointF centre = m_depiction ? m_depiction->Extent().center() : QPointF();
+    const QPointF offset = point - QPointF(width() / 2.0, height() / 2.0) - m_pan;
+    return centre + QPointF(offset.x() / scale, -offset.y() / scale);
+}
+
+double MoleculeDrawing::FitScale() const
+{
+    const QRectF extent = m_depiction ? m_depiction->Extent() : QRectF();
     const double usableWidth = std::max(1.0, width() - 2 * Margin);
     const double usableHeight = std::max(1.0, height() - 2 * Margin);
-    return std::min({MaxPixelsPerUnit, usableWidth / std::max(m_extent.width(), 0.1),
-                     usableHeight / std::max(m_extent.height(), 0.1)});
+    return std::min({MaxFitPixelsPerBond, usableWidth / std::max(extent.width(), 0.1),
+                     usableHeight / std::max(extent.height(), 0.1)});
 }
 
-double MoleculeDrawing::AtomRadius() const
+double MoleculeDrawing::LabelPixels() const
 {
-    return std::min(MaxAtomRadius, AtomRadiusPerUnit * Scale());
+    return std::clamp(Scale() * 0.45, 7.0, 22.0);
 }
 
-void MoleculeDrawing::PaintBond(QPainter& painter, const Bond& bond) const
+bool MoleculeDrawing::IsShown(std::size_t atom) const
 {
-    const QPointF a = PositionOf(*bond.GetFirstAtom());
-    const QPointF b = PositionOf(*bond.GetSecondAtom());
-    if (bond.IsSelected()) {
-        painter.setPen(QPen(SelectionColor, 9.0, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(a, b);
-    }
-    painter.setPen(QPen(QColor(40, 40, 40), 1.6));
-    if (bond.GetOrder() < 2) {
-        painter.drawLine(a, b);
+    return m_carbonHydrogensShown || !m_depiction->IsCarbonHydrogen(atom);
+}
+
+bool MoleculeDrawing::IsLabelled(std::size_t atom) const
+{
+    const Atom& shown = *m_depiction->Atoms()[atom];
+    return shown.GetElement() != "C" || shown.GetCharge() != 0 || m_visibleBondCounts[atom] == 0;
+}
+
+bool MoleculeDrawing::IsShown(const Bond& bond) const
+{
+    return IsShown(IndexOf(*bond.GetFirstAtom())) && IsShown(IndexOf(*bond.GetSecondAtom()));
+}
+
+std::size_t MoleculeDrawing::IndexOf(const Atom& atom) const
+{
+    return static_cast<std::size_t>(m_depiction->IndexOf(&atom));
+}
+
+void MoleculeDrawing::Render(QPainter& painter) const
+{
+    if (IsEmpty()) {
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+        painter.drawText(rect(), Qt::AlignCenter, m_molecule ? tr("This molecule has no atoms.") : QString());
         return;
     }
-    const QLineF line(a, b);
-    const QPointF normal = line.length() > 0.0 ? QPointF(-line.dy(), line.dx()) / line.length() : QPointF();
-    const int lines = std::min(bond.GetOrder(), 3);
-    for (int i = 0; i < lines; ++i) {
-        const QPointF offset = normal * DoubleBondOffset * (i - (lines - 1) / 2.0) * 2.0;
-        painter.drawLine(a + offset, b + offset);
+    RenderSelection(painter);
+    if (Scale() < DetailPixelsPerBond) {
+        RenderOutline(painter);
+        return;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF visible = QRectF(rect()).adjusted(-Margin, -Margin, Margin, Margin);
+    for (std::size_t i = 0; i < m_depiction->Bonds().size(); ++i) {
+        const Bond& bond = *m_depiction->Bonds()[i];
+        if (!IsShown(bond))
+            continue;
+        const QRectF box = QRectF(PositionOf(*bond.GetFirstAtom()), PositionOf(*bond.GetSecondAtom())).normalized();
+        if (visible.intersects(box.adjusted(-1, -1, 1, 1)))
+            RenderBond(painter, i);
+    }
+    RenderAromaticRings(painter);
+    for (std::size_t i = 0; i < m_depiction->Atoms().size(); ++i) {
+        if (IsShown(i) && IsLabelled(i) && visible.contains(ToWidget(m_depiction->PositionOf(i))))
+            RenderAtom(painter, i);
     }
 }
 
-void MoleculeDrawing::PaintAtom(QPainter& painter, const Atom& atom) const
+// A large molecule seen whole: every bond as one thin line, drawn in one call.
+void MoleculeDrawing::RenderOutline(QPainter& painter) const
 {
-    const QPointF centre = PositionOf(atom);
-    const double radius = AtomRadius();
-    const QRectF circle(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
-    if (atom.IsSelected()) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(SelectionColor);
-        painter.drawEllipse(circle.adjusted(-2, -2, 2, 2));
+    std::vector<QLineF> lines;
+    lines.reserve(m_depiction->Bonds().size());
+    for (const Bond* bond : m_depiction->Bonds()) {
+        if (IsShown(*bond))
+            lines.emplace_back(PositionOf(*bond->GetFirstAtom()), PositionOf(*bond->GetSecondAtom()));
     }
-    if (atom.GetElement() == "C" && !atom.IsSelected())
-        return;
+    painter.setPen(QPen(SkeletonColor, 1.0));
+    painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+    std::vector<QPointF> points;
+    for (std::size_t i = 0; i < m_depiction->Atoms().size(); ++i) {
+        if (m_visibleBondCounts[i] == 0 && IsShown(i))
+            points.push_back(ToWidget(m_depiction->PositionOf(i)));
+    }
+    painter.setPen(QPen(SkeletonColor, 2.0));
+    painter.drawPoints(points.data(), static_cast<int>(points.size()));
+}
+
+void MoleculeDrawing::RenderSelection(QPainter& painter) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double width = std::clamp(Scale() * 0.22, 4.0, 12.0);
+    painter.setPen(QPen(SelectionColor, width, Qt::SolidLine, Qt::RoundCap));
+    for (const Bond* bond : m_depiction->Bonds()) {
+        if (bond->IsSelected() && IsShown(*bond))
+            painter.drawLine(PositionOf(*bond->GetFirstAtom()), PositionOf(*bond->GetSecondAtom()));
+    }
     painter.setPen(Qt::NoPen);
-    painter.setBrush(palette().base());
-    painter.drawEllipse(circle);
+    painter.setBrush(SelectionColor);
+    const double radius = std::max(LabelPixels() * 0.75, width);
+    for (std::size_t i = 0; i < m_depiction->Atoms().size(); ++i) {
+        if (m_depiction->Atoms()[i]->IsSelected() && IsShown(i))
+            painter.drawEllipse(ToWidget(m_depiction->PositionOf(i)), radius, radius);
+    }
+    painter.restore();
+}
+
+void MoleculeDrawing::RenderBond(QPainter& painter, std::size_t index) const
+{
+    const Bond& bond = *m_depiction->Bonds()[index];
+    const std::size_t first = IndexOf(*bond.GetFirstAtom());
+    const std::size_t second = IndexOf(*bond.GetSecondAtom());
+    const double labelGap = LabelPixels() * 0.6;
+    const QLineF line = Shortened(ToWidget(m_depiction->PositionOf(first)), ToWidget(m_depiction->PositionOf(second)),
+                                  IsLabelled(first) ? labelGap : 0.0, IsLabelled(second) ? labelGap : 0.0);
+    if (line.length() <= 0.0)
+        return;
+    const int lines = m_depiction->IsAromatic(index) ? 1 : std::clamp(bond.GetOrder(), 1, 3);
+    const QPointF normal = QPointF(-line.dy(), line.dx()) / line.length() * (Scale() * MultipleBondGap);
+    const double width = std::clamp(Scale() * 0.04, 1.0, 3.0);
+    const QColor firstColor = ElementColor(bond.GetFirstAtom()->GetElement());
+    const QColor secondColor = ElementColor(bond.GetSecondAtom()->GetElement());
+    for (int i = 0; i < lines; ++i) {
+        const QPointF offset = normal * (2.0 * i - (lines - 1));
+        const QLineF shifted = line.translated(offset);
+        // Each half in the colour of its atom.
+        painter.setPen(QPen(firstColor, width, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(shifted.p1(), shifted.center());
+        painter.setPen(QPen(secondColor, width, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(shifted.center(), shifted.p2());
+    }
+}
+
+void MoleculeDrawing::RenderAromaticRings(QPainter& painter) const
+{
+    painter.setPen(QPen(SkeletonColor, std::clamp(Scale() * 0.03, 1.0, 2.5)));
+    painter.setBrush(Qt::NoBrush);
+    for (const auto& ring : m_depiction->AromaticRings()) {
+        QPointF centre;
+        for (std::size_t atom : ring)
+            centre += m_depiction->PositionOf(atom);
+        centre /= static_cast<double>(ring.size());
+        double distance = 0.0;
+        for (std::size_t atom : ring)
+            distance += QLineF(centre, m_depiction->PositionOf(atom)).length();
+        const double radius = 0.6 * distance / static_cast<double>(ring.size()) * Scale();
+        painter.drawEllipse(ToWidget(centre), radius, radius);
+    }
+}
+
+void MoleculeDrawing::RenderAtom(QPainter& painter, std::size_t index) const
+{
+    const Atom& atom = *m_depiction->Atoms()[index];
+    const QPointF centre = ToWidget(m_depiction->PositionOf(index));
+    QFont labelFont = font();
+    labelFont.setPixelSize(static_cast<int>(LabelPixels()));
+    painter.setFont(labelFont);
     painter.setPen(ElementColor(atom.GetElement()));
-    painter.drawText(circle, Qt::AlignCenter, QString::fromStdString(atom.GetElement()));
+    const double size = LabelPixels() * 2.0;
+    const QRectF box(centre - QPointF(size / 2.0, size / 2.0), QSizeF(size, size));
+    painter.drawText(box, Qt::AlignCenter, QString::fromStdString(atom.GetElement()));
+    const QString charge = ChargeText(atom.GetCharge());
+    if (charge.isEmpty())
+        return;
+    QFont chargeFont = labelFont;
+    chargeFont.setPixelSize(std::max(6, static_cast<int>(LabelPixels() * 0.7)));
+    painter.setFont(chargeFont);
+    const double elementWidth = QFontMetricsF(labelFont).horizontalAdvance(QString::fromStdString(atom.GetElement()));
+    painter.drawText(QPointF(centre.x() + elementWidth / 2.0, centre.y() - LabelPixels() * 0.25), charge);
 }

@@ -1,5 +1,6 @@
 #include "app/shell/HostLauncher.h"
 
+#include "app/molecules/MoleculeLoader.h"
 #include "app/protocol/ProtocolDocument.h"
 #include "app/protocol/ProtocolModel.h"
 #include "app/protocol/WorkspaceLoader.h"
@@ -155,6 +156,8 @@ int HostLauncher::Run()
     // Headless use builds the same window, never shown, so that documents and values are prepared as in the grid.
     MainWindow window(application, workspace);
     PrintProblems(problems);
+    if (m_options.IsHeadless() || !m_options.screenshotFile.isEmpty())
+        PrintProblems(MoleculeLoader::WaitForAll());
     if (m_options.IsHeadless()) {
         const int status = RunHeadless(m_options, window.Document());
         if (status != 0 || m_options.screenshotFile.isEmpty())

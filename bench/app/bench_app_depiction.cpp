@@ -1,0 +1,98 @@
+// The molecule drawing's costs: a depiction per ligand of a public 3D set (Open Babel's 2D layout), a depiction and
+// a full repaint of a 100,000-atom molecule, fitted (the skeleton) and zoomed in (only what is visible).
+#include "app/molecules/MoleculeDepiction.h"
+#include "app/molecules/MoleculeDrawing.h"
+#include "app/molecules/MoleculeFileReader.h"
+
+#include "chem/Atom.h"
+#include "chem/Bond.h"
+#include "chem/ChemDoc.h"
+#include "chem/Molecule.h"
+#include "chem/TreeRoot.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+boost::shared_ptr<ChemDoc> g_ligands;
+
+// A chain along a helix, with 3D coordinates as a large structure file gives them.
+std::unique_ptr<Molecule> Helix(std::size_t atoms)
+{
+    auto molecule = std::make_unique<Molecule>("helix");
+    Atom* previous = nullptr;
+    for (std::size_t i = 0; i < atoms; ++i) {
+        const double turn = static_cast<double>(i) * 0.6;
+        Atom* atom = molecule->AddChild(std::make_unique<Atom>(i % 5 == 0 ? "N" : "C", static_cast<int>(i + 1),
+                                                               2.0 * std::cos(turn) + 0.01 * static_cast<double>(i),
+                                                               2.0 * std::sin(turn), 0.5 * static_cast<double>(i % 7)));
+        if (previous)
+            molecule->AddChild(std::make_unique<Bond>(previous, atom));
+        previous = atom;
+    }
+    return molecule;
+}
+
+void DepictLigand(benchmark::State& state)
+{
+    const TreeRoot& root = *g_ligands->GetTreeRoot();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        auto* molecule = static_cast<Molecule*>(root.GetChild(next++ % root.GetChildCount()));
+        MoleculeDepiction depiction(*molecule);
+        benchmark::DoNotOptimize(depiction.Extent());
+    }
+}
+
+void DepictLargeMolecule(benchmark::State& state)
+{
+    const std::unique_ptr<Molecule> molecule = Helix(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        MoleculeDepiction depiction(*molecule);
+        benchmark::DoNotOptimize(depiction.Extent());
+    }
+}
+
+void PaintLargeMolecule(benchmark::State& state)
+{
+    const std::unique_ptr<Molecule> molecule = Helix(100000);
+    MoleculeDrawing drawing;
+    drawing.resize(800, 600);
+    drawing.SetMolecule(molecule.get());
+    for (int i = 0; i < state.range(0); ++i)
+        drawing.ZoomIn();
+    drawing.show();
+    for (auto _ : state) {
+        // A selection change repaints everything.
+        drawing.RefreshSelection();
+        benchmark::DoNotOptimize(drawing.grab());
+    }
+}
+
+}
+
+BENCHMARK(DepictLigand)->Unit(benchmark::kMillisecond);
+BENCHMARK(DepictLargeMolecule)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaintLargeMolecule)->ArgName("zoom steps")->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList problems;
+    g_ligands = MoleculeFileReader::Read(QStringLiteral(LIGAND_SET), problems);
+    if (!g_ligands) {
+        std::fprintf(stderr, "%s\n", qPrintable(problems.join('\n')));
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

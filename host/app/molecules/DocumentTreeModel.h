@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QAbstractItemModel>
+
+class ChemDoc;
+class Object;
+
+// A document's objects as an item model: one top row for the tree root, and below each object its children. Rows
+// are made only when a view asks for them, so a molecule's atoms and bonds are built only once it is expanded.
+class DocumentTreeModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    enum Column { ObjectColumn, KindColumn, MembersColumn, ColumnCount };
+
+    explicit DocumentTreeModel(ChemDoc& document, QObject* parent = nullptr);
+    ~DocumentTreeModel() override;
+
+    // Invalid for null and for an object of another document.
+    QModelIndex IndexOf(const Object* object) const;
+    // Null for an invalid index.
+    Object* ObjectOf(const QModelIndex& index) const;
+
+    // Bracket adding children first..last to the tree root.
+    void BeginAddingTopChildren(int first, int last);
+    void EndAddingTopChildren();
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    ChemDoc& m_document;
+};

@@ -1,0 +1,484 @@
+#include "app/molecules/DocumentReader.h"
+#include "app/molecules/DocumentTree.h"
+#include "app/molecules/DocumentTreeModel.h"
+#include "app/molecules/MoleculeFileReader.h"
+#include "app/molecules/MoleculeLoader.h"
+#include "app/molecules/MoleculeWindow.h"
+
+#include "chem/Atom.h"
+#include "chem/Bond.h"
+#include "chem/ChemDoc.h"
+#include "chem/Molecule.h"
+#include "chem/TreeIterator.h"
+#include "chem/TreeRoot.h"
+
+#include <QtTest>
+
+#include <boost/make_shared.hpp>
+
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSemaphore>
+
+#include <zlib.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString Cdk2 = QStringLiteral("/usr/share/RDKit/Contrib/Fastcluster/testdata/cdk2.sdf");
+const QString Protein = QStringLiteral("/usr/share/RDKit/Contrib/CalcLigRMSD/data/5dpv.pdb");
+const QString SampleMol2 = QStringLiteral(SAMPLE_WORKSPACE "/molecules/ligands.mol2");
+
+const QByteArray V3000Ethanolate = R"(ethanolate
+  hand-made
+
+  0  0  0     0  0            999 V3000
+M  V30 BEGIN CTAB
+M  V30 COUNTS 3 2 0 0 0
+M  V30 BEGIN ATOM
+M  V30 1 C 0.0 0.0 0.5 0
+M  V30 2 C 1.5 0.0 0.5 0
+M  V30 3 O 2.2 1.2 -0.25 0 CHG=-1
+M  V30 END ATOM
+M  V30 BEGIN BOND
+M  V30 1 1 1 2
+M  V30 2 1 2 3
+M  V30 END BOND
+M  V30 END CTAB
+M  END
+$$$$
+)";
+
+const QByteArray NoAtoms = "empty\n  hand-made\n\n  0  0  0  0  0  0  0  0  0  0999 V2000\nM  END\n$$$$\n";
+
+// The records of cdk2.sdf (47 ligands with 3D coordinates), each with its "$$$$" line.
+QList<QByteArray> Cdk2Records()
+{
+    QFile file(Cdk2);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> records;
+    QByteArray record;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        record += line;
+        if (line.startsWith("$$$$")) {
+            records << record;
+            record.clear();
+        }
+    }
+    return records;
+}
+
+QString WriteFile(const QTemporaryDir& folder, const QString& name, const QByteArray& contents)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(contents);
+    return path;
+}
+
+QByteArray Gzipped(const QByteArray& contents, const QTemporaryDir& folder)
+{
+    const QString path = folder.filePath("scratch.gz");
+    gzFile file = gzopen(QFile::encodeName(path).constData(), "wb");
+    gzwrite(file, contents.constData(), static_cast<unsigned>(contents.size()));
+    gzclose(file);
+    QFile written(path);
+    written.open(QIODevice::ReadOnly);
+    return written.readAll();
+}
+
+// A straight chain of carbons in a V3000 record (V2000 counts stop at 999 atoms).
+QByteArray CarbonChain(int atoms)
+{
+    QByteArray record = "chain\n  hand-made\n\n  0  0  0     0  0            999 V3000\nM  V30 BEGIN CTAB\n";
+    record += "M  V30 COUNTS " + QByteArray::number(atoms) + " " + QByteArray::number(atoms - 1) + " 0 0 0\n";
+    record += "M  V30 BEGIN ATOM\n";
+    for (int i = 1; i <= atoms; ++i)
+        record += "M  V30 " + QByteArray::number(i) + " C " + QByteArray::number(i * 1.5) + " 0 0 0\n";
+    record += "M  V30 END ATOM\nM  V30 BEGIN BOND\n";
+    for (int i = 1; i < atoms; ++i)
+        record += "M  V30 " + QByteArray::number(i) + " 1 " + QByteArray::number(i) + " " +
+                  QByteArray::number(i + 1) + "\n";
+    record += "M  V30 END BOND\nM  V30 END CTAB\nM  END\n$$$$\n";
+    return record;
+}
+
+struct Loaded
+{
+    boost::shared_ptr<ChemDoc> document;
+    QStringList problems;
+};
+
+// Opens the file as the host does and waits until it is read.
+Loaded Load(const QString& path)
+{
+    Loaded loaded;
+    loaded.document = DocumentReader::Read(path, loaded.problems);
+    if (MoleculeLoader* loader = loaded.document ? MoleculeLoader::Of(loaded.document.get()) : nullptr) {
+        MoleculeLoader::WaitForAll();
+        loaded.problems << loader->Problems();
+    }
+    return loaded;
+}
+
+int MoleculeCount(const ChemDoc& document)
+{
+    return static_cast<int>(document.GetTreeRoot()->GetChildCount());
+}
+
+Molecule* MoleculeAt(const ChemDoc& document, int index)
+{
+    return static_cast<Molecule*>(document.GetTreeRoot()->GetChild(static_cast<std::size_t>(index)));
+}
+
+// The n-th bond (1-based) of a molecule.
+Bond* BondOf(Molecule& molecule, int n)
+{
+    DescendentIterator bonds(&molecule, Bond::classType, false, Iterator::Ignore);
+    Object* bond = nullptr;
+    for (int i = 0; i < n; ++i)
+        bond = bonds.GetNext();
+    return static_cast<Bond*>(bond);
+}
+
+void ClickTreeRow(DocumentTree* tree, const Object* object, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex index = tree->IndexOf(object);
+    tree->scrollTo(index);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, modifiers, tree->visualRect(index).center());
+}
+
+class RecordHookGuard
+{
+public:
+    explicit RecordHookGuard(std::function<void(int)> hook) { MoleculeLoader::SetRecordHook(std::move(hook)); }
+    ~RecordHookGuard() { MoleculeLoader::SetRecordHook({}); }
+};
+
+}
+
+class tst_AppMolecules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void fileFormats_data();
+    void fileFormats();
+    void badInput_data();
+    void badInput();
+    void fileChangedWhileLoading_data();
+    void fileChangedWhileLoading();
+    void searchesDoNotBuildAtoms();
+
+    void selectionInStepForALaterMolecule();
+    void firstMoleculeShownAndCancelDuringLoad();
+    void brokenRecordInTheMiddle();
+    void hugeMoleculeStaysUsable();
+
+private:
+    QList<QByteArray> m_cdk2;
+};
+
+void tst_AppMolecules::initTestCase()
+{
+    m_cdk2 = Cdk2Records();
+    if (m_cdk2.size() != 47)
+        QSKIP("needs cdk2.sdf of the rdkit-data package");
+}
+
+void tst_AppMolecules::fileFormats_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("molecules");
+    QTest::addColumn<QString>("atom");
+    QTest::addColumn<QList<double>>("xyzCharge");
+
+    QTemporaryDir scratch;
+    const QByteArray three = m_cdk2.mid(0, 3).join();
+    // cdk2 record 1, atom 2: "5.4230 -0.4412 0.7616 C" is atom 1; atom 2 follows it.
+    QTest::newRow("SDF V2000, 3D") << "three.sdf" << three << QString() << 3 << "C1" << QList<double>{5.423, -0.4412, 0.7616, 0};
+    QTest::newRow("SDF V3000 with a charge") << "v3000.sdf" << V3000Ethanolate << QString() << 1 << "O3"
+                                             << QList<double>{2.2, 1.2, -0.25, -1};
+    QTest::newRow("gzip-compressed SDF") << "three.sdf.gz" << Gzipped(three, scratch) << QString() << 3 << "C1"
+                                         << QList<double>{5.423, -0.4412, 0.7616, 0};
+    QTest::newRow("MOL2") << QString() << QByteArray() << SampleMol2 << 2 << "O3"
+                          << QList<double>{2.8966, 0.6677, 2.2773, 0};
+    QTest::newRow("PDB protein") << QString() << QByteArray() << Protein << 1 << "N1" << QList<double>();
+}
+
+void tst_AppMolecules::fileFormats()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, source);
+    QFETCH(int, molecules);
+    QFETCH(QString, atom);
+    QFETCH(QList<double>, xyzCharge);
+    QTemporaryDir folder;
+    const QString path = source.isEmpty() ? WriteFile(folder, name, contents) : source;
+    if (!QFileInfo::exists(path))
+        QSKIP("sample file missing");
+    const Loaded loaded = Load(path);
+    QVERIFY2(loaded.document, qPrintable(loaded.problems.join('\n')));
+    QVERIFY2(loaded.problems.isEmpty(), qPrintable(loaded.problems.join('\n')));
+    QCOMPARE(MoleculeCount(*loaded.document), molecules);
+    Molecule* first = MoleculeAt(*loaded.document, 0);
+    const int number = atom.mid(atom.indexOf(QRegularExpression("\\d"))).toInt();
+    auto* found = static_cast<Atom*>(first->GetChild(static_cast<std::size_t>(number - 1)));
+    QCOMPARE(QString::fromStdString(found->GetLabel()), atom);
+    QCOMPARE(found->GetIndex(), number);
+    if (!xyzCharge.isEmpty()) {
+        QCOMPARE(found->GetX(), xyzCharge[0]);
+        QCOMPARE(found->GetY(), xyzCharge[1]);
+        QCOMPARE(found->GetZ(), xyzCharge[2]);
+        QCOMPARE(found->GetCharge(), static_cast<int>(xyzCharge[3]));
+    }
+    // Atoms in file order: labels number them 1, 2, 3...
+    int expected = 0;
+    DescendentIterator atoms(first, Atom::classType, false, Iterator::Ignore);
+    while (Object* object = atoms.GetNext())
+        QCOMPARE(static_cast<Atom*>(object)->GetIndex(), ++expected);
+    QVERIFY(expected > 0);
+}
+
+void tst_AppMolecules::badInput_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("problem");
+    // -1: no document at all.
+    QTest::addColumn<int>("molecules");
+
+    QTemporaryDir scratch;
+    const QByteArray three = m_cdk2.mid(0, 3).join();
+    const QByteArray gzipped = Gzipped(three, scratch);
+    QTest::newRow("missing") << "gone.sdf" << QByteArray("missing") << "the document does not exist" << -1;
+    QTest::newRow("folder named like a molecule file") << "folder.sdf" << QByteArray("folder") << "is a folder" << -1;
+    QTest::newRow("FIFO named like a molecule file") << "pipe.sdf" << QByteArray("fifo") << "is not a regular file"
+                                                     << -1;
+    QTest::newRow("unknown extension") << "x.notaformat" << QByteArray("C1") << "names no molecule format" << -1;
+    QTest::newRow("empty file") << "empty.sdf" << QByteArray() << "no molecule could be read" << 0;
+    QTest::newRow("molecule without atoms") << "none.sdf" << NoAtoms << "record 1 (\"empty\") holds no atoms" << 1;
+    QTest::newRow("truncated last record")
+        << "cut.sdf" << three.left(m_cdk2[0].size() + m_cdk2[1].size() + 400)
+        << "record 3 could not be read" << 2;
+    QTest::newRow("truncated gzip file") << "cut.sdf.gz" << gzipped.left(gzipped.size() - 200)
+                                         << "cannot be read to the end" << 2;
+    QTest::newRow("not a molecule") << "text.sdf" << QByteArray("hello\n") << "record 1 could not be read" << 0;
+}
+
+void tst_AppMolecules::badInput()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, problem);
+    QFETCH(int, molecules);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(name);
+    if (contents == "folder")
+        QVERIFY(QDir(folder.path()).mkdir(name));
+    else if (contents == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (contents != "missing")
+        WriteFile(folder, name, contents);
+
+    const Loaded loaded = Load(path);
+    QVERIFY2(loaded.problems.join('\n').contains(problem), qPrintable(loaded.problems.join('\n')));
+    for (const QString& text : loaded.problems)
+        QVERIFY2(text.startsWith(QDir::toNativeSeparators(path)), qPrintable(text));
+    QCOMPARE(loaded.document ? MoleculeCount(*loaded.document) : -1, molecules);
+}
+
+void tst_AppMolecules::fileChangedWhileLoading_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("removed") << "remove" << "the file was removed while it was read";
+    QTest::newRow("replaced") << "replace" << "the file was replaced while it was read";
+}
+
+// The reader keeps the file it opened: it reads that file to its end, and says that the file on disk is another.
+void tst_AppMolecules::fileChangedWhileLoading()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, problem);
+    QTemporaryDir folder;
+    const QString path = WriteFile(folder, "library.sdf", m_cdk2.mid(0, 5).join());
+    const QString other = WriteFile(folder, "other.sdf", m_cdk2.mid(5, 1).join());
+    RecordHookGuard hook([&](int record) {
+        if (record != 1)
+            return;
+        if (change == "remove")
+            QFile::remove(path);
+        else
+            ::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData());
+    });
+    const Loaded loaded = Load(path);
+    QVERIFY(loaded.document);
+    QCOMPARE(MoleculeCount(*loaded.document), 5);
+    QCOMPARE(loaded.problems.size(), 1);
+    QVERIFY2(loaded.problems.first().contains(problem), qPrintable(loaded.problems.first()));
+}
+
+// Finding molecules by name, as the editors do, leaves the atoms of the others unbuilt.
+void tst_AppMolecules::searchesDoNotBuildAtoms()
+{
+    QTemporaryDir folder;
+    const Loaded loaded = Load(WriteFile(folder, "library.sdf", m_cdk2.join()));
+    QVERIFY(loaded.document);
+    TreeRoot* root = loaded.document->GetTreeRoot();
+    DescendentIterator molecules(root, Molecule::classType, false, Iterator::Ignore);
+    int count = 0;
+    while (Object* molecule = molecules.GetNext()) {
+        ++count;
+        QVERIFY(!molecule->MayHaveDescendantsOf(Molecule::classType));
+    }
+    QCOMPARE(count, 47);
+    // Searches by label look into a molecule that was never built only where a label can be.
+    QStringList problems;
+    const auto built = MoleculeFileReader::Read(Cdk2, problems);
+    Molecule* tenth = MoleculeAt(*loaded.document, 9);
+    for (int n : {1, 6, 12}) {
+        QVERIFY(tenth->MayHaveDescendantLabelled(BondOf(*MoleculeAt(*built, 9), n)->GetLabel()));
+        QVERIFY(tenth->MayHaveDescendantLabelled(MoleculeAt(*built, 9)->GetChild(n)->GetLabel()));
+    }
+    for (const char* absent : {"C999", "C0", "X1", "C1-C999", "C1-", "-C1", "C01", "", "C1C2"})
+        QVERIFY2(!tenth->MayHaveDescendantLabelled(absent), absent);
+    QVERIFY(!tenth->MayHaveDescendantsOf(Molecule::classType));
+}
+
+void tst_AppMolecules::selectionInStepForALaterMolecule()
+{
+    QTemporaryDir folder;
+    const Loaded loaded = Load(WriteFile(folder, "cdk2.sdf", m_cdk2.join()));
+    QVERIFY(loaded.document);
+    MoleculeWindow window(loaded.document);
+    window.resize(900, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    DocumentTree* tree = window.Tree();
+    Molecule* second = MoleculeAt(*loaded.document, 1);
+    Molecule* fifth = MoleculeAt(*loaded.document, 4);
+    QSignalSpy current(tree, &DocumentTree::currentMoleculeChanged);
+
+    // Tree to data model: rows of the fifth molecule, clicked.
+    ClickTreeRow(tree, BondOf(*fifth, 3), {});
+    ClickTreeRow(tree, BondOf(*fifth, 7), Qt::ControlModifier);
+    QVERIFY(BondOf(*fifth, 3)->IsSelected());
+    QVERIFY(BondOf(*fifth, 7)->IsSelected());
+    QCOMPARE(tree->CurrentMolecule(), fifth);
+    QVERIFY(!current.isEmpty());
+    QCOMPARE(current.last().first().value<Molecule*>(), fifth);
+
+    // Drawing to tree, as a click on an atom asks: the second molecule's selection does not touch the fifth's.
+    Atom* atom = static_cast<Atom*>(second->GetChild(4));
+    tree->SelectNode(atom, false);
+    QVERIFY(atom->IsSelected());
+    QVERIFY(tree->IsNodeSelected(atom));
+    QVERIFY(BondOf(*fifth, 3)->IsSelected());
+    QCOMPARE(tree->CurrentMolecule(), second);
+    // A plain pick replaces the selection within its molecule only.
+    tree->SelectNode(BondOf(*fifth, 1), false);
+    QVERIFY(!BondOf(*fifth, 3)->IsSelected());
+    QVERIFY(!tree->IsNodeSelected(BondOf(*fifth, 3)));
+    QVERIFY(BondOf(*fifth, 1)->IsSelected());
+    QVERIFY(atom->IsSelected());
+    tree->SelectNode(atom, true);
+    QVERIFY(!atom->IsSelected());
+    tree->ClearMoleculeSelection(fifth);
+    QVERIFY(!BondOf(*fifth, 1)->IsSelected());
+}
+
+// The reader is held inside record 2, as Open Babel is in a huge molecule: Cancel ends the loading at once.
+void tst_AppMolecules::firstMoleculeShownAndCancelDuringLoad()
+{
+    QTemporaryDir folder;
+    const QString path = WriteFile(folder, "cdk2.sdf", m_cdk2.join());
+    auto atFirstRecord = std::make_shared<QSemaphore>();
+    auto goOn = std::make_shared<QSemaphore>();
+    RecordHookGuard hook([atFirstRecord, goOn](int record) {
+        if (record != 1)
+            return;
+        atFirstRecord->release();
+        goOn->acquire();
+    });
+    QStringList problems;
+    const auto document = DocumentReader::Read(path, problems);
+    QVERIFY(document);
+    MoleculeWindow window(document);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    atFirstRecord->acquire();
+
+    // The first molecule is in the tree and current while the reader is still busy; this thread runs events.
+    QTRY_COMPARE(MoleculeCount(*document), 1);
+    QTRY_COMPARE(window.Tree()->CurrentMolecule(), MoleculeAt(*document, 0));
+    QVERIFY(window.LoadingProgress()->isVisible());
+    QVERIFY(window.LoadingProgress()->value() > 0);
+    QTest::mouseClick(window.CancelButton(), Qt::LeftButton);
+    QVERIFY(MoleculeLoader::AllFinished());
+    QVERIFY(!window.LoadingProgress()->isVisible());
+    QVERIFY2(window.LoadingProblems().contains("loading was cancelled after 1 molecules"),
+             qPrintable(window.LoadingProblems()));
+
+    goOn->release();
+    QCoreApplication::processEvents();
+    QCOMPARE(MoleculeCount(*document), 1);
+}
+
+void tst_AppMolecules::brokenRecordInTheMiddle()
+{
+    // The counts line (line 4) promises more atoms than the block holds.
+    QList<QByteArray> lines = m_cdk2[1].split('\n');
+    lines[3].replace(0, 3, "999");
+    const QByteArray broken = lines.join('\n');
+    QTemporaryDir folder;
+    const QString path = WriteFile(folder, "broken.sdf", m_cdk2[0] + broken + m_cdk2[2]);
+    QStringList problems;
+    const auto document = DocumentReader::Read(path, problems);
+    MoleculeWindow window(document);
+    window.show();
+    MoleculeLoader::WaitForAll();
+    QCOMPARE(MoleculeCount(*document), 2);
+    QCOMPARE(MoleculeAt(*document, 1)->GetLabel(), m_cdk2[2].left(m_cdk2[2].indexOf('\n')).trimmed().toStdString());
+    QVERIFY2(window.LoadingProblems().startsWith(QDir::toNativeSeparators(path) + ": record 2 could not be read ("),
+             qPrintable(window.LoadingProblems()));
+    QCOMPARE(window.LoadingProblems().count('\n'), 0);
+}
+
+// Open Babel takes minutes to read a molecule this size; the host's own part, from its records to the tree, stays
+// quick.
+void tst_AppMolecules::hugeMoleculeStaysUsable()
+{
+    constexpr int Atoms = 100000;
+    auto document = boost::make_shared<ChemDoc>(L"chain");
+    auto chain = std::make_unique<Molecule>("chain");
+    for (int i = 0; i < Atoms; ++i)
+        chain->AddAtomRecord("C", i * 1.5, (i % 2) * 0.8, 0.0, 0);
+    for (int i = 0; i + 1 < Atoms; ++i)
+        chain->AddBondRecord(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + 1), 1);
+    Molecule* molecule = document->GetTreeRoot()->AddChild(std::move(chain));
+    MoleculeWindow window(document);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(molecule->GetChildCount(), std::size_t(2 * Atoms - 1));
+    auto* last = static_cast<Bond*>(molecule->GetChild(2 * Atoms - 2));
+    QCOMPARE(last->GetLabel(), std::string("C99999-C100000"));
+    window.Tree()->SelectNode(last, false);
+    QVERIFY(last->IsSelected());
+    QVERIFY(window.Tree()->viewport()->rect().intersects(window.Tree()->visualRect(window.Tree()->IndexOf(last))));
+}
+
+QTEST_MAIN(tst_AppMolecules)
+#include "tst_app_molecules.moc"
