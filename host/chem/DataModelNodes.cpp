@@ -112,7 +112,7 @@ bool Molecule::MayHaveDescendantLabelled(const std::string& label) const
 long long Molecule::AtomRecordLabelled(const std::string& label) const
 {
     const std::string::size_type digits = label.find_first_of("0123456789");
-    if (digits == std::string::npos || digits == 0 || label.size() - digits > 10 || label[digits] == '0' ||
+    if (digits == std::string::npos || label.size() - digits > 10 || label[digits] == '0' ||
         label.find_first_not_of("0123456789", digits) != std::string::npos)
         return -1;
     const long long number = std::stoll(label.substr(digits));
