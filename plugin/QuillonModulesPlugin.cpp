@@ -1,33 +1,8 @@
 #include "plugin/QuillonModulesPlugin.h"
 
-#include "editors/BoundsTypePropEditor.h"
-#include "editors/CombinationsTypePropEditor.h"
-#include "editors/FeaturegroupTypePropEditor.h"
-#include "editors/PharmdbTypePropEditor.h"
-#include "editors/TotalFeaturesTypePropEditor.h"
-#include "features/CustomDictionaryURLTypePropEditor.h"
-#include "features/FeaturesTypePropEditor.h"
-#include "features/FeaturesnocountsTypePropEditor.h"
-#include "features/FingerprintFeaturesTypePropEditor.h"
-#include "model/SelectedQueryTypePropEditor.h"
-#include "model/SelectedTorsionTypePropEditor.h"
-#include "parameters/PropertyEditorFactory.h"
-#include "plugin/PropertyEditorCreator.h"
+#include "plugin/EditorRegistrations.h"
 #include "plugin/ResourceStrings.h"
-#include "query/QueryTypePropEditor.h"
-#include "query/QuerylistTypePropEditor.h"
 #include "transformers/TransformerRegistration.h"
-
-namespace {
-
-// Each creator is made right before its own registration, in the order of the list.
-template <class... Editors>
-void RegisterCreators()
-{
-    (PropertyEditorFactory::GetInstance().Register(new PropertyEditorCreator<Editors>), ...);
-}
-
-}
 
 QuillonModulesPlugin::QuillonModulesPlugin() = default;
 
@@ -41,20 +16,8 @@ const std::wstring& QuillonModulesPlugin::GetIdentifier() const
 
 void QuillonModulesPlugin::Start()
 {
-    RegisterCreators<QueryTypePropEditor,
-                     QuerylistTypePropEditor,
-                     FeaturesTypePropEditor,
-                     FeaturesnocountsTypePropEditor,
-                     FingerprintFeaturesTypePropEditor,
-                     BoundsTypePropEditor,
-                     CombinationsTypePropEditor,
-                     TotalFeaturesTypePropEditor,
-                     CustomDictionaryURLTypePropEditor,
-                     PharmdbTypePropEditor,
-                     SelectedQueryTypePropEditor,
-                     SelectedTorsionTypePropEditor,
-                     FeaturegroupTypePropEditor>();
-    Transformers::RegisterTransformers();
+    if (RegisterEditorCreators())
+        Transformers::RegisterTransformers();
 }
 
 void QuillonModulesPlugin::Stop()

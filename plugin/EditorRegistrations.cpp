@@ -1,0 +1,59 @@
+#include "plugin/EditorRegistrations.h"
+
+#include "editors/BoundsTypePropEditor.h"
+#include "editors/CombinationsTypePropEditor.h"
+#include "editors/FeaturegroupTypePropEditor.h"
+#include "editors/PharmdbTypePropEditor.h"
+#include "editors/TotalFeaturesTypePropEditor.h"
+#include "features/CustomDictionaryURLTypePropEditor.h"
+#include "features/FeaturesTypePropEditor.h"
+#include "features/FeaturesnocountsTypePropEditor.h"
+#include "features/FingerprintFeaturesTypePropEditor.h"
+#include "model/SelectedQueryTypePropEditor.h"
+#include "model/SelectedTorsionTypePropEditor.h"
+#include "parameters/PropertyEditorFactory.h"
+#include "plugin/PropertyEditorCreator.h"
+#include "query/QueryTypePropEditor.h"
+#include "query/QuerylistTypePropEditor.h"
+
+namespace {
+
+template <class Editor>
+PropertyEditorCreatorBase* MakeCreator()
+{
+    return new PropertyEditorCreator<Editor>;
+}
+
+}
+
+const std::vector<EditorRegistration>& EditorRegistrations()
+{
+    static const std::vector<EditorRegistration> registrations{
+        {"QueryTypePropEditor", MakeCreator<QueryTypePropEditor>},
+        {"QuerylistTypePropEditor", MakeCreator<QuerylistTypePropEditor>},
+        {"FeaturesTypePropEditor", MakeCreator<FeaturesTypePropEditor>},
+        {"FeaturesnocountsTypePropEditor", MakeCreator<FeaturesnocountsTypePropEditor>},
+        {"FingerprintFeaturesTypePropEditor", MakeCreator<FingerprintFeaturesTypePropEditor>},
+        {"BoundsTypePropEditor", MakeCreator<BoundsTypePropEditor>},
+        {"CombinationsTypePropEditor", MakeCreator<CombinationsTypePropEditor>},
+        {"TotalFeaturesTypePropEditor", MakeCreator<TotalFeaturesTypePropEditor>},
+        {"CustomDictionaryURLTypePropEditor", MakeCreator<CustomDictionaryURLTypePropEditor>},
+        {"PharmdbTypePropEditor", MakeCreator<PharmdbTypePropEditor>},
+        {"SelectedQueryTypePropEditor", MakeCreator<SelectedQueryTypePropEditor>},
+        {"SelectedTorsionTypePropEditor", MakeCreator<SelectedTorsionTypePropEditor>},
+        {"FeaturegroupTypePropEditor", MakeCreator<FeaturegroupTypePropEditor>},
+    };
+    return registrations;
+}
+
+bool RegisterEditorCreators()
+{
+    // The factory owns what it was given and cannot forget it, so a second round would only add duplicates.
+    static bool registered = false;
+    if (registered)
+        return false;
+    registered = true;
+    for (const EditorRegistration& registration : EditorRegistrations())
+        PropertyEditorFactory::GetInstance().Register(registration.makeCreator());
+    return true;
+}
