@@ -9,10 +9,11 @@
 #include "orra/IApplicationServices.h"
 #include "parameters/ParameterDialogUtilities.h"
 #include "plugin/PluginApplication.h"
+#include "plugin/ReportHostError.h"
 #include "plugin/ResourceStrings.h"
 #include "query/NormalizeQueryList.h"
 #include "query/QueryFileDialog.h"
-#include "plugin/ReportHostError.h"
+#include "support/RememberedState.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -39,9 +40,6 @@ const std::uint32_t CancelId = 0xD90034;
 const std::uint32_t HelpId = 0xD90036;
 const wchar_t* const FileDialogTitle = L"Choose Quillon query file(s)";
 const int QueryListMinimumWidth = 400;
-
-// Where the next "Add File Queries" dialog starts; separate from the query editor's remembered file.
-Path RememberedQueryDirectory;
 
 Path DirectoryOf(const Path& path)
 {
@@ -136,7 +134,8 @@ void QuerylistTypeDialog::OnAddFileButtonPressed()
     try {
         boost::shared_ptr<Orra::IWindowProvider> windows;
         GetApplication()->GetWindowProvider(windows);
-        FileDialog dialog = CreateQueryFileDialog(windows->GetMainWidget(), FileDialogTitle, RememberedQueryDirectory);
+        FileDialog dialog = CreateQueryFileDialog(windows->GetMainWidget(), FileDialogTitle,
+                                                  RememberedState::Instance().QueryDirectory());
         std::wstring text = m_queryList->toPlainText().toStdWString();
         bool first = true;
         for (const URI& file : RunQueryFileDialog(dialog)) {
@@ -144,7 +143,7 @@ void QuerylistTypeDialog::OnAddFileButtonPressed()
                 continue;
             const Path path = PathFromURI(file);
             if (first)
-                RememberedQueryDirectory = DirectoryOf(path);
+                RememberedState::Instance().SetQueryDirectory(DirectoryOf(path));
             first = false;
             text += Common::ToWString(path.AsString()) + L'\n';
         }
@@ -164,7 +163,7 @@ void QuerylistTypeDialog::FillQueryList(const std::wstring& value)
     if (resources->IsAvailable(URIFromPath(firstEntry, "file"))) {
         const Path directory = DirectoryOf(firstEntry);
         if (!directory.IsEmpty())
-            RememberedQueryDirectory = directory;
+            RememberedState::Instance().SetQueryDirectory(directory);
     }
     std::wstring lines = value;
     std::replace(lines.begin(), lines.end(), L',', L'\n');

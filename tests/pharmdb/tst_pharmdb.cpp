@@ -5,6 +5,7 @@
 #include "plugin/PluginApplication.h"
 #include "server/ProtocolRunner.h"
 #include "server/ServerSettings.h"
+#include "support/RememberedState.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -121,6 +122,7 @@ void tst_Pharmdb::init()
 {
     m_application.ClearRecords();
     m_runner.ClearActivity();
+    RememberedState::Instance().Reset();
 }
 
 void tst_Pharmdb::cleanup()

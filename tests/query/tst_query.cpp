@@ -15,6 +15,7 @@
 #include "query/QueryTypePropEditor.h"
 #include "query/QuerylistTypeDialog.h"
 #include "query/QuerylistTypePropEditor.h"
+#include "support/RememberedState.h"
 #include "widgets/FileDialog.h"
 
 #include <QComboBox>
@@ -110,10 +111,9 @@ private:
     QString DirectoryOf(const QString& path) const;
     void OpenWindows(const QStringList& names);
     void VerifyReported(const QString& message) const;
-    // Leaves path as the query editor's remembered file (a cancelled browse from that value).
-    void RememberQueryFile(const QString& path);
-    // Leaves the directory of path as the list dialog's remembered directory.
-    void RememberQueryDirectory(const QString& path);
+    static void RememberQueryFile(const QString& path);
+    // Remembers the directory of path as the list dialog's.
+    static void RememberQueryDirectory(const QString& path);
 
     Orra::RecordingApplication m_application;
     QTemporaryDir m_folder;
@@ -138,6 +138,7 @@ void tst_Query::init()
     m_application.ClearDocuments();
     m_application.ClearRecords();
     FileDialog::ResetAnswers();
+    RememberedState::Instance().Reset();
 }
 
 void tst_Query::cleanup()
@@ -185,18 +186,15 @@ void tst_Query::VerifyReported(const QString& message) const
 
 void tst_Query::RememberQueryFile(const QString& path)
 {
-    QueryTypePropEditor editor(ParameterType(L"QueryType"), path);
-    QWidget parent;
-    auto* combo = qobject_cast<QComboBox*>(editor.CreateEditor(&parent, nullptr, nullptr, QStyleOptionViewItem()));
-    Choose(combo, Browse);
-    FileDialog::AnswerCancelled();
-    editor.UpdateValue(combo);
-    FileDialog::ResetAnswers();
+    RememberedState::Instance().SetQueryFile(Path(path.toStdWString(), std::wstring()));
 }
 
 void tst_Query::RememberQueryDirectory(const QString& path)
 {
-    QuerylistTypeDialog dialog(nullptr, ParameterType(L"QuerylistType"), path, {});
+    Path directory;
+    Path fileName;
+    Path::SplitPath(Path(path.toStdWString(), std::wstring()), directory, fileName);
+    RememberedState::Instance().SetQueryDirectory(directory);
 }
 
 void tst_Query::choices_data()
