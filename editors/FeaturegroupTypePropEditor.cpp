@@ -9,12 +9,6 @@
 #include "parameters/ParameterData.h"
 #include "plugin/ResourceStrings.h"
 
-namespace {
-
-constexpr std::uint32_t QueryNotDefinedId = 0xD9001F;
-
-}
-
 FeaturegroupTypePropEditor::FeaturegroupTypePropEditor() = default;
 
 FeaturegroupTypePropEditor::FeaturegroupTypePropEditor(const ParameterType& type, const QVariant& value)
@@ -55,7 +49,7 @@ QStringList FeaturegroupTypePropEditor::BuildFeatureGroupList()
     QStringList groups;
     const std::vector<Vesk::ParameterData> supporterData = GetSupporterData();
     if (supporterData.size() != 1) {
-        SetErrorText(LoadResourceString(QueryNotDefinedId));
+        SetErrorText(LoadResourceString(ResourceId::QueryNotDefined));
         return groups;
     }
     const Vesk::ParameterData& record = supporterData.front();

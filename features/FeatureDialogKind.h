@@ -1,8 +1,9 @@
 #pragma once
 
+#include "support/ResourceId.h"
+
 #include <boost/any.hpp>
 
-#include <cstdint>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -16,7 +17,7 @@ struct FeatureDialogKind
     // initialValue and are edited with the table library's integer editor.
     struct Column
     {
-        std::uint32_t titleId;
+        ResourceId titleId;
         const std::type_info& dataType;
         boost::any initialValue;
     };
@@ -29,9 +30,9 @@ struct FeatureDialogKind
         std::vector<boost::any> cells;
     };
 
-    std::uint32_t helpTopicId;
-    std::uint32_t titleId;
-    const std::vector<std::uint32_t>& builtInNameIds;
+    ResourceId helpTopicId;
+    ResourceId titleId;
+    const std::vector<ResourceId>& builtInNameIds;
     bool (*keepsDictionaryName)(const std::string& name);
     std::vector<Column> columns;
     bool hasSelectAllButtons;

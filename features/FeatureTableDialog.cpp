@@ -18,16 +18,6 @@
 
 #include <boost/make_shared.hpp>
 
-namespace {
-
-const std::uint32_t OkTextId = 0xD90033;
-const std::uint32_t CancelTextId = 0xD90034;
-const std::uint32_t HelpTextId = 0xD90036;
-const std::uint32_t SelectAllTextId = 0xD90039;
-const std::uint32_t UnselectAllTextId = 0xD9003A;
-
-}
-
 FeatureTableDialog::FeatureTableDialog(const FeatureDialogKind& kind, QWidget* parent, const ParameterType& type,
                                        QString value, const std::vector<Vesk::ParameterData>& supporterData)
     : ParameterDialog(LoadResourceString(kind.helpTopicId), LoadResourceString(kind.titleId), parent, type, value,
@@ -195,13 +185,13 @@ void FeatureTableDialog::SetUpView()
 void FeatureTableDialog::SetUpWindow()
 {
     setWindowTitle(LoadResourceText(m_kind.titleId));
-    m_okButton = new QPushButton(LoadResourceText(OkTextId), this);
-    m_cancelButton = new QPushButton(LoadResourceText(CancelTextId), this);
-    m_helpButton = new QPushButton(LoadResourceText(HelpTextId), this);
+    m_okButton = new QPushButton(LoadResourceText(ResourceId::OkButton), this);
+    m_cancelButton = new QPushButton(LoadResourceText(ResourceId::CancelButton), this);
+    m_helpButton = new QPushButton(LoadResourceText(ResourceId::HelpButton), this);
     std::vector<QPushButton*> buttonOrder{m_okButton, m_cancelButton};
     if (m_kind.hasSelectAllButtons) {
-        m_selectAllButton = new QPushButton(LoadResourceText(SelectAllTextId), this);
-        m_unselectAllButton = new QPushButton(LoadResourceText(UnselectAllTextId), this);
+        m_selectAllButton = new QPushButton(LoadResourceText(ResourceId::SelectAllButton), this);
+        m_unselectAllButton = new QPushButton(LoadResourceText(ResourceId::UnselectAllButton), this);
         buttonOrder.push_back(m_selectAllButton);
         buttonOrder.push_back(m_unselectAllButton);
     }

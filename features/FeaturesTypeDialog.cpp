@@ -79,11 +79,13 @@ std::wstring EntryWithCounts(const InMemoryDataProvider& provider, int row)
 const FeatureDialogKind& CountedKind()
 {
     static const FeatureDialogKind kind{
-        0xD90013,
-        0xD90014,
+        ResourceId::FeaturesHelpTopic,
+        ResourceId::FeaturesTitle,
         CountedFeatureNameIds(),
         IsAnyFeatureName,
-        {{0xD90010, typeid(std::wstring), {}}, {0xD90011, typeid(int), 0}, {0xD90012, typeid(int), 5}},
+        {{ResourceId::FeaturesNameColumn, typeid(std::wstring), {}},
+         {ResourceId::FeaturesMinimumColumn, typeid(int), 0},
+         {ResourceId::FeaturesMaximumColumn, typeid(int), 5}},
         true,
         ReadEntryWithCounts,
         EntryWithCounts,

@@ -25,11 +25,11 @@ std::wstring NameEntry(const InMemoryDataProvider& provider, int row)
 const FeatureDialogKind& UncountedKind()
 {
     static const FeatureDialogKind kind{
-        0xD90018,
-        0xD90019,
+        ResourceId::NoCountsHelpTopic,
+        ResourceId::NoCountsTitle,
         CountedFeatureNameIds(),
         IsAnyFeatureName,
-        {{0xD90015, typeid(std::wstring), {}}},
+        {{ResourceId::NoCountsNameColumn, typeid(std::wstring), {}}},
         true,
         ReadNameEntry,
         NameEntry,

@@ -16,11 +16,11 @@ bool ReadWholeEntry(const std::wstring& text, FeatureDialogKind::Entry& entry)
 const FeatureDialogKind& FingerprintKind()
 {
     static const FeatureDialogKind kind{
-        0xD90013,
-        0xD90014,
+        ResourceId::FeaturesHelpTopic,
+        ResourceId::FeaturesTitle,
         FingerprintFeatureNameIds(),
         IsCustomFeatureName,
-        {{0xD90010, typeid(std::wstring), {}}},
+        {{ResourceId::FeaturesNameColumn, typeid(std::wstring), {}}},
         false,
         ReadWholeEntry,
         FeatureTableDialog::RowName,

@@ -10,7 +10,7 @@ QuillonModulesPlugin::~QuillonModulesPlugin() = default;
 
 const std::wstring& QuillonModulesPlugin::GetIdentifier() const
 {
-    static const std::wstring identifier = LoadResourceString(0xD90000);
+    static const std::wstring identifier = LoadResourceString(ResourceId::PluginIdentifier);
     return identifier;
 }
 

@@ -9,7 +9,6 @@
 
 namespace {
 
-const std::uint32_t QueryFileFilterId = 0xD90051;
 const int Accepted = 1;
 
 }
@@ -17,7 +16,7 @@ const int Accepted = 1;
 FileDialog CreateQueryFileDialog(QWidget* parent, const std::wstring& title, const Path& startDirectory)
 {
     std::vector<std::wstring> filters;
-    FormatHelper::AddCustomFilter(LoadResourceString(QueryFileFilterId), filters);
+    FormatHelper::AddCustomFilter(LoadResourceString(ResourceId::QueryFileFilter), filters);
     FileDialog dialog(parent, title, URIFromPath(startDirectory, "file"), filters);
     dialog.SetAcceptMode(FileDialog::AcceptOpen);
     dialog.SetFileMode(FileDialog::ExistingFiles);

@@ -27,17 +27,6 @@
 
 namespace {
 
-const std::uint32_t TitleId = 0xD90021;
-const std::uint32_t AddWindowQueryId = 0xD90022;
-const std::uint32_t AddFileId = 0xD90023;
-const std::uint32_t ClearId = 0xD90025;
-const std::uint32_t WindowGroupId = 0xD90026;
-const std::uint32_t FileGroupId = 0xD90028;
-const std::uint32_t ListGroupId = 0xD90029;
-const std::uint32_t HelpTopicId = 0xD9002A;
-const std::uint32_t OkId = 0xD90033;
-const std::uint32_t CancelId = 0xD90034;
-const std::uint32_t HelpId = 0xD90036;
 const wchar_t* const FileDialogTitle = L"Choose Quillon query file(s)";
 const int QueryListMinimumWidth = 400;
 
@@ -53,24 +42,24 @@ Path DirectoryOf(const Path& path)
 
 QuerylistTypeDialog::QuerylistTypeDialog(QWidget* parent, const ParameterType& type, QString value,
                                          const std::vector<Vesk::ParameterData>& supporterData)
-    : ParameterDialog(LoadResourceString(HelpTopicId), LoadResourceString(TitleId), parent, type, value,
+    : ParameterDialog(LoadResourceString(ResourceId::QuerylistHelpTopic), LoadResourceString(ResourceId::QuerylistTitle), parent, type, value,
                       supporterData)
 {
-    setWindowTitle(LoadResourceText(TitleId));
+    setWindowTitle(LoadResourceText(ResourceId::QuerylistTitle));
     m_queryChoice = new QComboBox(this);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     policy.setHeightForWidth(m_queryChoice->sizePolicy().hasHeightForWidth());
     m_queryChoice->setSizePolicy(policy);
-    m_addWindowQueryButton = new QPushButton(LoadResourceText(AddWindowQueryId), this);
-    m_addFileButton = new QPushButton(LoadResourceText(AddFileId), this);
+    m_addWindowQueryButton = new QPushButton(LoadResourceText(ResourceId::AddWindowQueryButton), this);
+    m_addFileButton = new QPushButton(LoadResourceText(ResourceId::AddFileQueriesButton), this);
     m_queryList = new QTextEdit(this);
     m_queryList->setMinimumWidth(QueryListMinimumWidth);
     m_queryList->setSizePolicy(policy);
     FillQueryList(value.toStdWString());
-    m_clearButton = new QPushButton(LoadResourceText(ClearId), this);
-    m_okButton = new QPushButton(LoadResourceText(OkId), this);
-    m_cancelButton = new QPushButton(LoadResourceText(CancelId), this);
-    m_helpButton = new QPushButton(LoadResourceText(HelpId), this);
+    m_clearButton = new QPushButton(LoadResourceText(ResourceId::ClearListButton), this);
+    m_okButton = new QPushButton(LoadResourceText(ResourceId::OkButton), this);
+    m_cancelButton = new QPushButton(LoadResourceText(ResourceId::CancelButton), this);
+    m_helpButton = new QPushButton(LoadResourceText(ResourceId::HelpButton), this);
     LayOut();
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setTabOrder(m_okButton, m_cancelButton);
@@ -115,7 +104,7 @@ void QuerylistTypeDialog::OnHelp()
 {
     boost::shared_ptr<Orra::IHelpService> help;
     GetApplication()->GetHelpService(help);
-    help->ShowTopic(LoadResourceString(HelpTopicId));
+    help->ShowTopic(LoadResourceString(ResourceId::QuerylistHelpTopic));
 }
 
 void QuerylistTypeDialog::OnAdd3DButtonPressed()
@@ -188,11 +177,11 @@ void QuerylistTypeDialog::LayOut()
     listGrid->addWidget(m_queryList, 0, 0);
     listGrid->addWidget(m_clearButton, 1, 0, Qt::AlignLeft);
 
-    auto* windowGroup = new QGroupBox(LoadResourceText(WindowGroupId));
+    auto* windowGroup = new QGroupBox(LoadResourceText(ResourceId::QueriesWindowGroup));
     windowGroup->setLayout(windowGrid);
-    auto* fileGroup = new QGroupBox(LoadResourceText(FileGroupId));
+    auto* fileGroup = new QGroupBox(LoadResourceText(ResourceId::QueriesFileGroup));
     fileGroup->setLayout(fileGrid);
-    auto* listGroup = new QGroupBox(LoadResourceText(ListGroupId));
+    auto* listGroup = new QGroupBox(LoadResourceText(ResourceId::QueryListGroup));
     listGroup->setLayout(listGrid);
 
     auto* mainLayout = new QBoxLayout(QBoxLayout::TopToBottom, this);

@@ -144,12 +144,14 @@ void tst_Plugin::resourceStrings()
 {
     QFETCH(uint, id);
     QFETCH(QString, text);
-    QCOMPARE(QString::fromStdWString(LoadResourceString(id)), text);
+    QCOMPARE(QString::fromStdWString(LoadResourceString(static_cast<ResourceId>(id))), text);
 }
 
 void tst_Plugin::messageTextsBreakOnce()
 {
-    for (std::uint32_t id : {0xD9001Au, 0xD9001Bu, 0xD9001Cu, 0xD9002Du, 0xD9002Eu, 0xD9002Fu}) {
+    for (ResourceId id : {ResourceId::QueryNoModelsMessage, ResourceId::QueryInvalidFileMessage,
+                          ResourceId::QueryInvalidDataMessage, ResourceId::QuerylistNoModelsMessage,
+                          ResourceId::QuerylistInvalidFileMessage, ResourceId::QuerylistInvalidDataMessage}) {
         const QString text = QString::fromStdWString(LoadResourceString(id));
         QCOMPARE(text.count(QLatin1Char('\n')), 1);
         QVERIFY(text.section(QLatin1Char('\n'), 0, 0).endsWith(QLatin1Char('.')));
