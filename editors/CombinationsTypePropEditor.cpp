@@ -16,16 +16,17 @@ QString CountText(double count)
     return QString::number(count, 'g', 15);
 }
 
-// a·(a−1)·…·b, multiplied from b upwards; a·b when a is below b. A zero argument counts as 1.
-long double FallingProduct(double a, double b)
+// a·(a−1)·…·b, multiplied from b upwards; a·b when a is below b. A zero argument counts as 1. Held in a double
+// throughout, so every platform rounds each step alike.
+double FallingProduct(double a, double b)
 {
     if (a == 0.0)
         a = 1.0;
     if (b == 0.0)
         b = 1.0;
     if (a < b)
-        return static_cast<long double>(a) * b;
-    long double product = b;
+        return a * b;
+    double product = b;
     for (double factor = b + 1.0; factor <= a; factor += 1.0)
         product *= factor;
     return product;
@@ -37,8 +38,8 @@ bool Combination(double n, double k, double& value)
     value = 0.0;
     if (n == 0.0 || k == 0.0)
         return true;
-    const double numerator = static_cast<double>(FallingProduct(n, n - k + 1.0));
-    const double denominator = static_cast<double>(FallingProduct(k, 1.0));
+    const double numerator = FallingProduct(n, n - k + 1.0);
+    const double denominator = FallingProduct(k, 1.0);
     const double quotient = numerator / denominator;
     // Written so that the NaN of two overflowed products fails as well.
     if (!(quotient <= std::numeric_limits<double>::max()))

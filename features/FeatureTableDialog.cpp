@@ -41,7 +41,10 @@ FeatureTableDialog::~FeatureTableDialog()
 
 bool FeatureTableDialog::LoadValue(std::wstring value)
 {
+    // The dialog is shown again after a cancelled edit; what was ticked then must not come back.
     const int rows = RowCount();
+    for (int row = 0; row < rows; ++row)
+        ResetRow(row);
     for (const std::wstring& text : SplitText(value, L',')) {
         FeatureDialogKind::Entry entry;
         if (!m_kind.readEntry(text, entry))
@@ -157,10 +160,15 @@ void FeatureTableDialog::SetUpTable()
     }
     for (int row = 0; row < rows; ++row) {
         m_provider->SetCellData(row, 0, m_featureNames[static_cast<std::size_t>(row)]);
-        for (int column = 1; column < columns; ++column)
-            m_provider->SetCellData(row, column, m_kind.columns[static_cast<std::size_t>(column)].initialValue);
-        m_provider->SetCellCheckState(row, 0, CheckState::NotSelected);
+        ResetRow(row);
     }
+}
+
+void FeatureTableDialog::ResetRow(int row)
+{
+    for (std::size_t column = 1; column < m_kind.columns.size(); ++column)
+        m_provider->SetCellData(row, static_cast<int>(column), m_kind.columns[column].initialValue);
+    m_provider->SetCellCheckState(row, 0, CheckState::NotSelected);
 }
 
 void FeatureTableDialog::SetUpView()

@@ -24,7 +24,8 @@ class FeatureTableDialog : public ParameterDialog
 public:
     ~FeatureTableDialog() override;
 
-    // Selects the rows named by the value text and sets their other cells. Nothing is cleared first.
+    // Shows exactly the value text: every row is unticked with its initial counts, then the rows it names are
+    // selected and their other cells set.
     bool LoadValue(std::wstring value) override;
     // The entries of the selected rows in table order, joined by ",".
     std::wstring BuildValue() const;
@@ -58,6 +59,7 @@ private:
     void SetUpView();
     void SetUpWindow();
     int RowCount() const;
+    void ResetRow(int row);
     void SelectRow(int row, const FeatureDialogKind::Entry& entry);
 
     const FeatureDialogKind& m_kind;

@@ -103,7 +103,7 @@ FeaturesTypeDialog::FeaturesTypeDialog(QWidget* parent, const ParameterType& typ
     connect(GetButton(CancelButton), &QPushButton::clicked, this, &FeaturesTypeDialog::OnCancel);
     connect(GetButton(SelectAllButton), &QPushButton::clicked, this, &FeaturesTypeDialog::OnSelectAll);
     connect(GetButton(UnselectAllButton), &QPushButton::clicked, this, &FeaturesTypeDialog::OnUnselectAll);
-    connect(GetButton(HelpButton), &QPushButton::clicked, this, &FeaturesTypeDialog::OnHelp);
+    ConnectGuarded(GetButton(HelpButton), &FeaturesTypeDialog::OnHelp);
 }
 
 FeaturesTypeDialog::~FeaturesTypeDialog() = default;

@@ -47,7 +47,7 @@ FeaturesnocountsTypeDialog::FeaturesnocountsTypeDialog(QWidget* parent, const Pa
     connect(GetButton(CancelButton), &QPushButton::clicked, this, &FeaturesnocountsTypeDialog::OnCancel);
     connect(GetButton(SelectAllButton), &QPushButton::clicked, this, &FeaturesnocountsTypeDialog::OnSelectAll);
     connect(GetButton(UnselectAllButton), &QPushButton::clicked, this, &FeaturesnocountsTypeDialog::OnUnselectAll);
-    connect(GetButton(HelpButton), &QPushButton::clicked, this, &FeaturesnocountsTypeDialog::OnHelp);
+    ConnectGuarded(GetButton(HelpButton), &FeaturesnocountsTypeDialog::OnHelp);
 }
 
 FeaturesnocountsTypeDialog::~FeaturesnocountsTypeDialog() = default;

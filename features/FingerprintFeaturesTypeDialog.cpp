@@ -37,7 +37,7 @@ FingerprintFeaturesTypeDialog::FingerprintFeaturesTypeDialog(QWidget* parent, co
 {
     connect(GetButton(OkButton), &QPushButton::clicked, this, &FingerprintFeaturesTypeDialog::OnOK);
     connect(GetButton(CancelButton), &QPushButton::clicked, this, &FingerprintFeaturesTypeDialog::OnCancel);
-    connect(GetButton(HelpButton), &QPushButton::clicked, this, &FingerprintFeaturesTypeDialog::OnHelp);
+    ConnectGuarded(GetButton(HelpButton), &FingerprintFeaturesTypeDialog::OnHelp);
 }
 
 FingerprintFeaturesTypeDialog::~FingerprintFeaturesTypeDialog() = default;

@@ -68,9 +68,9 @@ QuerylistTypeDialog::QuerylistTypeDialog(QWidget* parent, const ParameterType& t
     connect(m_clearButton, &QPushButton::clicked, this, &QuerylistTypeDialog::OnClear);
     connect(m_okButton, &QPushButton::clicked, this, &QuerylistTypeDialog::OnOK);
     connect(m_cancelButton, &QPushButton::clicked, this, &QuerylistTypeDialog::OnCancel);
-    connect(m_helpButton, &QPushButton::clicked, this, &QuerylistTypeDialog::OnHelp);
-    connect(m_addWindowQueryButton, &QPushButton::clicked, this, &QuerylistTypeDialog::OnAdd3DButtonPressed);
-    connect(m_addFileButton, &QPushButton::clicked, this, &QuerylistTypeDialog::OnAddFileButtonPressed);
+    ConnectGuarded(m_helpButton, &QuerylistTypeDialog::OnHelp);
+    ConnectGuarded(m_addWindowQueryButton, &QuerylistTypeDialog::OnAdd3DButtonPressed);
+    ConnectGuarded(m_addFileButton, &QuerylistTypeDialog::OnAddFileButtonPressed);
 }
 
 QuerylistTypeDialog::~QuerylistTypeDialog() = default;

@@ -64,13 +64,14 @@ Common::Exception ParseError(const Path& file, long long lineNumber)
                                  .str());
 }
 
-// The function names the file defines, in order; none for a missing file.
+// The function names the file defines, in order; none for a missing file or a directory in its place.
 std::vector<std::string> ReadFunctionNames(const Path& file)
 {
     std::error_code error;
     const std::filesystem::path filePath = std::filesystem::u8path(file.AsString());
     const std::filesystem::file_status status = std::filesystem::status(filePath, error);
-    if (status.type() == std::filesystem::file_type::not_found)
+    if (status.type() == std::filesystem::file_type::not_found
+        || status.type() == std::filesystem::file_type::directory)
         return {};
     if (error || !std::filesystem::is_regular_file(status))
         throw ReadError(file);

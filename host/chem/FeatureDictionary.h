@@ -20,9 +20,9 @@ public:
     ~FeatureDictionary();
 
     // Reads directory/fileName. With replace true the definitions of earlier scans are dropped first; with false
-    // the file's definitions follow them. A missing file defines nothing. Throws Common::Exception naming the
-    // file, and the line for a malformed one, when the file cannot be read or parsed; the dictionary is then
-    // unchanged.
+    // the file's definitions follow them. A missing file, or a directory in its place, defines nothing. Throws
+    // Common::Exception naming the file, and the line for a malformed one, when the file cannot be read or parsed;
+    // the dictionary is then unchanged.
     void Scan(const Path& directory, const std::wstring& fileName, bool replace);
 
     // Appends the names of the defined functions to names, in the order of their definition.

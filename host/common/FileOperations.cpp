@@ -9,7 +9,10 @@ namespace FileOperations {
 
 bool Exists(const Path& path)
 {
-    return !path.IsEmpty() && QFileInfo::exists(QString::fromStdWString(path.AsWString()));
+    if (path.IsEmpty())
+        return false;
+    const QFileInfo info(QString::fromStdWString(path.AsWString()));
+    return info.exists() && !info.isDir();
 }
 
 }

@@ -1,5 +1,7 @@
 #include "parameters/ParameterDialog.h"
 
+#include "common/Exception.h"
+
 ParameterDialog::ParameterDialog(const std::wstring& helpTopic, const std::wstring& title, QWidget* parent,
                                  const ParameterType& type, QString value,
                                  const std::vector<Vesk::ParameterData>& supporterData)
@@ -8,6 +10,10 @@ ParameterDialog::ParameterDialog(const std::wstring& helpTopic, const std::wstri
     , m_type(type)
     , m_supporterData(supporterData)
 {
+    // A widget announces its destruction before it deletes its children; leaving it then keeps the holder of the
+    // dialog its only owner.
+    if (parent)
+        connect(parent, &QObject::destroyed, this, &ParameterDialog::ReleaseFromParent);
 }
 
 ParameterDialog::~ParameterDialog() = default;
@@ -41,7 +47,26 @@ void ParameterDialog::setVisible(bool visible)
 {
     if (visible && !isVisible()) {
         m_cancelled = false;
-        LoadValue(m_value.toStdWString());
+        if (!RunGuarded([this] { LoadValue(m_value.toStdWString()); }))
+            return;
     }
     CommonDialog::setVisible(visible);
+}
+
+bool ParameterDialog::RunGuarded(const std::function<void()>& operation)
+{
+    try {
+        operation();
+        return true;
+    } catch (const Common::Exception& failure) {
+        emit failed(QString::fromStdWString(failure.GetMessageText()));
+    } catch (const std::exception& failure) {
+        emit failed(QString::fromUtf8(failure.what()));
+    }
+    return false;
+}
+
+void ParameterDialog::ReleaseFromParent()
+{
+    setParent(nullptr, windowFlags());
 }

@@ -38,8 +38,10 @@ void ParameterDialogEditLine::SetDialog(boost::shared_ptr<ParameterDialog> dialo
     if (m_dialog)
         disconnect(m_dialog.get(), nullptr, this, nullptr);
     m_dialog = dialog;
-    if (m_dialog)
-        connect(m_dialog.get(), &QDialog::finished, this, &ParameterDialogEditLine::TakeDialogValue);
+    if (!m_dialog)
+        return;
+    connect(m_dialog.get(), &QDialog::finished, this, &ParameterDialogEditLine::TakeDialogValue);
+    connect(m_dialog.get(), &ParameterDialog::failed, this, &ParameterDialogEditLine::failed);
 }
 
 boost::shared_ptr<ParameterDialog> ParameterDialogEditLine::GetDialog() const
@@ -72,8 +74,10 @@ void ParameterDialogEditLine::OpenDialog()
 {
     if (!m_dialog)
         return;
-    m_dialog->SetValue(GetText());
-    m_dialog->open();
+    m_dialog->RunGuarded([this] {
+        m_dialog->SetValue(GetText());
+        m_dialog->open();
+    });
 }
 
 void ParameterDialogEditLine::TakeDialogValue()

@@ -13,7 +13,8 @@ class QToolButton;
 
 // The cell widget of a dialog-backed editor: a line showing the value text and a "..." button that opens the
 // attached dialog. When the dialog closes without being cancelled, its value text becomes the line's text and
-// valueCommitted is emitted.
+// valueCommitted is emitted. A dialog that fails to open or to carry out a button's work is reported through
+// failed; the line keeps its text.
 class ORRAHOST_EXPORT ParameterDialogEditLine : public QWidget
 {
     Q_OBJECT
@@ -38,6 +39,7 @@ public slots:
 
 signals:
     void valueCommitted(const QString& value);
+    void failed(const QString& message);
 
 private slots:
     void TakeDialogValue();

@@ -20,7 +20,8 @@ void ThrowUnknownJob(const std::wstring& jobId)
 }
 
 ProtocolRunner::ProtocolRunner()
-    : m_gate(std::make_shared<WorkerGate>())
+    : m_workerSignal(std::make_shared<WorkerSignal>())
+    , m_gate(std::make_shared<WorkerGate>())
 {
 }
 
@@ -130,8 +131,11 @@ void ProtocolRunner::ResumeWorkers()
 
 bool ProtocolRunner::WaitForIdle(int timeoutMilliseconds)
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    return m_workerDone.wait_for(lock, std::chrono::milliseconds(timeoutMilliseconds), [this] { return IsIdle(); });
+    std::unique_lock<std::mutex> lock(m_workerSignal->mutex);
+    return m_workerSignal->done.wait_for(lock, std::chrono::milliseconds(timeoutMilliseconds), [this] {
+        const std::lock_guard<std::mutex> jobsLock(m_mutex);
+        return IsIdle();
+    });
 }
 
 std::shared_ptr<RunnerJob> ProtocolRunner::CreateJob(const std::wstring& protocolName)
@@ -141,13 +145,28 @@ std::shared_ptr<RunnerJob> ProtocolRunner::CreateJob(const std::wstring& protoco
     if (script != m_scripts.end()) {
         if (script->second.failAt == ProtocolScript::AtLaunch)
             script->second.Fail();
-        return std::make_shared<ScriptedJob>(script->second);
+        if (!script->second.work)
+            return std::make_shared<ScriptedJob>(script->second);
+        std::function<JobOutcome()> work = script->second.work;
+        lock.unlock();
+        return CreateWorkerJob(std::move(work));
     }
     if (protocolName != PharmacophoreDatabaseList::ProtocolName)
         throw Common::Exception(L"The server knows no protocol \"" + protocolName + L"\".");
     const PharmacophoreDatabaseList protocol(m_databaseFolder);
     lock.unlock();
-    return std::make_shared<WorkerJob>([protocol] { return protocol.Run(); }, m_gate, [this] { OnWorkerDone(); });
+    return CreateWorkerJob([protocol] { return protocol.Run(); });
+}
+
+std::shared_ptr<RunnerJob> ProtocolRunner::CreateWorkerJob(std::function<JobOutcome()> work) const
+{
+    return std::make_shared<WorkerJob>(std::move(work), m_gate, [signal = m_workerSignal] {
+        // Taking the lock keeps the notification from falling between WaitForIdle's check and its wait.
+        {
+            const std::lock_guard<std::mutex> lock(signal->mutex);
+        }
+        signal->done.notify_all();
+    });
 }
 
 std::shared_ptr<RunnerJob> ProtocolRunner::FindJob(const std::wstring& jobId, int Activity::*counter)
@@ -180,15 +199,6 @@ bool ProtocolRunner::IsIdle() const
             return false;
     }
     return true;
-}
-
-void ProtocolRunner::OnWorkerDone()
-{
-    // Taking the lock keeps the notification from falling between WaitForIdle's check and its wait.
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-    }
-    m_workerDone.notify_all();
 }
 
 }

@@ -5,6 +5,7 @@
 #include "server/ProtocolScript.h"
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -38,7 +39,7 @@ public:
     };
 
     ProtocolRunner();
-    // Discards every job still held, waiting for their worker threads.
+    // Discards every job still held; work already running finishes on its own.
     ~ProtocolRunner();
     ProtocolRunner(const ProtocolRunner&) = delete;
     ProtocolRunner& operator=(const ProtocolRunner&) = delete;
@@ -72,7 +73,8 @@ public:
     // While paused, worker jobs stay queued before they start, as on a server that holds its queue.
     void PauseWorkers();
     void ResumeWorkers();
-    // Blocks until no job has work going on in the background, at most timeoutMilliseconds; true when none has.
+    // Blocks until no held job has work going on in the background, at most timeoutMilliseconds; true when none
+    // has.
     bool WaitForIdle(int timeoutMilliseconds);
 
 private:
@@ -82,15 +84,23 @@ private:
         std::shared_ptr<RunnerJob> job;
     };
 
+    // Tells WaitForIdle that a worker ended. Workers share it: one released while its work runs may end after the
+    // runner is gone.
+    struct WorkerSignal
+    {
+        std::mutex mutex;
+        std::condition_variable done;
+    };
+
     std::shared_ptr<RunnerJob> CreateJob(const std::wstring& protocolName);
     std::shared_ptr<RunnerJob> FindJob(const std::wstring& jobId, int Activity::*counter);
     // Null when no such job is held. The caller destroys the job, outside the lock that finishing workers take.
     std::shared_ptr<RunnerJob> RemoveJob(const std::wstring& jobId, bool countAsRelease);
     bool IsIdle() const;
-    void OnWorkerDone();
+    std::shared_ptr<RunnerJob> CreateWorkerJob(std::function<JobOutcome()> work) const;
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_workerDone;
+    std::shared_ptr<WorkerSignal> m_workerSignal;
     std::shared_ptr<WorkerGate> m_gate;
     std::wstring m_databaseFolder;
     std::map<std::wstring, ProtocolScript> m_scripts;

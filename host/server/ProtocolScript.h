@@ -4,6 +4,7 @@
 #include "server/JobTypes.h"
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ struct ProtocolScript
     std::wstring failureMessage;
     // When set, the failing step throws this exception instead, so that failures of other types can be tried.
     std::exception_ptr failure;
+    // When set, the job runs this on a worker thread as the built-in protocols do (statuses and results are then
+    // not used): queued, running while it runs, then as its outcome says. Work that waits on the test stands for a
+    // protocol that does not finish.
+    std::function<JobOutcome()> work;
 
     [[noreturn]] void Fail() const
     {

@@ -2,25 +2,22 @@
 
 #include "server/RunnerJob.h"
 
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace Vesk {
 
 class WorkerGate;
 
 // A job whose work runs on a thread of its own: queued until the gate lets it start, running while the work
-// runs, then finished or failed as the work's outcome says. Destroying the job joins the thread; a job that has
-// not started yet never starts.
+// runs, then finished or failed as the work's outcome says. Destroying the job returns at once: a job that has not
+// started yet never starts, and work already running finishes on its own thread, which keeps what it uses alive.
 class WorkerJob : public RunnerJob
 {
 public:
     using Work = std::function<JobOutcome()>;
 
-    // onDone is called on the worker thread once the job is no longer busy.
+    // onDone is called on the worker thread once the job is no longer busy; it may be called after the job is gone.
     WorkerJob(Work work, std::shared_ptr<WorkerGate> gate, std::function<void()> onDone);
     ~WorkerJob() override;
 
@@ -29,18 +26,12 @@ public:
     bool IsBusy() const override;
 
 private:
-    void Run();
-    JobOutcome RunWork();
-    void SetStatus(int status);
+    struct State;
 
-    Work m_work;
-    std::shared_ptr<WorkerGate> m_gate;
-    std::function<void()> m_onDone;
-    mutable std::mutex m_mutex;
-    JobOutcome m_state;
-    std::atomic_bool m_cancelled{false};
-    std::atomic_bool m_busy{true};
-    std::thread m_thread;
+    static void Run(const std::shared_ptr<State>& state);
+    static JobOutcome RunWork(const Work& work);
+
+    std::shared_ptr<State> m_state;
 };
 
 }

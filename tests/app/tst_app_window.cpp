@@ -16,6 +16,7 @@
 #include "chem/QueryOp.h"
 #include "chem/TreeIterator.h"
 #include "chem/TreeRoot.h"
+#include "common/Exception.h"
 #include "common/Path.h"
 #include "common/SleepRecorder.h"
 #include "common/URI.h"
@@ -43,6 +44,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -56,6 +58,46 @@ QMessageBox* VisibleMessageBox()
     }
     return nullptr;
 }
+
+// orra-host's application with services that can be made to fail, as on a broken installation.
+class FailingHostApplication : public HostApplication
+{
+public:
+    using HostApplication::HostApplication;
+
+    void Fail(const QStringList& services) { m_failing = services; }
+    static QString FailureText(const QString& service) { return "The " + service + " service is not available."; }
+
+    void GetWindowProvider(boost::shared_ptr<Orra::IWindowProvider>& provider) override
+    {
+        Check("window");
+        HostApplication::GetWindowProvider(provider);
+    }
+    void GetMessageService(boost::shared_ptr<Orra::IMessageService>& service) override
+    {
+        Check("message");
+        HostApplication::GetMessageService(service);
+    }
+    std::vector<boost::shared_ptr<ChemDoc>> GetWindowDocuments() override
+    {
+        Check("documents");
+        return HostApplication::GetWindowDocuments();
+    }
+    void GetHelpService(boost::shared_ptr<Orra::IHelpService>& service) override
+    {
+        Check("help");
+        HostApplication::GetHelpService(service);
+    }
+
+private:
+    void Check(const QString& service) const
+    {
+        if (m_failing.contains(service))
+            throw Common::Exception(FailureText(service).toStdWString());
+    }
+
+    QStringList m_failing;
+};
 
 Bond* FindBond(ChemDoc& document, const std::string& label)
 {
@@ -173,6 +215,8 @@ private slots:
     void selectedFeaturesComeFromTheQueryWindow();
     void selectedBondsBecomeFixedTorsions();
     void selectedLigandBondsBecomeFixedTorsions();
+    void dialogFailuresShownOnTheRow_data();
+    void dialogFailuresShownOnTheRow();
 
 private:
     QModelIndex ValueIndex(const QString& name) const;
@@ -185,14 +229,14 @@ private:
 
     // The database list editor polls the embedded server; each wait lets its worker finish instead of sleeping.
     Common::SleepRecorder m_sleeps{[](unsigned long) { Vesk::ProtocolRunner::Instance().WaitForIdle(10000); }};
-    std::unique_ptr<HostApplication> m_application;
+    std::unique_ptr<FailingHostApplication> m_application;
     std::unique_ptr<PluginLoader> m_plugin;
     std::unique_ptr<MainWindow> m_window;
 };
 
 void tst_AppWindow::initTestCase()
 {
-    m_application = std::make_unique<HostApplication>(QStringLiteral(ORRA_HELP_FOLDER));
+    m_application = std::make_unique<FailingHostApplication>(QStringLiteral(ORRA_HELP_FOLDER));
     m_plugin = std::make_unique<PluginLoader>();
     QVERIFY2(m_plugin->Load(QStringLiteral(PLUGIN_PATH), *m_application), qPrintable(m_plugin->ErrorText()));
 }
@@ -208,6 +252,7 @@ void tst_AppWindow::init()
 
 void tst_AppWindow::cleanup()
 {
+    m_application->Fail({});
     while (QMessageBox* box = VisibleMessageBox())
         box->close();
     m_window.reset();
@@ -721,6 +766,66 @@ void tst_AppWindow::selectedLigandBondsBecomeFixedTorsions()
     QCOMPARE(ItemTexts(*choice), QStringList({"4-5"}));
     QTest::keyClick(choice, Qt::Key_Down);
     QTRY_COMPARE(StoredValue("Fixed ligand torsions"), QStringLiteral("4-5"));
+}
+
+// Plug-in code run from a dialog's buttons or while it opens lets host failures pass; the host shows each once on
+// the row, and the cell, its value and the application carry on.
+void tst_AppWindow::dialogFailuresShownOnTheRow_data()
+{
+    QTest::addColumn<QString>("parameter");
+    QTest::addColumn<QStringList>("failing");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("query list cannot list the window queries")
+        << "Query list" << QStringList{"documents"} << QString() << "documents";
+    QTest::newRow("query list help") << "Query list" << QStringList{"help"} << "&Help" << "help";
+    QTest::newRow("add file queries, and the report of its failure, fail")
+        << "Query list" << QStringList{"window", "message"} << "Add File Queries" << "message";
+    QTest::newRow("features help") << "Required features" << QStringList{"help"} << "&Help" << "help";
+    QTest::newRow("features without counts help") << "Excluded features" << QStringList{"help"} << "&Help" << "help";
+    QTest::newRow("fingerprint features help") << "Fingerprint features" << QStringList{"help"} << "&Help" << "help";
+}
+
+void tst_AppWindow::dialogFailuresShownOnTheRow()
+{
+    QFETCH(QString, parameter);
+    QFETCH(QStringList, failing);
+    QFETCH(QString, button);
+    QFETCH(QString, shown);
+    const QString value = StoredValue(parameter);
+    const int row = ValueIndex(parameter).row();
+    ParameterDialog* dialog = nullptr;
+    if (button.isEmpty()) {
+        m_application->Fail(failing);
+        auto* line = qobject_cast<ParameterDialogEditLine*>(OpenCell(parameter));
+        QVERIFY(line);
+        QTest::mouseClick(line->Button(), Qt::LeftButton);
+        QVERIFY(!line->GetDialog()->isVisible());
+    } else {
+        dialog = OpenDialog(parameter);
+        QVERIFY(dialog);
+        m_application->Fail(failing);
+        QTest::mouseClick(Button(dialog, button), Qt::LeftButton);
+        QVERIFY(dialog->isVisible());
+    }
+
+    QCOMPARE(QString::fromStdWString(m_window->Model().GetErrorText(row)), FailingHostApplication::FailureText(shown));
+    QVERIFY(!VisibleMessageBox());
+    auto* line = qobject_cast<ParameterDialogEditLine*>(m_window->Grid()->indexWidget(ValueIndex(parameter)));
+    QVERIFY(line);
+    QCOMPARE(line->GetText(), value);
+    QCOMPARE(StoredValue(parameter), value);
+
+    // The application goes on: the dialog still works once the host does.
+    m_application->Fail({});
+    if (!dialog) {
+        QTest::mouseClick(line->Button(), Qt::LeftButton);
+        dialog = line->GetDialog().get();
+        QTRY_VERIFY(dialog->isVisible());
+    }
+    QTest::mouseClick(Button(dialog, "&OK"), Qt::LeftButton);
+    QTRY_VERIFY(!m_window->Grid()->indexWidget(ValueIndex(parameter)));
+    QCOMPARE(StoredValue(parameter), value);
 }
 
 QTEST_MAIN(tst_AppWindow)

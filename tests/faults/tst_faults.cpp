@@ -2,34 +2,43 @@
 #include "QueryDocumentBuilder.h"
 
 #include "app/protocol/ParameterEditing.h"
+#include "app/shell/HostApplication.h"
 #include "app/protocol/ProtocolModel.h"
 #include "chem/MoleculeDataObject.h"
 #include "common/Exception.h"
+#include "common/FileOperations.h"
 #include "common/Path.h"
 #include "common/SleepRecorder.h"
 #include "orra/RecordingApplication.h"
 #include "parameters/Parameter.h"
 #include "parameters/ParameterData.h"
 #include "parameters/ParameterDialog.h"
+#include "parameters/ParameterDialogEditLine.h"
 #include "parameters/PropertyEditorBase.h"
 #include "parameters/PropertyEditorFactory.h"
 #include "plugin/PluginApplication.h"
 #include "plugin/QuillonModulesPlugin.h"
 #include "query/QueryTypePropEditor.h"
 #include "query/QuerylistTypeDialog.h"
+#include "server/BrevantClient.h"
 #include "server/ProtocolRunner.h"
+#include "server/ServerSettings.h"
 #include "widgets/FileDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
+#include <QPointer>
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QThread>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <stdexcept>
 
@@ -172,6 +181,12 @@ private slots:
     void uninitialisedPluginReachesTheHost_data();
     void uninitialisedPluginReachesTheHost();
     void longDependencyChainIsPreparedSupportersFirst();
+    void dialogHasOneOwner_data();
+    void dialogHasOneOwner();
+    void folderIsNoFile_data();
+    void folderIsNoFile();
+    void releasingAStuckJobReturnsAtOnce_data();
+    void releasingAStuckJobReturnsAtOnce();
 
 private:
     void VerifyReportedOnce(const QString& text) const;
@@ -197,6 +212,7 @@ void tst_Faults::init()
 {
     if (QFileInfo(DictionaryPath()).isDir())
         QVERIFY(QDir(DictionaryPath()).removeRecursively());
+    QFile::remove(DictionaryPath());
     QFile dictionary(DictionaryPath());
     QVERIFY(dictionary.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QVERIFY(dictionary.write("FUNCTION CUSTOM_X\n") > 0);
@@ -333,6 +349,7 @@ void tst_Faults::featureEditorsOfferNoWidget_data()
         }
         QTest::newRow(qPrintable(type + ", malformed dictionary"))
             << type << "malformed dictionary" << "line 2:" << int(HostFailure);
+        // A link to itself cannot be opened; a folder in the file's place would count as a missing file.
         QTest::newRow(qPrintable(type + ", unreadable dictionary"))
             << type << "unreadable dictionary" << "Cannot read" << int(HostFailure);
     }
@@ -350,7 +367,7 @@ void tst_Faults::featureEditorsOfferNoWidget()
         QVERIFY(dictionary.write("FUNCTION CUSTOM_X\nFUNCTION CUSTOM X\n") > 0);
     } else if (fault == "unreadable dictionary") {
         QVERIFY(QFile::remove(DictionaryPath()));
-        QVERIFY(QDir().mkpath(DictionaryPath()));
+        QVERIFY(QFile::link(DictionaryPath(), DictionaryPath()));
     } else {
         m_application.SetFault(fault.toStdString(), Always(raised));
     }
@@ -687,6 +704,189 @@ void tst_Faults::longDependencyChainIsPreparedSupportersFirst()
     QCOMPARE(QString::fromStdWString(model.GetParameter(links).GetValue()), QStringLiteral("3"));
     for (int row = 0; row < links; ++row)
         QCOMPARE(QString::fromStdWString(model.GetParameter(row).GetValue()), DictionaryPath());
+}
+
+// Whatever parent a dialog is built with, the shared pointer is its one owner: a parent destroyed first lets go
+// of it, and dropping the pointer first deletes it and leaves the parent alone.
+void tst_Faults::dialogHasOneOwner_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("parentFirst");
+    for (const QString type : {"QuerylistType", "FeaturesType", "FeaturesnocountsType", "FingerprintfeaturesType"}) {
+        QTest::newRow(qPrintable(type + ", parent destroyed first")) << type << true;
+        QTest::newRow(qPrintable(type + ", pointer dropped first")) << type << false;
+    }
+}
+
+void tst_Faults::dialogHasOneOwner()
+{
+    QFETCH(QString, type);
+    QFETCH(bool, parentFirst);
+    const std::unique_ptr<PropertyEditorBase> editor = MakeEditor(type, QString());
+    auto grid = std::make_unique<QWidget>();
+    boost::shared_ptr<ParameterDialog> dialog =
+        editor->CreateParameterDialog(&m_application, grid.get(), ParameterType(type.toStdWString()), QString(), {},
+                                      L"", L"");
+    QVERIFY(dialog);
+    QCOMPARE(dialog->parentWidget(), grid.get());
+    const QPointer<ParameterDialog> alive(dialog.get());
+
+    if (parentFirst) {
+        grid.reset();
+        QVERIFY(alive);
+        QVERIFY(!dialog->parent());
+        QCOMPARE(dialog->windowType(), Qt::Dialog);
+        dialog.reset();
+    } else {
+        dialog.reset();
+        QVERIFY(grid->findChildren<QDialog*>().isEmpty());
+        grid.reset();
+    }
+    QVERIFY(!alive);
+}
+
+// A folder is no usable file, wherever the plug-in asks: it is answered as a missing file. Each row first shows a
+// real file being taken, then the folder being refused.
+void tst_Faults::folderIsNoFile_data()
+{
+    QTest::addColumn<QString>("place");
+    for (const QString place : {"file operations", "availability", "orra-host availability", "feature dictionary",
+                                "query value", "remembered query file", "remembered query directory"})
+        QTest::newRow(qPrintable(place)) << place;
+}
+
+void tst_Faults::folderIsNoFile()
+{
+    QFETCH(QString, place);
+    QTemporaryDir folder;
+    const QString file = folder.filePath("a.chm");
+    QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+    // Below a folder of its own, so that taking it for a file would also move the remembered folder.
+    const QString directory = folder.filePath("sub/b.chm");
+    QVERIFY(QDir().mkpath(directory));
+    const auto asPath = [](const QString& text) { return Path(text.toStdWString(), std::wstring()); };
+
+    if (place == "file operations") {
+        QVERIFY(FileOperations::Exists(asPath(file)));
+        QVERIFY(!FileOperations::Exists(asPath(directory)));
+    } else if (place.endsWith("availability")) {
+        HostApplication host(folder.path());
+        Orra::IApplication& application = place == "availability" ? static_cast<Orra::IApplication&>(m_application) : host;
+        boost::shared_ptr<Orra::IResourceService> resources;
+        application.GetResourceService(resources);
+        QVERIFY(resources->IsAvailable(FileURI(file)));
+        QVERIFY(!resources->IsAvailable(FileURI(directory)));
+    } else if (place == "feature dictionary") {
+        std::wstring value;
+        std::wstring secondText;
+        QVERIFY(MakeEditor("CustomdictionaryOfFeaturesType", QString())->GetDefaultValue(value, secondText));
+        QCOMPARE(QString::fromStdWString(value), DictionaryPath());
+        QVERIFY(QFile::remove(DictionaryPath()));
+        QVERIFY(QDir().mkpath(DictionaryPath()));
+        QVERIFY(MakeEditor("CustomdictionaryOfFeaturesType", QString())->GetDefaultValue(value, secondText));
+        QCOMPARE(QString::fromStdWString(value), QString());
+        for (const QString type : {"FeaturesType", "FeaturesnocountsType", "FingerprintfeaturesType"}) {
+            QWidget grid;
+            const std::unique_ptr<PropertyEditorBase> editor = MakeEditor(type, QStringLiteral("HB_DONOR"));
+            QVERIFY2(qobject_cast<ParameterDialogEditLine*>(
+                         editor->CreateEditor(&grid, nullptr, nullptr, QStyleOptionViewItem())),
+                     qPrintable(type));
+        }
+        QVERIFY(m_application.Messages().empty());
+    } else if (place == "query value") {
+        QueryTypePropEditor editor(ParameterType(L"QueryType"), QVariant(file + ',' + directory));
+        QWidget grid;
+        QWidget* cell = editor.CreateEditor(&grid, nullptr, nullptr, QStyleOptionViewItem());
+        const QStringList rows = RowTexts(cell);
+        QCOMPARE(editor.GetItems().at(rows.indexOf(file)), QStringLiteral("THISISAFILE"));
+        QCOMPARE(editor.GetItems().at(rows.indexOf(directory)), QString());
+    } else if (place == "remembered query file") {
+        // "Browse..." remembers the value's file; the dialog then opens where it lies, with it preselected.
+        const auto browse = [](const QString& value) {
+            QueryTypePropEditor editor(ParameterType(L"QueryType"), QVariant(value));
+            QWidget grid;
+            auto* combo = qobject_cast<QComboBox*>(editor.CreateEditor(&grid, nullptr, nullptr, QStyleOptionViewItem()));
+            combo->setCurrentIndex(combo->findText(Browse));
+            FileDialog::AnswerCancelled();
+            editor.UpdateValue(combo);
+            return FileDialog::AnsweredSetups().back();
+        };
+        const FileDialog::Setup fromFile = browse(file);
+        QVERIFY(fromFile.start == FileURI(folder.path()));
+        QCOMPARE(QString::fromStdWString(fromFile.fileName), QStringLiteral("a.chm"));
+        const FileDialog::Setup fromFolder = browse(directory);
+        QVERIFY(fromFolder.start == fromFile.start);
+        QCOMPARE(QString::fromStdWString(fromFolder.fileName), QStringLiteral("a.chm"));
+    } else {
+        // A list whose first entry is a usable file moves the folder "Add File Queries" opens in.
+        const auto addFile = [](const QString& value) {
+            QuerylistTypeDialog dialog(nullptr, ParameterType(L"QuerylistType"), value, {});
+            FileDialog::AnswerCancelled();
+            dialog.OnAddFileButtonPressed();
+            return FileDialog::AnsweredSetups().back().start;
+        };
+        const URI fromFile = addFile(file + ",Query");
+        QVERIFY(fromFile == FileURI(folder.path()));
+        QVERIFY(addFile(directory + ",Query") == fromFile);
+    }
+}
+
+// A job whose protocol does not finish is given up at the wait bound, or dropped with its client; either returns at
+// once while the work goes on, and the work later ends on its own without touching what was released.
+void tst_Faults::releasingAStuckJobReturnsAtOnce_data()
+{
+    QTest::addColumn<bool>("throughEditor");
+    QTest::newRow("editor releases the job at the wait bound") << true;
+    QTest::newRow("client destroyed while holding the job") << false;
+}
+
+void tst_Faults::releasingAStuckJobReturnsAtOnce()
+{
+    QFETCH(bool, throughEditor);
+    std::promise<void> started;
+    const std::shared_future<void> running = started.get_future().share();
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    const auto ended = std::make_shared<std::atomic_bool>(false);
+    Vesk::ProtocolScript script;
+    // Runs until the test lets it go; a release that waited for it would only return after the bound below, and
+    // then see the work ended.
+    script.work = [starting = std::make_shared<std::promise<void>>(std::move(started)), released, ended] {
+        starting->set_value();
+        released.wait_for(std::chrono::seconds(20));
+        *ended = true;
+        return Vesk::JobOutcome{Vesk::JobFinished, std::wstring(), {{L"PharmacophoreList", {L"P"}}}};
+    };
+    Vesk::ProtocolRunner& runner = Vesk::ProtocolRunner::Instance();
+    runner.RegisterScript(DatabaseProtocol, script);
+    runner.ClearActivity();
+
+    if (throughEditor) {
+        const Common::SleepRecorder sleeps([running](unsigned long) { running.wait(); });
+        const std::unique_ptr<PropertyEditorBase> editor = MakeEditor("PharmdbType", QStringLiteral("Q"));
+        QWidget grid;
+        auto* combo = qobject_cast<QComboBox*>(editor->CreateEditor(&grid, nullptr, nullptr, QStyleOptionViewItem()));
+        QVERIFY(!*ended);
+        QVERIFY(combo);
+        QCOMPARE(combo->count(), 0);
+        QCOMPARE(static_cast<long long>(sleeps.GetTotalMilliseconds()), Vesk::ServerSettings::GetJobWaitMilliseconds());
+        QCOMPARE(m_application.Messages().size(), std::size_t(1));
+        QVERIFY(QString::fromStdWString(m_application.Messages().front().text).contains("could not be fetched in time"));
+        QCOMPARE(runner.GetActivity(DatabaseProtocol).releases, 1);
+    } else {
+        {
+            const boost::shared_ptr<Vesk::BrevantClient> client = Vesk::BrevantClient::Create({});
+            client->LaunchProtocol(DatabaseProtocol);
+            running.wait();
+        }
+        QVERIFY(!*ended);
+        QCOMPARE(runner.GetActivity(DatabaseProtocol).releases, 0);
+    }
+    QCOMPARE(runner.GetJobCount(), 0);
+
+    release.set_value();
+    QTRY_VERIFY(*ended);
+    QVERIFY(runner.WaitForIdle(10000));
 }
 
 QTEST_MAIN(tst_Faults)

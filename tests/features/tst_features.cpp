@@ -145,7 +145,8 @@ private slots:
     void helpButtonShowsTopic();
     void closingKeys_data();
     void closingKeys();
-    void cancelLeavesValue();
+    void cancelledEditDoesNotComeBack_data();
+    void cancelledEditDoesNotComeBack();
     void editorTypeMatching_data();
     void editorTypeMatching();
     void featureEditorsStartEmpty();
@@ -570,26 +571,58 @@ void tst_Features::closingKeys()
     QCOMPARE(editor.GetValue().toString(), lineText);
 }
 
-void tst_Features::cancelLeavesValue()
+void tst_Features::cancelledEditDoesNotComeBack_data()
 {
-    FeaturesnocountsTypePropEditor editor(ParameterType(L"FeaturesnocountsType"), QVariant(QStringLiteral("HB_DONOR")));
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("with counts") << int(Counted) << "HB_DONOR 1 2";
+    QTest::newRow("without counts") << int(Uncounted) << "HB_DONOR";
+    QTest::newRow("fingerprint") << int(Fingerprint) << "HB_DONOR";
+}
+
+// Cancel leaves the value, and the dialog opened again in the same cell shows the value, not the cancelled edit.
+void tst_Features::cancelledEditDoesNotComeBack()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, value);
+    std::unique_ptr<PropertyEditorBase> editor;
+    if (kind == Counted)
+        editor = std::make_unique<FeaturesTypePropEditor>(ParameterType(L"FeaturesType"), QVariant(value));
+    else if (kind == Uncounted)
+        editor = std::make_unique<FeaturesnocountsTypePropEditor>(ParameterType(L"FeaturesnocountsType"), QVariant(value));
+    else
+        editor = std::make_unique<FingerprintFeaturesTypePropEditor>(ParameterType(L"FingerprintfeaturesType"),
+                                                                     QVariant(value));
     QWidget grid;
     auto* line = qobject_cast<ParameterDialogEditLine*>(
-        editor.CreateEditor(&grid, nullptr, nullptr, QStyleOptionViewItem()));
+        editor->CreateEditor(&grid, nullptr, nullptr, QStyleOptionViewItem()));
     QVERIFY(line);
-    QTest::mouseClick(line->Button(), Qt::LeftButton);
     const boost::shared_ptr<ParameterDialog> dialog = line->GetDialog();
+    QTest::mouseClick(line->Button(), Qt::LeftButton);
     QTRY_VERIFY(dialog->isVisible());
-    QTest::mouseClick(Button(*dialog, "&Select All"), Qt::LeftButton);
+    const QString shown = ShownSelection(*dialog);
+    const QStringList rows = RowNames(*dialog);
+    CheckRow(*dialog, rows.indexOf("HYDROPHOBIC"));
+    InMemoryDataProvider& provider = ViewOf(*dialog)->GetTableModel()->GetDataProvider();
+    if (kind == Counted)
+        provider.SetCellData(rows.indexOf("HB_DONOR"), 2, boost::any(4));
+    else
+        provider.SetCellCheckState(rows.indexOf("HB_DONOR"), 0, CheckState::NotSelected);
+    QVERIFY(ShownSelection(*dialog) != shown);
 
     QTest::mouseClick(Button(*dialog, "&Cancel"), Qt::LeftButton);
-
     QVERIFY(!dialog->isVisible());
     QVERIFY(dialog->IsCancelled());
-    QCOMPARE(dialog->GetValue(), QStringLiteral("HB_DONOR"));
-    QCOMPARE(line->GetText(), QStringLiteral("HB_DONOR"));
-    editor.UpdateValue(line);
-    QCOMPARE(editor.GetValue().toString(), QStringLiteral("HB_DONOR"));
+    QCOMPARE(dialog->GetValue(), value);
+    QCOMPARE(line->GetText(), value);
+
+    QTest::mouseClick(line->Button(), Qt::LeftButton);
+    QTRY_VERIFY(dialog->isVisible());
+    QCOMPARE(ShownSelection(*dialog), shown);
+    QCOMPARE(ClickOk(*dialog), value);
+    QCOMPARE(line->GetText(), value);
+    editor->UpdateValue(line);
+    QCOMPARE(editor->GetValue().toString(), value);
 }
 
 void tst_Features::editorTypeMatching_data()

@@ -38,8 +38,12 @@ QWidget* ParameterDelegate::createEditor(QWidget* parent, const QStyleOptionView
     });
     if (!widget)
         return nullptr;
-    if (auto* line = qobject_cast<ParameterDialogEditLine*>(widget))
+    if (auto* line = qobject_cast<ParameterDialogEditLine*>(widget)) {
         connect(line, &ParameterDialogEditLine::valueCommitted, this, &ParameterDelegate::OnChoiceMade);
+        // As for the editor's own failures: shown on the row, the cell stays open with its value.
+        connect(line, &ParameterDialogEditLine::failed, this,
+                [this, row](const QString& message) { m_model.SetErrorText(row, message.toStdWString()); });
+    }
     if (auto* list = qobject_cast<QListWidget*>(widget)) {
         // The list editor connected its check signal to OnChoiceMade; a check must not end the edit.
         disconnect(list, SIGNAL(itemChanged(QListWidgetItem*)), this, SLOT(OnChoiceMade()));
