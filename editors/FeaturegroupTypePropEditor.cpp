@@ -4,10 +4,11 @@
 #include "chem/OrdCollection.h"
 #include "chem/TreeIterator.h"
 #include "chem/TreeRoot.h"
-#include "editors/TypeNameMatch.h"
-#include "model/SupporterQuery.h"
+#include "model/SupporterQueryFeatures.h"
 #include "parameters/ParameterData.h"
-#include "plugin/ResourceStrings.h"
+#include "support/ResourceStrings.h"
+#include "support/SupporterQuery.h"
+#include "support/TypeNameMatch.h"
 
 FeaturegroupTypePropEditor::FeaturegroupTypePropEditor() = default;
 

@@ -2,12 +2,12 @@
 
 #include "common/Exception.h"
 #include "common/Sleep.h"
-#include "editors/TypeNameMatch.h"
-#include "plugin/ReportHostError.h"
 #include "server/BrevantClient.h"
 #include "server/ServerSettings.h"
 #include "server/Session.h"
 #include "support/RememberedState.h"
+#include "support/ReportHostError.h"
+#include "support/TypeNameMatch.h"
 
 #include <QApplication>
 #include <QStringList>

@@ -6,8 +6,8 @@
 #include "common/URI.h"
 #include "orra/IApplication.h"
 #include "orra/IApplicationServices.h"
-#include "plugin/PluginApplication.h"
-#include "plugin/ResourceStrings.h"
+#include "support/PluginApplication.h"
+#include "support/ResourceStrings.h"
 
 namespace {
 

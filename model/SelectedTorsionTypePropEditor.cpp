@@ -5,9 +5,9 @@
 #include "chem/Molecule.h"
 #include "chem/OrdCollection.h"
 #include "chem/TreeIterator.h"
-#include "editors/TypeNameMatch.h"
-#include "model/SupporterQuery.h"
 #include "parameters/ParameterData.h"
+#include "support/SupporterQuery.h"
+#include "support/TypeNameMatch.h"
 
 #include <functional>
 #include <string>

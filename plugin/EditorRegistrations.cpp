@@ -6,15 +6,13 @@
 #include "editors/PharmdbTypePropEditor.h"
 #include "editors/TotalFeaturesTypePropEditor.h"
 #include "features/CustomDictionaryURLTypePropEditor.h"
-#include "features/FeaturesTypePropEditor.h"
-#include "features/FeaturesnocountsTypePropEditor.h"
-#include "features/FingerprintFeaturesTypePropEditor.h"
+#include "features/FeatureTypePropEditor.h"
 #include "model/SelectedQueryTypePropEditor.h"
 #include "model/SelectedTorsionTypePropEditor.h"
 #include "parameters/PropertyEditorFactory.h"
 #include "plugin/PropertyEditorCreator.h"
-#include "query/QueryTypePropEditor.h"
 #include "query/QuerylistTypePropEditor.h"
+#include "query/QueryTypePropEditor.h"
 
 namespace {
 

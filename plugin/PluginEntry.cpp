@@ -1,7 +1,7 @@
-#include "QuillonModulesPluginExport.h"
-#include "plugin/PluginApplication.h"
 #include "plugin/QuillonModulesPlugin.h"
-#include "plugin/ResourceStrings.h"
+#include "QuillonModulesPluginExport.h"
+#include "support/PluginApplication.h"
+#include "support/ResourceStrings.h"
 
 #include <new>
 

@@ -1,7 +1,7 @@
 #include "plugin/QuillonModulesPlugin.h"
 
 #include "plugin/EditorRegistrations.h"
-#include "plugin/ResourceStrings.h"
+#include "support/ResourceStrings.h"
 #include "transformers/TransformerRegistration.h"
 
 QuillonModulesPlugin::QuillonModulesPlugin() = default;

@@ -3,8 +3,8 @@
 #include "common/Path.h"
 #include "orra/IApplication.h"
 #include "orra/IApplicationServices.h"
-#include "plugin/PluginApplication.h"
-#include "plugin/ResourceStrings.h"
+#include "support/PluginApplication.h"
+#include "support/ResourceStrings.h"
 #include "widgets/FormatHelper.h"
 
 namespace {

@@ -5,15 +5,15 @@
 #include "common/FileOperations.h"
 #include "common/Path.h"
 #include "common/URI.h"
-#include "editors/TypeNameMatch.h"
-#include "model/SupporterQuery.h"
 #include "orra/IApplication.h"
 #include "orra/IApplicationServices.h"
 #include "parameters/Parameter.h"
-#include "plugin/PluginApplication.h"
-#include "plugin/ReportHostError.h"
 #include "query/QueryFileDialog.h"
+#include "support/PluginApplication.h"
 #include "support/RememberedState.h"
+#include "support/ReportHostError.h"
+#include "support/SupporterQuery.h"
+#include "support/TypeNameMatch.h"
 
 #include <QComboBox>
 #include <QIcon>

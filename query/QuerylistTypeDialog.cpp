@@ -8,12 +8,12 @@
 #include "orra/IApplication.h"
 #include "orra/IApplicationServices.h"
 #include "parameters/ParameterDialogUtilities.h"
-#include "plugin/PluginApplication.h"
-#include "plugin/ReportHostError.h"
-#include "plugin/ResourceStrings.h"
 #include "query/NormalizeQueryList.h"
 #include "query/QueryFileDialog.h"
+#include "support/PluginApplication.h"
 #include "support/RememberedState.h"
+#include "support/ReportHostError.h"
+#include "support/ResourceStrings.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -42,10 +42,8 @@ Path DirectoryOf(const Path& path)
 
 QuerylistTypeDialog::QuerylistTypeDialog(QWidget* parent, const ParameterType& type, QString value,
                                          const std::vector<Vesk::ParameterData>& supporterData)
-    : ParameterDialog(LoadResourceString(ResourceId::QuerylistHelpTopic), LoadResourceString(ResourceId::QuerylistTitle), parent, type, value,
-                      supporterData)
+    : PluginDialog(ResourceId::QuerylistHelpTopic, ResourceId::QuerylistTitle, parent, type, value, supporterData)
 {
-    setWindowTitle(LoadResourceText(ResourceId::QuerylistTitle));
     m_queryChoice = new QComboBox(this);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     policy.setHeightForWidth(m_queryChoice->sizePolicy().hasHeightForWidth());
@@ -57,18 +55,12 @@ QuerylistTypeDialog::QuerylistTypeDialog(QWidget* parent, const ParameterType& t
     m_queryList->setSizePolicy(policy);
     FillQueryList(value.toStdWString());
     m_clearButton = new QPushButton(LoadResourceText(ResourceId::ClearListButton), this);
-    m_okButton = new QPushButton(LoadResourceText(ResourceId::OkButton), this);
-    m_cancelButton = new QPushButton(LoadResourceText(ResourceId::CancelButton), this);
-    m_helpButton = new QPushButton(LoadResourceText(ResourceId::HelpButton), this);
+    m_buttons = AddStandardButtons();
     LayOut();
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    setTabOrder(m_okButton, m_cancelButton);
-    setTabOrder(m_cancelButton, m_helpButton);
+    setTabOrder(m_buttons.ok, m_buttons.cancel);
+    setTabOrder(m_buttons.cancel, m_buttons.help);
     ListWindowQueries();
     connect(m_clearButton, &QPushButton::clicked, this, &QuerylistTypeDialog::OnClear);
-    connect(m_okButton, &QPushButton::clicked, this, &QuerylistTypeDialog::OnOK);
-    connect(m_cancelButton, &QPushButton::clicked, this, &QuerylistTypeDialog::OnCancel);
-    ConnectGuarded(m_helpButton, &QuerylistTypeDialog::OnHelp);
     ConnectGuarded(m_addWindowQueryButton, &QuerylistTypeDialog::OnAdd3DButtonPressed);
     ConnectGuarded(m_addFileButton, &QuerylistTypeDialog::OnAddFileButtonPressed);
 }
@@ -92,19 +84,6 @@ void QuerylistTypeDialog::OnOK()
     m_queryList->setPlainText(QString::fromStdWString(list.listText));
     SetValue(QString::fromStdWString(list.value));
     Finish();
-}
-
-void QuerylistTypeDialog::OnCancel()
-{
-    m_cancelled = true;
-    Finish();
-}
-
-void QuerylistTypeDialog::OnHelp()
-{
-    boost::shared_ptr<Orra::IHelpService> help;
-    GetApplication()->GetHelpService(help);
-    help->ShowTopic(LoadResourceString(ResourceId::QuerylistHelpTopic));
 }
 
 void QuerylistTypeDialog::OnAdd3DButtonPressed()
@@ -164,9 +143,9 @@ void QuerylistTypeDialog::FillQueryList(const std::wstring& value)
 void QuerylistTypeDialog::LayOut()
 {
     auto* buttonRow = new QHBoxLayout;
-    buttonRow->addWidget(m_okButton);
-    buttonRow->addWidget(m_cancelButton);
-    buttonRow->addWidget(m_helpButton);
+    buttonRow->addWidget(m_buttons.ok);
+    buttonRow->addWidget(m_buttons.cancel);
+    buttonRow->addWidget(m_buttons.help);
 
     auto* windowGrid = new QGridLayout;
     windowGrid->addWidget(m_queryChoice, 0, 0);
@@ -198,11 +177,4 @@ void QuerylistTypeDialog::ListWindowQueries()
         names.push_back(query.first);
     const QSignalBlocker blocker(m_queryChoice);
     ParameterDialogUtilities::AddItemsToComboBox(m_queryChoice, names);
-}
-
-// OK and Cancel both end the dialog this way; only the cancelled flag tells them apart.
-void QuerylistTypeDialog::Finish()
-{
-    close();
-    setAttribute(Qt::WA_WState_Hidden, true);
 }

@@ -16,7 +16,7 @@
 #include "parameters/ParameterDialogEditLine.h"
 #include "parameters/PropertyEditorBase.h"
 #include "parameters/PropertyEditorFactory.h"
-#include "plugin/PluginApplication.h"
+#include "support/PluginApplication.h"
 #include "plugin/QuillonModulesPlugin.h"
 #include "query/QueryTypePropEditor.h"
 #include "query/QuerylistTypeDialog.h"

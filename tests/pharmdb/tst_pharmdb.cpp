@@ -2,7 +2,7 @@
 #include "common/SleepRecorder.h"
 #include "editors/PharmdbTypePropEditor.h"
 #include "orra/RecordingApplication.h"
-#include "plugin/PluginApplication.h"
+#include "support/PluginApplication.h"
 #include "server/ProtocolRunner.h"
 #include "server/ServerSettings.h"
 #include "support/RememberedState.h"

@@ -4,9 +4,9 @@
 #include "parameters/PropertyEditorCreatorBase.h"
 #include "parameters/PropertyEditorFactory.h"
 #include "plugin/EditorRegistrations.h"
-#include "plugin/PluginApplication.h"
+#include "support/PluginApplication.h"
 #include "plugin/QuillonModulesPlugin.h"
-#include "plugin/ResourceStrings.h"
+#include "support/ResourceStrings.h"
 #include "transformers/TransformerRegistration.h"
 
 #include <QtTest>

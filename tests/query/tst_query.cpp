@@ -10,7 +10,7 @@
 #include "orra/RecordingApplication.h"
 #include "parameters/Parameter.h"
 #include "parameters/ParameterDialogEditLine.h"
-#include "plugin/PluginApplication.h"
+#include "support/PluginApplication.h"
 #include "query/NormalizeQueryList.h"
 #include "query/QueryTypePropEditor.h"
 #include "query/QuerylistTypeDialog.h"

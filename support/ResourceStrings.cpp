@@ -1,4 +1,4 @@
-#include "plugin/ResourceStrings.h"
+#include "support/ResourceStrings.h"
 
 #include "common/StaticStringTable.h"
 #include "common/StringLoader.h"
