@@ -339,7 +339,7 @@ void tst_Pharmdb::realProtocolListsWorkspaceDatabases()
 {
     QTemporaryDir databases;
     QVERIFY(databases.isValid());
-    for (const QString& folder : {"Zinc", "actives", ".trash"})
+    for (const char* folder : {"Zinc", "actives", ".trash"})
         QVERIFY(QDir(databases.path()).mkdir(folder));
     QFile notes(databases.filePath("notes.txt"));
     QVERIFY(notes.open(QIODevice::WriteOnly));
