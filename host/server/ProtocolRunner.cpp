@@ -32,7 +32,7 @@ ProtocolRunner::~ProtocolRunner()
         const std::lock_guard<std::mutex> lock(m_mutex);
         jobs.swap(m_jobs);
     }
-    // Destroyed here, outside the lock, because finishing workers take it.
+    // Destroyed outside the lock, as RemoveJob's callers do.
     jobs.clear();
 }
 

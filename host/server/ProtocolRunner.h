@@ -94,7 +94,7 @@ private:
 
     std::shared_ptr<RunnerJob> CreateJob(const std::wstring& protocolName);
     std::shared_ptr<RunnerJob> FindJob(const std::wstring& jobId, int Activity::*counter);
-    // Null when no such job is held. The caller destroys the job, outside the lock that finishing workers take.
+    // Null when no such job is held. The caller destroys the job, outside the lock.
     std::shared_ptr<RunnerJob> RemoveJob(const std::wstring& jobId, bool countAsRelease);
     bool IsIdle() const;
     std::shared_ptr<RunnerJob> CreateWorkerJob(std::function<JobOutcome()> work) const;

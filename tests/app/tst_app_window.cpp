@@ -789,9 +789,9 @@ void tst_AppWindow::dialogFailuresShownOnTheRow()
     const int row = ValueIndex(parameter).row();
     ParameterDialog* dialog = nullptr;
     if (button.isEmpty()) {
-        m_application->Fail(failing);
         auto* line = qobject_cast<ParameterDialogEditLine*>(OpenCell(parameter));
         QVERIFY(line);
+        m_application->Fail(failing);
         QTest::mouseClick(line->Button(), Qt::LeftButton);
         QVERIFY(!line->GetDialog()->isVisible());
     } else {

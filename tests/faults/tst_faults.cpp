@@ -10,6 +10,7 @@
 #include "common/FileOperations.h"
 #include "common/Path.h"
 #include "common/SleepRecorder.h"
+#include "orra/IApplicationServices.h"
 #include "orra/RecordingApplication.h"
 #include "parameters/Parameter.h"
 #include "parameters/ParameterData.h"

@@ -251,14 +251,22 @@ void tst_Features::dictionaryScansAddOrReplace()
     QVERIFY_THROWS_EXCEPTION(Common::Exception, dictionary.Scan(directory, L"Dictionary.chm", true));
     QCOMPARE(names(dictionary), (std::vector<std::string>{"A", "B", "C"}));
 
+    // A link to itself cannot be opened.
     QVERIFY(QFile::remove(DictionaryPath()));
-    QVERIFY(QDir().mkpath(DictionaryPath()));
+    QVERIFY(QFile::link(DictionaryPath(), DictionaryPath()));
     try {
         dictionary.Scan(directory, L"Dictionary.chm", true);
-        QFAIL("a directory in place of the dictionary file was read");
+        QFAIL("an unreadable dictionary file was read");
     } catch (const Common::Exception& error) {
         QVERIFY(QString::fromStdWString(error.GetMessageText()).contains(DictionaryPath()));
     }
+    QCOMPARE(names(dictionary), (std::vector<std::string>{"A", "B", "C"}));
+
+    // A folder in the file's place is no dictionary, as a missing file is none.
+    QVERIFY(QFile::remove(DictionaryPath()));
+    QVERIFY(QDir().mkpath(DictionaryPath()));
+    dictionary.Scan(directory, L"Dictionary.chm", true);
+    QVERIFY(names(dictionary).empty());
 }
 
 void tst_Features::featureRows_data()
@@ -665,7 +673,7 @@ void tst_Features::featureEditorsStartEmpty()
 void tst_Features::unreadableDictionaryGivesNoCellWidget_data()
 {
     QTest::addColumn<QString>("type");
-    QTest::addColumn<bool>("directoryInPlace");
+    QTest::addColumn<bool>("unreadable");
     QTest::addColumn<QString>("messagePart");
     QTest::newRow("with counts, malformed line") << "FeaturesType" << false << "line 2:";
     QTest::newRow("without counts, malformed line") << "FeaturesnocountsType" << false << "line 2:";
@@ -676,10 +684,10 @@ void tst_Features::unreadableDictionaryGivesNoCellWidget_data()
 void tst_Features::unreadableDictionaryGivesNoCellWidget()
 {
     QFETCH(QString, type);
-    QFETCH(bool, directoryInPlace);
+    QFETCH(bool, unreadable);
     QFETCH(QString, messagePart);
-    if (directoryInPlace)
-        QVERIFY(QDir().mkpath(DictionaryPath()));
+    if (unreadable)
+        QVERIFY(QFile::link(DictionaryPath(), DictionaryPath()));
     else
         WriteDictionary("FUNCTION CUSTOM_X\nFUNCTION CUSTOM X\n");
     const ParameterType parameterType(type.toStdWString());
