@@ -106,11 +106,15 @@ private:
 
 #endif
 
-// The last '\n' in [begin, end), or null.
+// The last '\n' in [begin, end), or null. The C library's vectorised search where it has one.
 const char* FindLastLineFeed(const char* begin, const char* end)
 {
+#ifdef __GLIBC__
+    return static_cast<const char*>(::memrchr(begin, '\n', static_cast<std::size_t>(end - begin)));
+#else
     const std::size_t position = std::string_view(begin, static_cast<std::size_t>(end - begin)).rfind('\n');
     return position == std::string_view::npos ? nullptr : begin + position;
+#endif
 }
 
 bool IsTokenCut(char c)
