@@ -1,6 +1,6 @@
 #include "editors/BoundsTypePropEditor.h"
 
-#include "editors/TypeNameMatch.h"
+#include "support/TypeNameMatch.h"
 
 #include <QLineEdit>
 

@@ -2,8 +2,8 @@
 
 #include "common/StringUtils.h"
 #include "common/TextConversion.h"
-#include "editors/TypeNameMatch.h"
-#include "model/SupporterQuery.h"
+#include "model/SupporterQueryFeatures.h"
+#include "support/TypeNameMatch.h"
 
 #include <QLineEdit>
 

@@ -4,16 +4,11 @@
 #include "chem/OrdCollection.h"
 #include "chem/TreeIterator.h"
 #include "chem/TreeRoot.h"
-#include "editors/TypeNameMatch.h"
-#include "model/SupporterQuery.h"
+#include "model/SupporterQueryFeatures.h"
 #include "parameters/ParameterData.h"
-#include "plugin/ResourceStrings.h"
-
-namespace {
-
-constexpr std::uint32_t QueryNotDefinedId = 0xD9001F;
-
-}
+#include "support/ResourceStrings.h"
+#include "support/SupporterQuery.h"
+#include "support/TypeNameMatch.h"
 
 FeaturegroupTypePropEditor::FeaturegroupTypePropEditor() = default;
 
@@ -55,7 +50,7 @@ QStringList FeaturegroupTypePropEditor::BuildFeatureGroupList()
     QStringList groups;
     const std::vector<Vesk::ParameterData> supporterData = GetSupporterData();
     if (supporterData.size() != 1) {
-        SetErrorText(LoadResourceString(QueryNotDefinedId));
+        SetErrorText(LoadResourceString(ResourceId::QueryNotDefined));
         return groups;
     }
     const Vesk::ParameterData& record = supporterData.front();

@@ -2,11 +2,12 @@
 
 #include "common/Exception.h"
 #include "common/Sleep.h"
-#include "editors/TypeNameMatch.h"
-#include "plugin/ReportHostError.h"
 #include "server/BrevantClient.h"
 #include "server/ServerSettings.h"
 #include "server/Session.h"
+#include "support/RememberedState.h"
+#include "support/ReportHostError.h"
+#include "support/TypeNameMatch.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -22,9 +23,6 @@ const int FinishedStatus = 1505;
 const int FailedStatus = 1506;
 const wchar_t* const TimeoutMessage =
     L"The list of pharmacophore databases could not be fetched in time: the server did not finish the job.";
-
-// What the cell shows: the list of the most recent fetch, shared by every editor of this class.
-QStringList DatabaseListCache;
 
 // Shows the busy cursor while the user-interface thread waits for the server.
 class BusyCursor
@@ -91,15 +89,18 @@ QStringList FetchDatabaseList()
     return databases;
 }
 
+// The cell shows the list of the most recent fetch, shared by every editor of this class.
 QString ResolveDatabase(const QString& current)
 {
-    DatabaseListCache.clear();
-    DatabaseListCache = FetchDatabaseList();
-    if (DatabaseListCache.isEmpty())
+    RememberedState& state = RememberedState::Instance();
+    state.SetDatabaseList(QStringList());
+    state.SetDatabaseList(FetchDatabaseList());
+    const QStringList& databases = state.DatabaseList();
+    if (databases.isEmpty())
         return QString();
-    if (DatabaseListCache.contains(current, Qt::CaseSensitive))
+    if (databases.contains(current, Qt::CaseSensitive))
         return current;
-    return DatabaseListCache.first();
+    return databases.first();
 }
 
 }
@@ -128,7 +129,7 @@ QWidget* PharmdbTypePropEditor::CreateEditor(QWidget* parent, const QObject* rec
 {
     try {
         SetValue(QVariant(ResolveDatabase(GetValue().toString())));
-        SetItems(DatabaseListCache);
+        SetItems(RememberedState::Instance().DatabaseList());
         SetMultiSelect(false);
         return PEList::CreateEditor(parent, receiver, member, option);
     } catch (...) {

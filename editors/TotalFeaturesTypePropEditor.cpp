@@ -1,7 +1,7 @@
 #include "editors/TotalFeaturesTypePropEditor.h"
 
-#include "editors/TypeNameMatch.h"
-#include "model/SupporterQuery.h"
+#include "model/SupporterQueryFeatures.h"
+#include "support/TypeNameMatch.h"
 
 #include <QLineEdit>
 

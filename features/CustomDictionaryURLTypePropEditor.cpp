@@ -1,7 +1,7 @@
 #include "features/CustomDictionaryURLTypePropEditor.h"
 
-#include "editors/TypeNameMatch.h"
 #include "features/FeatureNames.h"
+#include "support/TypeNameMatch.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>

@@ -6,8 +6,8 @@
 #include "common/URI.h"
 #include "orra/IApplication.h"
 #include "orra/IApplicationServices.h"
-#include "plugin/PluginApplication.h"
-#include "plugin/ResourceStrings.h"
+#include "support/PluginApplication.h"
+#include "support/ResourceStrings.h"
 
 namespace {
 
@@ -37,19 +37,24 @@ std::wstring GetDefaultDictionaryPath()
     return result;
 }
 
-const std::vector<std::uint32_t>& CountedFeatureNameIds()
+const std::vector<ResourceId>& CountedFeatureNameIds()
 {
-    static const std::vector<std::uint32_t> ids{
-        0xD9003C, 0xD9003E, 0xD9003F, 0xD90041, 0xD90042, 0xD90043, 0xD90044, 0xD90045, 0xD90046,
-        0xD90047, 0xD90048, 0xD9004A, 0xD9004B, 0xD9004C, 0xD9004D, 0xD9004E, 0xD9004F, 0xD90050,
+    static const std::vector<ResourceId> ids{
+        ResourceId::HbAcceptor, ResourceId::HbAcceptorLipid, ResourceId::HbDonor, ResourceId::Hydrophobic,
+        ResourceId::HydrophobicAromatic, ResourceId::HydrophobicAliphatic, ResourceId::PosIonizable,
+        ResourceId::NegIonizable, ResourceId::PosCharge, ResourceId::NegCharge, ResourceId::RingAromatic,
+        ResourceId::HbaHeavy, ResourceId::HbaProjection, ResourceId::Hbd1, ResourceId::HbdHeavy,
+        ResourceId::HbdProjection, ResourceId::PosIonizable1, ResourceId::ZnBinder,
     };
     return ids;
 }
 
-const std::vector<std::uint32_t>& FingerprintFeatureNameIds()
+const std::vector<ResourceId>& FingerprintFeatureNameIds()
 {
-    static const std::vector<std::uint32_t> ids{
-        0xD9003C, 0xD9003D, 0xD9003F, 0xD90040, 0xD90041, 0xD90045, 0xD90047, 0xD90044, 0xD90046, 0xD90048, 0xD90049,
+    static const std::vector<ResourceId> ids{
+        ResourceId::HbAcceptor, ResourceId::HbAcceptorProjection, ResourceId::HbDonor, ResourceId::HbDonorProjection,
+        ResourceId::Hydrophobic, ResourceId::NegIonizable, ResourceId::NegCharge, ResourceId::PosIonizable,
+        ResourceId::PosCharge, ResourceId::RingAromatic, ResourceId::RingAromaticProjection,
     };
     return ids;
 }
@@ -64,10 +69,10 @@ bool IsCustomFeatureName(const std::string& name)
     return name == "CUSTOM_X" || name == "CUSTOM_Y" || name == "CUSTOM_Z";
 }
 
-void AppendFeatureNames(const std::vector<std::uint32_t>& builtInIds, bool (*keepsDictionaryName)(const std::string&),
+void AppendFeatureNames(const std::vector<ResourceId>& builtInIds, bool (*keepsDictionaryName)(const std::string&),
                         std::vector<std::wstring>& names)
 {
-    for (std::uint32_t id : builtInIds)
+    for (ResourceId id : builtInIds)
         names.push_back(LoadResourceString(id));
     FeatureDictionary dictionary;
     dictionary.Scan(GetDictionaryDirectory(), DictionaryFileName, true);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cstdint>
+#include "support/ResourceId.h"
+
 #include <string>
 #include <vector>
 
@@ -11,9 +12,9 @@ class Path;
 std::wstring GetDefaultDictionaryPath();
 
 // The built-in names of the dialogs with and without counts, as resource identifiers in row order.
-const std::vector<std::uint32_t>& CountedFeatureNameIds();
+const std::vector<ResourceId>& CountedFeatureNameIds();
 // The built-in names of the fingerprint dialog, as resource identifiers in row order.
-const std::vector<std::uint32_t>& FingerprintFeatureNameIds();
+const std::vector<ResourceId>& FingerprintFeatureNameIds();
 
 // Filters of the default dictionary's names: every name, or only the custom fingerprint features.
 bool IsAnyFeatureName(const std::string& name);
@@ -21,5 +22,5 @@ bool IsCustomFeatureName(const std::string& name);
 
 // Appends the built-in names, then the default dictionary's names that the filter keeps, in the dictionary's
 // order. Reads the dictionary file on every call; lets the dictionary's exceptions pass.
-void AppendFeatureNames(const std::vector<std::uint32_t>& builtInIds, bool (*keepsDictionaryName)(const std::string&),
+void AppendFeatureNames(const std::vector<ResourceId>& builtInIds, bool (*keepsDictionaryName)(const std::string&),
                         std::vector<std::wstring>& names);

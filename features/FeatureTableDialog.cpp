@@ -1,10 +1,7 @@
 #include "features/FeatureTableDialog.h"
 
 #include "features/FeatureNames.h"
-#include "orra/IApplication.h"
-#include "orra/IApplicationServices.h"
-#include "plugin/PluginApplication.h"
-#include "plugin/ResourceStrings.h"
+#include "support/ResourceStrings.h"
 #include "table/InMemoryDataProvider.h"
 #include "table/TableItemEditorFactory.h"
 #include "table/TableModel.h"
@@ -18,36 +15,19 @@
 
 #include <boost/make_shared.hpp>
 
-namespace {
-
-const std::uint32_t OkTextId = 0xD90033;
-const std::uint32_t CancelTextId = 0xD90034;
-const std::uint32_t HelpTextId = 0xD90036;
-const std::uint32_t SelectAllTextId = 0xD90039;
-const std::uint32_t UnselectAllTextId = 0xD9003A;
-
-}
-
-FeatureTableDialog::FeatureTableDialog(const FeatureDialogKind& kind, QWidget* parent, const ParameterType& type,
+FeatureTableDialog::FeatureTableDialog(const FeatureFamily& family, QWidget* parent, const ParameterType& type,
                                        QString value, const std::vector<Vesk::ParameterData>& supporterData)
-    : ParameterDialog(LoadResourceString(kind.helpTopicId), LoadResourceString(kind.titleId), parent, type, value,
-                      supporterData)
-    , m_kind(kind)
+    : PluginDialog(family.helpTopic, family.title, parent, type, value, supporterData)
+    , m_family(family)
 {
-    LoadFeatureNames();
-    SetUpTable();
+    std::vector<std::wstring> featureNames;
+    AppendFeatureNames(m_family.builtInNames, m_family.keepsDictionaryName, featureNames);
+    SetUpTable(featureNames);
     SetUpView();
-    SetUpWindow();
+    SetUpButtons();
 }
 
-// The view is a Qt child as well; releasing it here, before the base's teardown of children, keeps its shared
-// owner the one that deletes it.
-FeatureTableDialog::~FeatureTableDialog()
-{
-    m_provider.reset();
-    m_view.reset();
-    m_featureNames.clear();
-}
+FeatureTableDialog::~FeatureTableDialog() = default;
 
 bool FeatureTableDialog::LoadValue(std::wstring value)
 {
@@ -56,8 +36,8 @@ bool FeatureTableDialog::LoadValue(std::wstring value)
     for (int row = 0; row < rows; ++row)
         ResetRow(row);
     for (const std::wstring& text : SplitText(value, L',')) {
-        FeatureDialogKind::Entry entry;
-        if (!m_kind.readEntry(text, entry))
+        FeatureEntry entry;
+        if (!m_family.readEntry(text, entry))
             continue;
         for (int row = 0; row < rows; ++row) {
             if (m_provider->GetCellInfoText(row, 0) == entry.name)
@@ -70,12 +50,10 @@ bool FeatureTableDialog::LoadValue(std::wstring value)
 std::wstring FeatureTableDialog::BuildValue() const
 {
     std::wstring result;
-    if (!m_provider)
-        return result;
     const int rows = RowCount();
     for (int row = 0; row < rows; ++row) {
         if (m_provider->GetCellCheckState(row, 0) == CheckState::Selected)
-            result += m_kind.rowEntry(*m_provider, row) + L',';
+            result += m_family.rowEntry(*m_provider, row) + L',';
     }
     if (!result.empty())
         result.pop_back();
@@ -102,90 +80,47 @@ std::wstring FeatureTableDialog::RowName(const InMemoryDataProvider& provider, i
     return provider.GetCellInfoText(row, 0);
 }
 
+void FeatureTableDialog::OnOK()
+{
+    SetValue(QString::fromStdWString(BuildValue()));
+    Finish();
+}
+
+void FeatureTableDialog::OnSelectAll()
+{
+    SetAllRowsSelected(true);
+}
+
+void FeatureTableDialog::OnUnselectAll()
+{
+    SetAllRowsSelected(false);
+}
+
 void FeatureTableDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Enter || event->key() == Qt::Key_Return)
         QDialog::keyPressEvent(event);
 }
 
-QPushButton* FeatureTableDialog::GetButton(Button button) const
+void FeatureTableDialog::SetUpTable(const std::vector<std::wstring>& featureNames)
 {
-    switch (button) {
-    case OkButton:
-        return m_okButton;
-    case CancelButton:
-        return m_cancelButton;
-    case HelpButton:
-        return m_helpButton;
-    case SelectAllButton:
-        return m_selectAllButton;
-    case UnselectAllButton:
-        return m_unselectAllButton;
-    }
-    return nullptr;
-}
-
-void FeatureTableDialog::CloseWithValue()
-{
-    SetValue(QString::fromStdWString(BuildValue()));
-    close();
-    setAttribute(Qt::WA_WState_Hidden);
-}
-
-void FeatureTableDialog::CloseCancelled()
-{
-    m_cancelled = true;
-    close();
-    setAttribute(Qt::WA_WState_Hidden);
-}
-
-void FeatureTableDialog::SetAllRowsSelected(bool selected)
-{
-    const int rows = RowCount();
-    for (int row = 0; row < rows; ++row)
-        m_provider->SetCellCheckState(row, 0, selected ? CheckState::Selected : CheckState::NotSelected);
-}
-
-void FeatureTableDialog::ShowHelp() const
-{
-    boost::shared_ptr<Orra::IHelpService> help;
-    GetApplication()->GetHelpService(help);
-    help->ShowTopic(LoadResourceString(m_kind.helpTopicId));
-}
-
-void FeatureTableDialog::LoadFeatureNames()
-{
-    AppendFeatureNames(m_kind.builtInNameIds, m_kind.keepsDictionaryName, m_featureNames);
-}
-
-void FeatureTableDialog::SetUpTable()
-{
-    const int rows = static_cast<int>(m_featureNames.size());
-    const int columns = static_cast<int>(m_kind.columns.size());
+    const int rows = static_cast<int>(featureNames.size());
+    const int columns = static_cast<int>(m_family.columns.size());
     m_provider = boost::make_shared<InMemoryDataProvider>(rows, columns);
     for (int column = 0; column < columns; ++column) {
-        const FeatureDialogKind::Column& info = m_kind.columns[static_cast<std::size_t>(column)];
-        m_provider->SetColumnTitle(column, LoadResourceString(info.titleId));
-        m_provider->SetColumnDataType(column, info.dataType.name());
+        const FeatureColumn& info = m_family.columns[static_cast<std::size_t>(column)];
+        m_provider->SetColumnTitle(column, LoadResourceString(info.title));
+        m_provider->SetColumnDataType(column, info.dataType->name());
     }
     for (int row = 0; row < rows; ++row) {
-        m_provider->SetCellData(row, 0, m_featureNames[static_cast<std::size_t>(row)]);
+        m_provider->SetCellData(row, 0, featureNames[static_cast<std::size_t>(row)]);
         ResetRow(row);
     }
 }
 
-void FeatureTableDialog::ResetRow(int row)
-{
-    for (std::size_t column = 1; column < m_kind.columns.size(); ++column)
-        m_provider->SetCellData(row, static_cast<int>(column), m_kind.columns[column].initialValue);
-    m_provider->SetCellCheckState(row, 0, CheckState::NotSelected);
-}
-
 void FeatureTableDialog::SetUpView()
 {
-    if (!m_provider)
-        return;
-    m_view = boost::make_shared<TableView>(m_provider, this);
+    m_view = new TableView(m_provider, this);
     m_view->GetVerticalTableHeader()->hide();
     QHeaderView* header = m_view->GetHorizontalTableHeader();
     header->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -200,41 +135,51 @@ void FeatureTableDialog::SetUpView()
     }
 }
 
-void FeatureTableDialog::SetUpWindow()
+void FeatureTableDialog::SetUpButtons()
 {
-    setWindowTitle(LoadResourceText(m_kind.titleId));
-    m_okButton = new QPushButton(LoadResourceText(OkTextId), this);
-    m_cancelButton = new QPushButton(LoadResourceText(CancelTextId), this);
-    m_helpButton = new QPushButton(LoadResourceText(HelpTextId), this);
-    std::vector<QPushButton*> buttonOrder{m_okButton, m_cancelButton};
-    if (m_kind.hasSelectAllButtons) {
-        m_selectAllButton = new QPushButton(LoadResourceText(SelectAllTextId), this);
-        m_unselectAllButton = new QPushButton(LoadResourceText(UnselectAllTextId), this);
-        buttonOrder.push_back(m_selectAllButton);
-        buttonOrder.push_back(m_unselectAllButton);
+    const StandardButtons standard = AddStandardButtons();
+    std::vector<QPushButton*> buttonOrder{standard.ok, standard.cancel};
+    if (m_family.hasSelectAllButtons) {
+        auto* selectAll = new QPushButton(LoadResourceText(ResourceId::SelectAllButton), this);
+        auto* unselectAll = new QPushButton(LoadResourceText(ResourceId::UnselectAllButton), this);
+        connect(selectAll, &QPushButton::clicked, this, &FeatureTableDialog::OnSelectAll);
+        connect(unselectAll, &QPushButton::clicked, this, &FeatureTableDialog::OnUnselectAll);
+        buttonOrder.push_back(selectAll);
+        buttonOrder.push_back(unselectAll);
     }
-    buttonOrder.push_back(m_helpButton);
-    m_okButton->setDefault(true);
+    buttonOrder.push_back(standard.help);
+    standard.ok->setDefault(true);
 
-    m_buttonColumn = new QVBoxLayout;
-    for (QPushButton* button : buttonOrder) {
-        button->setEnabled(true);
-        m_buttonColumn->addWidget(button, 0, Qt::AlignLeft);
-    }
-    m_grid = new QGridLayout(this);
-    m_grid->addWidget(m_view.get(), 0, 0);
-    m_grid->addLayout(m_buttonColumn, 0, 1, Qt::AlignTop);
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    auto* buttonColumn = new QVBoxLayout;
+    for (QPushButton* button : buttonOrder)
+        buttonColumn->addWidget(button, 0, Qt::AlignLeft);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(m_view, 0, 0);
+    grid->addLayout(buttonColumn, 0, 1, Qt::AlignTop);
     for (std::size_t i = 1; i < buttonOrder.size(); ++i)
         setTabOrder(buttonOrder[i - 1], buttonOrder[i]);
 }
 
-int FeatureTableDialog::RowCount() const
+void FeatureTableDialog::SetAllRowsSelected(bool selected)
 {
-    return m_view ? m_view->GetTableModel()->rowCount(QModelIndex()) : 0;
+    const int rows = RowCount();
+    for (int row = 0; row < rows; ++row)
+        m_provider->SetCellCheckState(row, 0, selected ? CheckState::Selected : CheckState::NotSelected);
 }
 
-void FeatureTableDialog::SelectRow(int row, const FeatureDialogKind::Entry& entry)
+int FeatureTableDialog::RowCount() const
+{
+    return m_view->GetTableModel()->rowCount(QModelIndex());
+}
+
+void FeatureTableDialog::ResetRow(int row)
+{
+    for (std::size_t column = 1; column < m_family.columns.size(); ++column)
+        m_provider->SetCellData(row, static_cast<int>(column), m_family.columns[column].initialValue);
+    m_provider->SetCellCheckState(row, 0, CheckState::NotSelected);
+}
+
+void FeatureTableDialog::SelectRow(int row, const FeatureEntry& entry)
 {
     m_provider->SetCellCheckState(row, 0, CheckState::Selected);
     for (std::size_t i = 0; i < entry.cells.size(); ++i)

@@ -4,7 +4,6 @@
 #include "features/FeatureNames.h"
 #include "table/InMemoryDataProvider.h"
 
-#include <QPushButton>
 #include <QString>
 
 #include <algorithm>
@@ -32,7 +31,7 @@ int LeadingInteger(const std::string& text)
 }
 
 // "name", "name min" or "name min max"; missing counts are 0 and 5, further words are ignored.
-bool ReadEntryWithCounts(const std::wstring& text, FeatureDialogKind::Entry& entry)
+bool ReadEntryWithCounts(const std::wstring& text, FeatureEntry& entry)
 {
     std::vector<std::wstring> pieces = FeatureTableDialog::SplitText(text, L' ');
     if (pieces.empty())
@@ -76,57 +75,35 @@ std::wstring EntryWithCounts(const InMemoryDataProvider& provider, int row)
     return name + L' ' + Common::ToWString(minimumText) + L' ' + Common::ToWString(maximumText);
 }
 
-const FeatureDialogKind& CountedKind()
+FeatureFamily CountedFamily()
 {
-    static const FeatureDialogKind kind{
-        0xD90013,
-        0xD90014,
-        CountedFeatureNameIds(),
-        IsAnyFeatureName,
-        {{0xD90010, typeid(std::wstring), {}}, {0xD90011, typeid(int), 0}, {0xD90012, typeid(int), 5}},
-        true,
-        ReadEntryWithCounts,
-        EntryWithCounts,
-    };
-    return kind;
+    FeatureFamily family;
+    family.typeName = L"FeaturesType";
+    family.title = ResourceId::FeaturesTitle;
+    family.helpTopic = ResourceId::FeaturesHelpTopic;
+    family.builtInNames = CountedFeatureNameIds();
+    family.keepsDictionaryName = IsAnyFeatureName;
+    family.columns = {NameColumn(ResourceId::FeaturesNameColumn),
+                      CountColumn(ResourceId::FeaturesMinimumColumn, LowestMinimum),
+                      CountColumn(ResourceId::FeaturesMaximumColumn, HighestCount)};
+    family.hasSelectAllButtons = true;
+    family.readEntry = ReadEntryWithCounts;
+    family.rowEntry = EntryWithCounts;
+    return family;
 }
 
 }
 
 FeaturesTypeDialog::FeaturesTypeDialog(QWidget* parent, const ParameterType& type, QString value,
                                        std::vector<Vesk::ParameterData> supporterData)
-    : FeatureTableDialog(CountedKind(), parent, type, value, supporterData)
+    : FeatureTableDialog(Family(), parent, type, value, supporterData)
 {
-    connect(GetButton(OkButton), &QPushButton::clicked, this, &FeaturesTypeDialog::OnOK);
-    connect(GetButton(CancelButton), &QPushButton::clicked, this, &FeaturesTypeDialog::OnCancel);
-    connect(GetButton(SelectAllButton), &QPushButton::clicked, this, &FeaturesTypeDialog::OnSelectAll);
-    connect(GetButton(UnselectAllButton), &QPushButton::clicked, this, &FeaturesTypeDialog::OnUnselectAll);
-    ConnectGuarded(GetButton(HelpButton), &FeaturesTypeDialog::OnHelp);
 }
 
 FeaturesTypeDialog::~FeaturesTypeDialog() = default;
 
-void FeaturesTypeDialog::OnOK()
+const FeatureFamily& FeaturesTypeDialog::Family()
 {
-    CloseWithValue();
-}
-
-void FeaturesTypeDialog::OnCancel()
-{
-    CloseCancelled();
-}
-
-void FeaturesTypeDialog::OnSelectAll()
-{
-    SetAllRowsSelected(true);
-}
-
-void FeaturesTypeDialog::OnUnselectAll()
-{
-    SetAllRowsSelected(false);
-}
-
-void FeaturesTypeDialog::OnHelp()
-{
-    ShowHelp();
+    static const FeatureFamily family = CountedFamily();
+    return family;
 }

@@ -14,10 +14,5 @@ public:
                        std::vector<Vesk::ParameterData> supporterData);
     ~FeaturesTypeDialog() override;
 
-public slots:
-    void OnOK();
-    void OnCancel();
-    void OnSelectAll();
-    void OnUnselectAll();
-    void OnHelp();
+    static const FeatureFamily& Family();
 };

@@ -3,12 +3,11 @@
 #include "common/TextConversion.h"
 #include "features/FeatureNames.h"
 
-#include <QPushButton>
 
 namespace {
 
 // The first word names the feature; counts or other words after it are ignored.
-bool ReadNameEntry(const std::wstring& text, FeatureDialogKind::Entry& entry)
+bool ReadNameEntry(const std::wstring& text, FeatureEntry& entry)
 {
     const std::vector<std::wstring> pieces = FeatureTableDialog::SplitText(text, L' ');
     if (pieces.empty())
@@ -22,57 +21,33 @@ std::wstring NameEntry(const InMemoryDataProvider& provider, int row)
     return Common::ToWString(Common::ToSString(FeatureTableDialog::RowName(provider, row)));
 }
 
-const FeatureDialogKind& UncountedKind()
+FeatureFamily UncountedFamily()
 {
-    static const FeatureDialogKind kind{
-        0xD90018,
-        0xD90019,
-        CountedFeatureNameIds(),
-        IsAnyFeatureName,
-        {{0xD90015, typeid(std::wstring), {}}},
-        true,
-        ReadNameEntry,
-        NameEntry,
-    };
-    return kind;
+    FeatureFamily family;
+    family.typeName = L"FeaturesnocountsType";
+    family.title = ResourceId::NoCountsTitle;
+    family.helpTopic = ResourceId::NoCountsHelpTopic;
+    family.builtInNames = CountedFeatureNameIds();
+    family.keepsDictionaryName = IsAnyFeatureName;
+    family.columns = {NameColumn(ResourceId::NoCountsNameColumn)};
+    family.hasSelectAllButtons = true;
+    family.readEntry = ReadNameEntry;
+    family.rowEntry = NameEntry;
+    return family;
 }
 
 }
 
 FeaturesnocountsTypeDialog::FeaturesnocountsTypeDialog(QWidget* parent, const ParameterType& type, QString value,
                                                        std::vector<Vesk::ParameterData> supporterData)
-    : FeatureTableDialog(UncountedKind(), parent, type, value, supporterData)
+    : FeatureTableDialog(Family(), parent, type, value, supporterData)
 {
-    connect(GetButton(OkButton), &QPushButton::clicked, this, &FeaturesnocountsTypeDialog::OnOK);
-    connect(GetButton(CancelButton), &QPushButton::clicked, this, &FeaturesnocountsTypeDialog::OnCancel);
-    connect(GetButton(SelectAllButton), &QPushButton::clicked, this, &FeaturesnocountsTypeDialog::OnSelectAll);
-    connect(GetButton(UnselectAllButton), &QPushButton::clicked, this, &FeaturesnocountsTypeDialog::OnUnselectAll);
-    ConnectGuarded(GetButton(HelpButton), &FeaturesnocountsTypeDialog::OnHelp);
 }
 
 FeaturesnocountsTypeDialog::~FeaturesnocountsTypeDialog() = default;
 
-void FeaturesnocountsTypeDialog::OnOK()
+const FeatureFamily& FeaturesnocountsTypeDialog::Family()
 {
-    CloseWithValue();
-}
-
-void FeaturesnocountsTypeDialog::OnCancel()
-{
-    CloseCancelled();
-}
-
-void FeaturesnocountsTypeDialog::OnSelectAll()
-{
-    SetAllRowsSelected(true);
-}
-
-void FeaturesnocountsTypeDialog::OnUnselectAll()
-{
-    SetAllRowsSelected(false);
-}
-
-void FeaturesnocountsTypeDialog::OnHelp()
-{
-    ShowHelp();
+    static const FeatureFamily family = UncountedFamily();
+    return family;
 }

@@ -13,10 +13,5 @@ public:
                                std::vector<Vesk::ParameterData> supporterData);
     ~FeaturesnocountsTypeDialog() override;
 
-public slots:
-    void OnOK();
-    void OnCancel();
-    void OnSelectAll();
-    void OnUnselectAll();
-    void OnHelp();
+    static const FeatureFamily& Family();
 };

@@ -2,57 +2,42 @@
 
 #include "features/FeatureNames.h"
 
-#include <QPushButton>
-
 namespace {
 
 // The whole entry is the name; an entry with further words names no row.
-bool ReadWholeEntry(const std::wstring& text, FeatureDialogKind::Entry& entry)
+bool ReadWholeEntry(const std::wstring& text, FeatureEntry& entry)
 {
     entry.name = text;
     return true;
 }
 
-const FeatureDialogKind& FingerprintKind()
+FeatureFamily FingerprintFamily()
 {
-    static const FeatureDialogKind kind{
-        0xD90013,
-        0xD90014,
-        FingerprintFeatureNameIds(),
-        IsCustomFeatureName,
-        {{0xD90010, typeid(std::wstring), {}}},
-        false,
-        ReadWholeEntry,
-        FeatureTableDialog::RowName,
-    };
-    return kind;
+    FeatureFamily family;
+    family.typeName = L"FingerprintfeaturesType";
+    family.title = ResourceId::FeaturesTitle;
+    family.helpTopic = ResourceId::FeaturesHelpTopic;
+    family.builtInNames = FingerprintFeatureNameIds();
+    family.keepsDictionaryName = IsCustomFeatureName;
+    family.columns = {NameColumn(ResourceId::FeaturesNameColumn)};
+    family.hasSelectAllButtons = false;
+    family.readEntry = ReadWholeEntry;
+    family.rowEntry = FeatureTableDialog::RowName;
+    return family;
 }
 
 }
 
-FingerprintFeaturesTypeDialog::FingerprintFeaturesTypeDialog(QWidget* parent, const ParameterType& type,
-                                                             QString value,
+FingerprintFeaturesTypeDialog::FingerprintFeaturesTypeDialog(QWidget* parent, const ParameterType& type, QString value,
                                                              std::vector<Vesk::ParameterData> supporterData)
-    : FeatureTableDialog(FingerprintKind(), parent, type, value, supporterData)
+    : FeatureTableDialog(Family(), parent, type, value, supporterData)
 {
-    connect(GetButton(OkButton), &QPushButton::clicked, this, &FingerprintFeaturesTypeDialog::OnOK);
-    connect(GetButton(CancelButton), &QPushButton::clicked, this, &FingerprintFeaturesTypeDialog::OnCancel);
-    ConnectGuarded(GetButton(HelpButton), &FingerprintFeaturesTypeDialog::OnHelp);
 }
 
 FingerprintFeaturesTypeDialog::~FingerprintFeaturesTypeDialog() = default;
 
-void FingerprintFeaturesTypeDialog::OnOK()
+const FeatureFamily& FingerprintFeaturesTypeDialog::Family()
 {
-    CloseWithValue();
-}
-
-void FingerprintFeaturesTypeDialog::OnCancel()
-{
-    CloseCancelled();
-}
-
-void FingerprintFeaturesTypeDialog::OnHelp()
-{
-    ShowHelp();
+    static const FeatureFamily family = FingerprintFamily();
+    return family;
 }

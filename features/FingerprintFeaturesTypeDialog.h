@@ -14,8 +14,5 @@ public:
                                   std::vector<Vesk::ParameterData> supporterData);
     ~FingerprintFeaturesTypeDialog() override;
 
-public slots:
-    void OnOK();
-    void OnCancel();
-    void OnHelp();
+    static const FeatureFamily& Family();
 };

@@ -1,20 +1,29 @@
 #include "model/QueryFileFeatures.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#if defined(__unix__) || defined(__APPLE__)
+#define QUILLON_POSIX_FILES 1
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#else
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#endif
 
 namespace {
 
 constexpr std::string_view FitMarker(" FIT ");
 constexpr std::size_t ChunkSize = 1 << 16;
+
+#ifdef QUILLON_POSIX_FILES
 
 // Closes the descriptor on every way out.
 class RegularFile
@@ -56,6 +65,57 @@ public:
 private:
     int m_descriptor;
 };
+
+#else
+
+// Elsewhere there are no FIFOs in the file system to stall on, so the type is checked before the file is opened.
+class RegularFile
+{
+public:
+    // The path is UTF-8, as the host's narrow texts are.
+    explicit RegularFile(const std::string& path)
+    {
+        if (path.find('\0') != std::string::npos)
+            return;
+        const std::filesystem::path file = std::filesystem::u8path(path);
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error))
+            return;
+#ifdef _WIN32
+        m_file = ::_wfopen(file.c_str(), L"rb");
+#else
+        m_file = std::fopen(file.c_str(), "rb");
+#endif
+    }
+    ~RegularFile()
+    {
+        if (m_file)
+            std::fclose(m_file);
+    }
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
+    bool IsOpen() const { return m_file != nullptr; }
+
+    // The number of bytes read; 0 at the end or on a read error.
+    std::size_t Read(char* buffer, std::size_t size) { return std::fread(buffer, 1, size, m_file); }
+
+private:
+    std::FILE* m_file = nullptr;
+};
+
+#endif
+
+// The last '\n' in [begin, end), or null. The C library's vectorised search where it has one.
+const char* FindLastLineFeed(const char* begin, const char* end)
+{
+#ifdef __GLIBC__
+    return static_cast<const char*>(::memrchr(begin, '\n', static_cast<std::size_t>(end - begin)));
+#else
+    const std::size_t position = std::string_view(begin, static_cast<std::size_t>(end - begin)).rfind('\n');
+    return position == std::string_view::npos ? nullptr : begin + position;
+#endif
+}
 
 bool IsTokenCut(char c)
 {
@@ -143,8 +203,8 @@ void AppendBlockFeatures(const char* begin, const char* end, FeatureList& featur
         const char* marker = FindMarker(cursor, end);
         if (!marker)
             return;
-        const void* previousEnd = ::memrchr(cursor, '\n', static_cast<std::size_t>(marker - cursor));
-        const char* lineStart = previousEnd ? static_cast<const char*>(previousEnd) + 1 : cursor;
+        const char* previousEnd = FindLastLineFeed(cursor, marker);
+        const char* lineStart = previousEnd ? previousEnd + 1 : cursor;
         const void* lineEnd = std::memchr(marker, '\n', static_cast<std::size_t>(end - marker));
         const char* lineStop = lineEnd ? static_cast<const char*>(lineEnd) : end;
         AppendFitLineFeatures(std::string_view(lineStart, static_cast<std::size_t>(lineStop - lineStart)), features);
@@ -184,8 +244,8 @@ QStringList ReadQueryFileFeatures(const std::string& path)
             pending.clear();
             begin = static_cast<const char*>(lineEnd) + 1;
         }
-        const void* lastLineEnd = ::memrchr(begin, '\n', static_cast<std::size_t>(end - begin));
-        const char* wholeLinesEnd = lastLineEnd ? static_cast<const char*>(lastLineEnd) + 1 : begin;
+        const char* lastLineEnd = FindLastLineFeed(begin, end);
+        const char* wholeLinesEnd = lastLineEnd ? lastLineEnd + 1 : begin;
         AppendBlockFeatures(begin, wholeLinesEnd, features);
         pending.assign(wholeLinesEnd, end);
     }

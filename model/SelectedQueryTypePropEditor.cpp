@@ -1,8 +1,9 @@
 #include "model/SelectedQueryTypePropEditor.h"
 
-#include "editors/TypeNameMatch.h"
 #include "model/QueryModelFeatures.h"
-#include "model/SupporterQuery.h"
+#include "model/SupporterQueryFeatures.h"
+#include "support/SupporterQuery.h"
+#include "support/TypeNameMatch.h"
 
 SelectedQueryTypePropEditor::SelectedQueryTypePropEditor() = default;
 

@@ -5,16 +5,32 @@
 #include "chem/Molecule.h"
 #include "chem/OrdCollection.h"
 #include "chem/TreeIterator.h"
-#include "editors/TypeNameMatch.h"
-#include "model/SupporterQuery.h"
 #include "parameters/ParameterData.h"
+#include "support/SupporterQuery.h"
+#include "support/TypeNameMatch.h"
 
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#if defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
+#include <xmmintrin.h>
+#endif
+
 namespace {
+
+// A hint that the line holding address is needed soon; nothing where the compiler offers no such hint.
+inline void Prefetch(const void* address)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#elif defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
+    _mm_prefetch(static_cast<const char*>(address), _MM_HINT_T0);
+#else
+    static_cast<void>(address);
+#endif
+}
 
 // How many look-ups ahead a label is hashed and its slot fetched, so that large molecules do not wait on memory for
 // every atom.
@@ -66,7 +82,7 @@ private:
                 return;
             const std::size_t hash = objects[i] ? std::hash<std::string_view>()(objects[i]->GetLabel()) : 0;
             hashes[i % FetchAhead] = hash;
-            __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+            Prefetch(&m_slots[hash & (m_slots.size() - 1)]);
         };
         for (std::size_t i = 0; i < FetchAhead; ++i)
             stage(i);

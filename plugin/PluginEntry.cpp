@@ -1,7 +1,7 @@
-#include "QuillonModulesPluginExport.h"
-#include "plugin/PluginApplication.h"
 #include "plugin/QuillonModulesPlugin.h"
-#include "plugin/ResourceStrings.h"
+#include "QuillonModulesPluginExport.h"
+#include "support/PluginApplication.h"
+#include "support/ResourceStrings.h"
 
 #include <new>
 
@@ -16,7 +16,7 @@ QUILLONMODULESPLUGIN_EXPORT void Initialize(Orra::IApplication* application)
 // A new plug-in object for the plug-in's own name (exact, case-sensitive), null otherwise. The caller owns it.
 QUILLONMODULESPLUGIN_EXPORT Orra::PluginBase* CreatePlugin(const wchar_t* name)
 {
-    if (!name || std::wstring(name) != LoadResourceString(0xD90001))
+    if (!name || std::wstring(name) != LoadResourceString(ResourceId::PluginName))
         return nullptr;
     return new (std::nothrow) QuillonModulesPlugin;
 }

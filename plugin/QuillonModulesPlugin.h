@@ -11,8 +11,9 @@ public:
     ~QuillonModulesPlugin() override;
 
     const std::wstring& GetIdentifier() const override;
-    // Registers the editor creators, then the host's transformers.
+    // Registers the editor creators, then the host's transformers; only the first start in a process does.
     void Start() override;
+    // Leaves the creators with the factory.
     void Stop() override;
 
     bool HandleAction(boost::shared_ptr<Orra::IAction> action) override;

@@ -3,13 +3,12 @@
 #include "common/Path.h"
 #include "orra/IApplication.h"
 #include "orra/IApplicationServices.h"
-#include "plugin/PluginApplication.h"
-#include "plugin/ResourceStrings.h"
+#include "support/PluginApplication.h"
+#include "support/ResourceStrings.h"
 #include "widgets/FormatHelper.h"
 
 namespace {
 
-const std::uint32_t QueryFileFilterId = 0xD90051;
 const int Accepted = 1;
 
 }
@@ -17,7 +16,7 @@ const int Accepted = 1;
 FileDialog CreateQueryFileDialog(QWidget* parent, const std::wstring& title, const Path& startDirectory)
 {
     std::vector<std::wstring> filters;
-    FormatHelper::AddCustomFilter(LoadResourceString(QueryFileFilterId), filters);
+    FormatHelper::AddCustomFilter(LoadResourceString(ResourceId::QueryFileFilter), filters);
     FileDialog dialog(parent, title, URIFromPath(startDirectory, "file"), filters);
     dialog.SetAcceptMode(FileDialog::AcceptOpen);
     dialog.SetFileMode(FileDialog::ExistingFiles);

@@ -5,14 +5,15 @@
 #include "common/FileOperations.h"
 #include "common/Path.h"
 #include "common/URI.h"
-#include "editors/TypeNameMatch.h"
-#include "model/SupporterQuery.h"
 #include "orra/IApplication.h"
 #include "orra/IApplicationServices.h"
 #include "parameters/Parameter.h"
-#include "plugin/PluginApplication.h"
 #include "query/QueryFileDialog.h"
-#include "plugin/ReportHostError.h"
+#include "support/PluginApplication.h"
+#include "support/RememberedState.h"
+#include "support/ReportHostError.h"
+#include "support/SupporterQuery.h"
+#include "support/TypeNameMatch.h"
 
 #include <QComboBox>
 #include <QIcon>
@@ -30,9 +31,6 @@ const QString FileMarker = QString::fromWCharArray(FileOriginMarker);
 const wchar_t* const MultiTypeName = L"QueriesType";
 const wchar_t* const FileDialogTitle = L"Choose pharmacophore file(s)";
 const Qt::MatchFlags ExactMatch = Qt::MatchExactly | Qt::MatchCaseSensitive;
-
-// The last query file seen in use; the next file dialog starts there. Shared by every query editor.
-Path RememberedQueryFile;
 
 // The value's entries, empty ones included; an empty value has none.
 QStringList ValueEntries(const QString& value)
@@ -57,7 +55,7 @@ void RememberQueryFile(const QString& text)
 {
     const Path path(text.section(Separator, 0, 0).trimmed().toStdWString(), std::wstring());
     if (!path.IsEmpty() && FileOperations::Exists(path))
-        RememberedQueryFile = path;
+        RememberedState::Instance().SetQueryFile(path);
 }
 
 // Empty when the user cancels; a host failure is shown to the user and counts as a cancel.
@@ -66,7 +64,7 @@ std::vector<URI> ChooseQueryFiles(QWidget* parent)
     try {
         Path directory;
         Path fileName;
-        Path::SplitPath(RememberedQueryFile, directory, fileName);
+        Path::SplitPath(RememberedState::Instance().QueryFile(), directory, fileName);
         FileDialog dialog = CreateQueryFileDialog(parent, FileDialogTitle, directory);
         dialog.SetFileName(fileName.AsWString());
         return RunQueryFileDialog(dialog);

@@ -8,11 +8,12 @@
 #include "orra/IApplication.h"
 #include "orra/IApplicationServices.h"
 #include "parameters/ParameterDialogUtilities.h"
-#include "plugin/PluginApplication.h"
-#include "plugin/ResourceStrings.h"
 #include "query/NormalizeQueryList.h"
 #include "query/QueryFileDialog.h"
-#include "plugin/ReportHostError.h"
+#include "support/PluginApplication.h"
+#include "support/RememberedState.h"
+#include "support/ReportHostError.h"
+#include "support/ResourceStrings.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -26,22 +27,8 @@
 
 namespace {
 
-const std::uint32_t TitleId = 0xD90021;
-const std::uint32_t AddWindowQueryId = 0xD90022;
-const std::uint32_t AddFileId = 0xD90023;
-const std::uint32_t ClearId = 0xD90025;
-const std::uint32_t WindowGroupId = 0xD90026;
-const std::uint32_t FileGroupId = 0xD90028;
-const std::uint32_t ListGroupId = 0xD90029;
-const std::uint32_t HelpTopicId = 0xD9002A;
-const std::uint32_t OkId = 0xD90033;
-const std::uint32_t CancelId = 0xD90034;
-const std::uint32_t HelpId = 0xD90036;
 const wchar_t* const FileDialogTitle = L"Choose Quillon query file(s)";
 const int QueryListMinimumWidth = 400;
-
-// Where the next "Add File Queries" dialog starts; separate from the query editor's remembered file.
-Path RememberedQueryDirectory;
 
 Path DirectoryOf(const Path& path)
 {
@@ -55,33 +42,25 @@ Path DirectoryOf(const Path& path)
 
 QuerylistTypeDialog::QuerylistTypeDialog(QWidget* parent, const ParameterType& type, QString value,
                                          const std::vector<Vesk::ParameterData>& supporterData)
-    : ParameterDialog(LoadResourceString(HelpTopicId), LoadResourceString(TitleId), parent, type, value,
-                      supporterData)
+    : PluginDialog(ResourceId::QuerylistHelpTopic, ResourceId::QuerylistTitle, parent, type, value, supporterData)
 {
-    setWindowTitle(LoadResourceText(TitleId));
     m_queryChoice = new QComboBox(this);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     policy.setHeightForWidth(m_queryChoice->sizePolicy().hasHeightForWidth());
     m_queryChoice->setSizePolicy(policy);
-    m_addWindowQueryButton = new QPushButton(LoadResourceText(AddWindowQueryId), this);
-    m_addFileButton = new QPushButton(LoadResourceText(AddFileId), this);
+    m_addWindowQueryButton = new QPushButton(LoadResourceText(ResourceId::AddWindowQueryButton), this);
+    m_addFileButton = new QPushButton(LoadResourceText(ResourceId::AddFileQueriesButton), this);
     m_queryList = new QTextEdit(this);
     m_queryList->setMinimumWidth(QueryListMinimumWidth);
     m_queryList->setSizePolicy(policy);
     FillQueryList(value.toStdWString());
-    m_clearButton = new QPushButton(LoadResourceText(ClearId), this);
-    m_okButton = new QPushButton(LoadResourceText(OkId), this);
-    m_cancelButton = new QPushButton(LoadResourceText(CancelId), this);
-    m_helpButton = new QPushButton(LoadResourceText(HelpId), this);
+    m_clearButton = new QPushButton(LoadResourceText(ResourceId::ClearListButton), this);
+    m_buttons = AddStandardButtons();
     LayOut();
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    setTabOrder(m_okButton, m_cancelButton);
-    setTabOrder(m_cancelButton, m_helpButton);
+    setTabOrder(m_buttons.ok, m_buttons.cancel);
+    setTabOrder(m_buttons.cancel, m_buttons.help);
     ListWindowQueries();
     connect(m_clearButton, &QPushButton::clicked, this, &QuerylistTypeDialog::OnClear);
-    connect(m_okButton, &QPushButton::clicked, this, &QuerylistTypeDialog::OnOK);
-    connect(m_cancelButton, &QPushButton::clicked, this, &QuerylistTypeDialog::OnCancel);
-    ConnectGuarded(m_helpButton, &QuerylistTypeDialog::OnHelp);
     ConnectGuarded(m_addWindowQueryButton, &QuerylistTypeDialog::OnAdd3DButtonPressed);
     ConnectGuarded(m_addFileButton, &QuerylistTypeDialog::OnAddFileButtonPressed);
 }
@@ -107,19 +86,6 @@ void QuerylistTypeDialog::OnOK()
     Finish();
 }
 
-void QuerylistTypeDialog::OnCancel()
-{
-    m_cancelled = true;
-    Finish();
-}
-
-void QuerylistTypeDialog::OnHelp()
-{
-    boost::shared_ptr<Orra::IHelpService> help;
-    GetApplication()->GetHelpService(help);
-    help->ShowTopic(LoadResourceString(HelpTopicId));
-}
-
 void QuerylistTypeDialog::OnAdd3DButtonPressed()
 {
     try {
@@ -136,7 +102,8 @@ void QuerylistTypeDialog::OnAddFileButtonPressed()
     try {
         boost::shared_ptr<Orra::IWindowProvider> windows;
         GetApplication()->GetWindowProvider(windows);
-        FileDialog dialog = CreateQueryFileDialog(windows->GetMainWidget(), FileDialogTitle, RememberedQueryDirectory);
+        FileDialog dialog = CreateQueryFileDialog(windows->GetMainWidget(), FileDialogTitle,
+                                                  RememberedState::Instance().QueryDirectory());
         std::wstring text = m_queryList->toPlainText().toStdWString();
         bool first = true;
         for (const URI& file : RunQueryFileDialog(dialog)) {
@@ -144,7 +111,7 @@ void QuerylistTypeDialog::OnAddFileButtonPressed()
                 continue;
             const Path path = PathFromURI(file);
             if (first)
-                RememberedQueryDirectory = DirectoryOf(path);
+                RememberedState::Instance().SetQueryDirectory(DirectoryOf(path));
             first = false;
             text += Common::ToWString(path.AsString()) + L'\n';
         }
@@ -164,7 +131,7 @@ void QuerylistTypeDialog::FillQueryList(const std::wstring& value)
     if (resources->IsAvailable(URIFromPath(firstEntry, "file"))) {
         const Path directory = DirectoryOf(firstEntry);
         if (!directory.IsEmpty())
-            RememberedQueryDirectory = directory;
+            RememberedState::Instance().SetQueryDirectory(directory);
     }
     std::wstring lines = value;
     std::replace(lines.begin(), lines.end(), L',', L'\n');
@@ -176,9 +143,9 @@ void QuerylistTypeDialog::FillQueryList(const std::wstring& value)
 void QuerylistTypeDialog::LayOut()
 {
     auto* buttonRow = new QHBoxLayout;
-    buttonRow->addWidget(m_okButton);
-    buttonRow->addWidget(m_cancelButton);
-    buttonRow->addWidget(m_helpButton);
+    buttonRow->addWidget(m_buttons.ok);
+    buttonRow->addWidget(m_buttons.cancel);
+    buttonRow->addWidget(m_buttons.help);
 
     auto* windowGrid = new QGridLayout;
     windowGrid->addWidget(m_queryChoice, 0, 0);
@@ -189,11 +156,11 @@ void QuerylistTypeDialog::LayOut()
     listGrid->addWidget(m_queryList, 0, 0);
     listGrid->addWidget(m_clearButton, 1, 0, Qt::AlignLeft);
 
-    auto* windowGroup = new QGroupBox(LoadResourceText(WindowGroupId));
+    auto* windowGroup = new QGroupBox(LoadResourceText(ResourceId::QueriesWindowGroup));
     windowGroup->setLayout(windowGrid);
-    auto* fileGroup = new QGroupBox(LoadResourceText(FileGroupId));
+    auto* fileGroup = new QGroupBox(LoadResourceText(ResourceId::QueriesFileGroup));
     fileGroup->setLayout(fileGrid);
-    auto* listGroup = new QGroupBox(LoadResourceText(ListGroupId));
+    auto* listGroup = new QGroupBox(LoadResourceText(ResourceId::QueryListGroup));
     listGroup->setLayout(listGrid);
 
     auto* mainLayout = new QBoxLayout(QBoxLayout::TopToBottom, this);
@@ -210,11 +177,4 @@ void QuerylistTypeDialog::ListWindowQueries()
         names.push_back(query.first);
     const QSignalBlocker blocker(m_queryChoice);
     ParameterDialogUtilities::AddItemsToComboBox(m_queryChoice, names);
-}
-
-// OK and Cancel both end the dialog this way; only the cancelled flag tells them apart.
-void QuerylistTypeDialog::Finish()
-{
-    close();
-    setAttribute(Qt::WA_WState_Hidden, true);
 }

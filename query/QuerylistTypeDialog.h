@@ -1,6 +1,6 @@
 #pragma once
 
-#include "parameters/ParameterDialog.h"
+#include "support/PluginDialog.h"
 
 class QComboBox;
 class QPushButton;
@@ -8,7 +8,7 @@ class QTextEdit;
 
 // The dialog in which the user composes a list of queries, one per line: the query chosen from the molecule
 // windows, query files, or typed names. OK cleans the list and joins it with "," into the value text.
-class QuerylistTypeDialog : public ParameterDialog
+class QuerylistTypeDialog : public PluginDialog
 {
     Q_OBJECT
 
@@ -22,9 +22,7 @@ public:
 
 public slots:
     void OnClear();
-    void OnOK();
-    void OnCancel();
-    void OnHelp();
+    void OnOK() override;
     void OnAdd3DButtonPressed();
     void OnAddFileButtonPressed();
 
@@ -32,14 +30,11 @@ private:
     void FillQueryList(const std::wstring& value);
     void LayOut();
     void ListWindowQueries();
-    void Finish();
 
     QComboBox* m_queryChoice = nullptr;
     QPushButton* m_addWindowQueryButton = nullptr;
     QPushButton* m_addFileButton = nullptr;
     QTextEdit* m_queryList = nullptr;
     QPushButton* m_clearButton = nullptr;
-    QPushButton* m_okButton = nullptr;
-    QPushButton* m_cancelButton = nullptr;
-    QPushButton* m_helpButton = nullptr;
+    StandardButtons m_buttons;
 };

@@ -1,8 +1,8 @@
 #include "query/QuerylistTypePropEditor.h"
 
-#include "editors/TypeNameMatch.h"
 #include "parameters/ParameterDialogEditLine.h"
 #include "query/QuerylistTypeDialog.h"
+#include "support/TypeNameMatch.h"
 
 #include <memory>
 

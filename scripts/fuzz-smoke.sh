@@ -2,15 +2,16 @@
 # Builds the libFuzzer targets (clang, with AddressSanitizer and UndefinedBehaviorSanitizer) in build-fuzz/ and runs
 # each on its seed corpus for a bounded time. Fails on the first finding; the input that shows it is kept as
 # build-fuzz/findings/<target>-crash-... (or -leak-, -timeout-, -oom-).
-#   scripts/fuzz-smoke.sh [seconds per target, default 60]
+#   scripts/fuzz-smoke.sh [seconds per target, default 60] [--werror]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
+werror=OFF
+[ "${2:-}" = "--werror" ] && werror=ON
 
 scripts/ensure-packages.sh
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_FUZZ=ON \
-  -DBUILD_TESTING=OFF -DQUILLON_BENCH=OFF
-cmake --build build-fuzz --target fuzzers
+cmake --preset fuzz -DQUILLON_WERROR="$werror"
+cmake --build --preset fuzz
 
 export QT_QPA_PLATFORM=offscreen
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt"

@@ -6,7 +6,7 @@
 #include "features/FeaturesnocountsTypeDialog.h"
 #include "features/FingerprintFeaturesTypeDialog.h"
 #include "orra/RecordingApplication.h"
-#include "plugin/PluginApplication.h"
+#include "support/PluginApplication.h"
 
 #include <QApplication>
 #include <QDir>

@@ -12,7 +12,7 @@
 #include "features/FeaturesnocountsTypeDialog.h"
 #include "features/FingerprintFeaturesTypeDialog.h"
 #include "orra/RecordingApplication.h"
-#include "plugin/PluginApplication.h"
+#include "support/PluginApplication.h"
 #include "table/InMemoryDataProvider.h"
 #include "table/TableModel.h"
 #include "table/TableView.h"

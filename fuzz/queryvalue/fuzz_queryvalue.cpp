@@ -11,7 +11,7 @@
 #include "chem/QueryOp.h"
 #include "chem/TreeRoot.h"
 #include "orra/RecordingApplication.h"
-#include "plugin/PluginApplication.h"
+#include "support/PluginApplication.h"
 #include "query/QueryTypePropEditor.h"
 #include "widgets/FileDialog.h"
 

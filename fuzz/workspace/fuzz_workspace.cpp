@@ -15,7 +15,7 @@
 #include "chem/ChemDoc.h"
 #include "common/SleepRecorder.h"
 #include "orra/RecordingApplication.h"
-#include "plugin/PluginApplication.h"
+#include "support/PluginApplication.h"
 #include "plugin/QuillonModulesPlugin.h"
 #include "server/ProtocolRunner.h"
 

@@ -93,22 +93,6 @@ QByteArray Gzipped(const QByteArray& contents, const QTemporaryDir& folder)
     return written.readAll();
 }
 
-// A straight chain of carbons in a V3000 record (V2000 counts stop at 999 atoms).
-QByteArray CarbonChain(int atoms)
-{
-    QByteArray record = "chain\n  hand-made\n\n  0  0  0     0  0            999 V3000\nM  V30 BEGIN CTAB\n";
-    record += "M  V30 COUNTS " + QByteArray::number(atoms) + " " + QByteArray::number(atoms - 1) + " 0 0 0\n";
-    record += "M  V30 BEGIN ATOM\n";
-    for (int i = 1; i <= atoms; ++i)
-        record += "M  V30 " + QByteArray::number(i) + " C " + QByteArray::number(i * 1.5) + " 0 0 0\n";
-    record += "M  V30 END ATOM\nM  V30 BEGIN BOND\n";
-    for (int i = 1; i < atoms; ++i)
-        record += "M  V30 " + QByteArray::number(i) + " 1 " + QByteArray::number(i) + " " +
-                  QByteArray::number(i + 1) + "\n";
-    record += "M  V30 END BOND\nM  V30 END CTAB\nM  END\n$$$$\n";
-    return record;
-}
-
 struct Loaded
 {
     boost::shared_ptr<ChemDoc> document;

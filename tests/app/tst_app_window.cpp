@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include "app/molecules/DocumentTree.h"
 #include "app/protocol/ParameterDelegate.h"
 #include "app/protocol/ProtocolDocument.h"
@@ -114,15 +116,6 @@ Bond* FindBond(ChemDoc& document, const std::string& label)
     while (Object* bond = walk.GetNext()) {
         if (bond->GetLabel() == label)
             return static_cast<Bond*>(bond);
-    }
-    return nullptr;
-}
-
-QPushButton* Button(QWidget* dialog, const QString& text)
-{
-    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
-        if (button->text() == text)
-            return button;
     }
     return nullptr;
 }

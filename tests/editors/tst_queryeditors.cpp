@@ -5,7 +5,7 @@
 #include "editors/FeaturegroupTypePropEditor.h"
 #include "editors/TotalFeaturesTypePropEditor.h"
 #include "orra/RecordingApplication.h"
-#include "plugin/PluginApplication.h"
+#include "support/PluginApplication.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,7 @@
 #include "CellRows.h"
 #include "QueryDocumentBuilder.h"
 
+#include "TestSupport.h"
 #include "app/protocol/ParameterEditing.h"
 #include "app/shell/HostApplication.h"
 #include "app/protocol/ProtocolModel.h"
@@ -17,7 +18,7 @@
 #include "parameters/ParameterDialogEditLine.h"
 #include "parameters/PropertyEditorBase.h"
 #include "parameters/PropertyEditorFactory.h"
-#include "plugin/PluginApplication.h"
+#include "support/PluginApplication.h"
 #include "plugin/QuillonModulesPlugin.h"
 #include "query/QueryTypePropEditor.h"
 #include "query/QuerylistTypeDialog.h"
@@ -151,11 +152,6 @@ std::vector<Vesk::ParameterData> Supporters(const QString& kind)
     return {};
 }
 
-URI FileURI(const QString& path)
-{
-    return URIFromPath(Path(path.toStdWString(), std::wstring()), "file");
-}
-
 }
 
 class tst_Faults : public QObject
@@ -190,7 +186,6 @@ private slots:
     void releasingAStuckJobReturnsAtOnce();
 
 private:
-    void VerifyReportedOnce(const QString& text) const;
     void OpenWindows();
     QString DictionaryPath() const;
 
@@ -248,17 +243,6 @@ void tst_Faults::OpenWindows()
 QString tst_Faults::DictionaryPath() const
 {
     return m_base.filePath("Quillon/conf/Dictionary.chm");
-}
-
-void tst_Faults::VerifyReportedOnce(const QString& text) const
-{
-    QCOMPARE(m_application.Messages().size(), std::size_t(1));
-    const Orra::RecordingApplication::Message& message = m_application.Messages().front();
-    QCOMPARE(QString::fromStdWString(message.text), text);
-    QCOMPARE(message.kind, 8);
-    QCOMPARE(message.buttons, 0);
-    QVERIFY(message.title.empty() && message.detail.empty() && message.helpTopic.empty());
-    QCOMPARE(message.modality, 1);
 }
 
 // Editors that catch nothing: the failure reaches the host, nothing is shown, the value stays and no widget is
@@ -447,7 +431,7 @@ void tst_Faults::databaseListCatchesServerFailures()
         QVERIFY(combo);
         QCOMPARE(combo->count(), 0);
         QCOMPARE(editor->GetValue().toString(), QString());
-        VerifyReportedOnce(HostMessage);
+        VerifyReported(m_application, HostMessage);
     } else {
         QVERIFY(!cell);
         QVERIFY(grid.findChildren<QWidget*>().isEmpty());
@@ -462,7 +446,7 @@ void tst_Faults::databaseListCatchesServerFailures()
     QCOMPARE(inResolve.raised, caught ? int(Nothing) : raised);
     if (caught) {
         QVERIFY(resolved.empty() && secondText.empty());
-        VerifyReportedOnce(HostMessage);
+        VerifyReported(m_application, HostMessage);
     } else {
         QVERIFY(resolved == L"untouched" && secondText == L"untouched");
         QVERIFY(m_application.Messages().empty());
@@ -530,7 +514,7 @@ void tst_Faults::browseCatchesHostFailures()
     const bool caught = raised == HostFailure && point != "report";
     QCOMPARE(escaped.raised, caught ? int(Nothing) : raised);
     if (caught) {
-        VerifyReportedOnce(HostMessage);
+        VerifyReported(m_application, HostMessage);
         QCOMPARE(multiMode ? list->currentRow() : combo->currentIndex(), multiMode ? 0 : rows.indexOf(QueryName));
     } else {
         QVERIFY(m_application.Messages().empty());
@@ -579,7 +563,7 @@ void tst_Faults::addFileQueriesCatchesHostFailures()
 
     QCOMPARE(escaped.raised, raised == HostFailure ? int(Nothing) : raised);
     if (raised == HostFailure)
-        VerifyReportedOnce(HostMessage);
+        VerifyReported(m_application, HostMessage);
     else
         QVERIFY(m_application.Messages().empty());
     QCOMPARE(list->toPlainText(), QStringLiteral("typed"));

@@ -1,16 +1,16 @@
+#include "TestSupport.h"
+
 #include "chem/FeatureDictionary.h"
 #include "common/Exception.h"
 #include "common/Path.h"
 #include "features/CustomDictionaryURLTypePropEditor.h"
 #include "features/FeaturesTypeDialog.h"
-#include "features/FeaturesTypePropEditor.h"
+#include "features/FeatureTypePropEditor.h"
 #include "features/FeaturesnocountsTypeDialog.h"
-#include "features/FeaturesnocountsTypePropEditor.h"
 #include "features/FingerprintFeaturesTypeDialog.h"
-#include "features/FingerprintFeaturesTypePropEditor.h"
 #include "orra/RecordingApplication.h"
 #include "parameters/ParameterDialogEditLine.h"
-#include "plugin/PluginApplication.h"
+#include "support/PluginApplication.h"
 #include "table/InMemoryDataProvider.h"
 #include "table/TableModel.h"
 #include "table/TableView.h"
@@ -73,15 +73,6 @@ QStringList RowNames(const QWidget& dialog)
     return names;
 }
 
-QPushButton* Button(const QWidget& dialog, const QString& text)
-{
-    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
-        if (button->text() == text)
-            return button;
-    }
-    return nullptr;
-}
-
 // The checked rows as the table shows them: each row's cells joined by blanks, the rows by ",".
 QString ShownSelection(const QWidget& dialog)
 {
@@ -107,7 +98,7 @@ void CheckRow(const QWidget& dialog, int row)
 
 QString ClickOk(ParameterDialog& dialog)
 {
-    QTest::mouseClick(Button(dialog, "&OK"), Qt::LeftButton);
+    QTest::mouseClick(Button(&dialog, "&OK"), Qt::LeftButton);
     return dialog.isVisible() ? QStringLiteral("<still open>") : dialog.GetValue();
 }
 
@@ -350,13 +341,13 @@ void tst_Features::tableColumns()
         QCOMPARE(model->data(model->index(0, column), Qt::EditRole).toInt(), column == 1 ? 0 : 5);
     }
     QStringList shownButtons;
-    QWidget* widget = Button(*dialog, "&OK");
+    QWidget* widget = Button(dialog.get(), "&OK");
     while (qobject_cast<QPushButton*>(widget) && !shownButtons.contains(static_cast<QPushButton*>(widget)->text())) {
         shownButtons << static_cast<QPushButton*>(widget)->text();
         widget = widget->nextInFocusChain();
     }
     QCOMPARE(shownButtons, buttons);
-    QVERIFY(Button(*dialog, "&OK")->isDefault());
+    QVERIFY(Button(dialog.get(), "&OK")->isDefault());
 }
 
 void tst_Features::CheckLoadThenOk(int kind)
@@ -495,12 +486,12 @@ void tst_Features::selectAllAndUnselectAll()
     QFETCH(QString, allSelected);
     const auto dialog = MakeDialog(kind, "HB_DONOR 2 3");
     dialog->show();
-    QTest::mouseClick(Button(*dialog, "&Select All"), Qt::LeftButton);
+    QTest::mouseClick(Button(dialog.get(), "&Select All"), Qt::LeftButton);
     QCOMPARE(ClickOk(*dialog), allSelected);
 
     // Reopened on its value: every row is loaded again; Unselect All clears them.
     dialog->show();
-    QTest::mouseClick(Button(*dialog, "&Unselect All"), Qt::LeftButton);
+    QTest::mouseClick(Button(dialog.get(), "&Unselect All"), Qt::LeftButton);
     QCOMPARE(ClickOk(*dialog), QString());
 }
 
@@ -540,7 +531,7 @@ void tst_Features::helpButtonShowsTopic()
     QFETCH(int, kind);
     const auto dialog = MakeDialog(kind, "HB_DONOR");
     dialog->show();
-    QTest::mouseClick(Button(*dialog, "&Help"), Qt::LeftButton);
+    QTest::mouseClick(Button(dialog.get(), "&Help"), Qt::LeftButton);
     QCOMPARE(m_application.HelpTopics(), std::vector<std::wstring>{HelpTopic.toStdWString()});
     QVERIFY(dialog->isVisible());
 }
@@ -618,7 +609,7 @@ void tst_Features::cancelledEditDoesNotComeBack()
         provider.SetCellCheckState(rows.indexOf("HB_DONOR"), 0, CheckState::NotSelected);
     QVERIFY(ShownSelection(*dialog) != shown);
 
-    QTest::mouseClick(Button(*dialog, "&Cancel"), Qt::LeftButton);
+    QTest::mouseClick(Button(dialog.get(), "&Cancel"), Qt::LeftButton);
     QVERIFY(!dialog->isVisible());
     QVERIFY(dialog->IsCancelled());
     QCOMPARE(dialog->GetValue(), value);

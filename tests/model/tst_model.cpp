@@ -5,9 +5,9 @@
 #include "model/QueryModelFeatures.h"
 #include "model/SelectedQueryTypePropEditor.h"
 #include "model/SelectedTorsionTypePropEditor.h"
-#include "model/SupporterQuery.h"
+#include "support/SupporterQuery.h"
 #include "orra/RecordingApplication.h"
-#include "plugin/PluginApplication.h"
+#include "support/PluginApplication.h"
 
 #include <QComboBox>
 #include <QListWidget>

@@ -1,10 +1,13 @@
+#include "TestSupport.h"
+
 #include "common/OrraException.h"
 #include "common/SleepRecorder.h"
 #include "editors/PharmdbTypePropEditor.h"
 #include "orra/RecordingApplication.h"
-#include "plugin/PluginApplication.h"
+#include "support/PluginApplication.h"
 #include "server/ProtocolRunner.h"
 #include "server/ServerSettings.h"
+#include "support/RememberedState.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -104,7 +107,6 @@ private slots:
 
 private:
     Vesk::ProtocolRunner::Activity Activity() const;
-    void VerifyOneErrorMessage(const QString& text);
 
     Orra::RecordingApplication m_application;
     Vesk::ProtocolRunner& m_runner = Vesk::ProtocolRunner::Instance();
@@ -121,6 +123,7 @@ void tst_Pharmdb::init()
 {
     m_application.ClearRecords();
     m_runner.ClearActivity();
+    RememberedState::Instance().Reset();
 }
 
 void tst_Pharmdb::cleanup()
@@ -136,18 +139,6 @@ void tst_Pharmdb::cleanup()
 Vesk::ProtocolRunner::Activity tst_Pharmdb::Activity() const
 {
     return m_runner.GetActivity(ProtocolName);
-}
-
-void tst_Pharmdb::VerifyOneErrorMessage(const QString& text)
-{
-    const std::vector<Orra::RecordingApplication::Message>& messages = m_application.Messages();
-    QCOMPARE(messages.size(), size_t(1));
-    const Orra::RecordingApplication::Message& message = messages.front();
-    QCOMPARE(QString::fromStdWString(message.text), text);
-    QCOMPARE(message.kind, 8);
-    QCOMPARE(message.buttons, 0);
-    QVERIFY(message.title.empty() && message.detail.empty() && message.helpTopic.empty());
-    QCOMPARE(message.modality, 1);
 }
 
 void tst_Pharmdb::valueResolvesAgainstServerList_data()
@@ -262,7 +253,7 @@ void tst_Pharmdb::serverFailureShowsItsMessageOnce()
     QVERIFY(combo);
     QCOMPARE(combo->count(), 0);
     QCOMPARE(valueAfter, QString());
-    VerifyOneErrorMessage(QStringLiteral("The protocol server cannot be reached."));
+    VerifyReported(m_application, QStringLiteral("The protocol server cannot be reached."));
     const Vesk::ProtocolRunner::Activity activity = Activity();
     QCOMPARE(activity.statusQueries, statusQueries);
     QCOMPARE(activity.resultQueries, resultQueries);
@@ -271,7 +262,7 @@ void tst_Pharmdb::serverFailureShowsItsMessageOnce()
 
     m_application.ClearRecords();
     QCOMPARE(Resolve(QStringLiteral("Q")), QString());
-    VerifyOneErrorMessage(QStringLiteral("The protocol server cannot be reached."));
+    VerifyReported(m_application, QStringLiteral("The protocol server cannot be reached."));
     QCOMPARE(Activity().releases, 0);
 }
 
@@ -308,7 +299,7 @@ void tst_Pharmdb::totalWaitIsBounded()
     if (finishingPoll > 0)
         QVERIFY(m_application.Messages().empty());
     else
-        VerifyOneErrorMessage(QStringLiteral("The list of pharmacophore databases could not be fetched in time: "
+        VerifyReported(m_application, QStringLiteral("The list of pharmacophore databases could not be fetched in time: "
                                              "the server did not finish the job."));
 }
 
@@ -348,7 +339,7 @@ void tst_Pharmdb::realProtocolListsWorkspaceDatabases()
 {
     QTemporaryDir databases;
     QVERIFY(databases.isValid());
-    for (const QString& folder : {"Zinc", "actives", ".trash"})
+    for (const char* folder : {"Zinc", "actives", ".trash"})
         QVERIFY(QDir(databases.path()).mkdir(folder));
     QFile notes(databases.filePath("notes.txt"));
     QVERIFY(notes.open(QIODevice::WriteOnly));

@@ -3,9 +3,10 @@
 #include "parameters/PropertyEditorBase.h"
 #include "parameters/PropertyEditorCreatorBase.h"
 #include "parameters/PropertyEditorFactory.h"
-#include "plugin/PluginApplication.h"
+#include "plugin/EditorRegistrations.h"
+#include "support/PluginApplication.h"
 #include "plugin/QuillonModulesPlugin.h"
-#include "plugin/ResourceStrings.h"
+#include "support/ResourceStrings.h"
 #include "transformers/TransformerRegistration.h"
 
 #include <QtTest>
@@ -32,7 +33,7 @@ private slots:
     void messageTextsBreakOnce();
     void typeMatching_data();
     void typeMatching();
-    void secondStartRegistersAgain();
+    void everyStartRegistersAFullSet();
 
 private:
     std::size_t m_firstCreator = 0;
@@ -46,11 +47,13 @@ void tst_Plugin::initTestCase()
     QuillonModulesPlugin plugin;
     plugin.Start();
     plugin.Stop();
-    QCOMPARE(PropertyEditorFactory::GetInstance().GetCreatorCount(), m_firstCreator + 13);
+    const std::size_t editorCount = EditorRegistrations().size();
+    QCOMPARE(editorCount, std::size_t(13));
+    QCOMPARE(PropertyEditorFactory::GetInstance().GetCreatorCount(), m_firstCreator + editorCount);
     const auto& registrations = Transformers::GetRegistrations();
     QVERIFY(registrations.size() > transformersBefore);
     for (std::size_t i = transformersBefore; i < registrations.size(); ++i)
-        QCOMPARE(registrations[i].creatorsAtRegistration, m_firstCreator + 13);
+        QCOMPARE(registrations[i].creatorsAtRegistration, m_firstCreator + editorCount);
 }
 
 void tst_Plugin::createPluginAcceptsOnlyItsName_data()
@@ -141,12 +144,14 @@ void tst_Plugin::resourceStrings()
 {
     QFETCH(uint, id);
     QFETCH(QString, text);
-    QCOMPARE(QString::fromStdWString(LoadResourceString(id)), text);
+    QCOMPARE(QString::fromStdWString(LoadResourceString(static_cast<ResourceId>(id))), text);
 }
 
 void tst_Plugin::messageTextsBreakOnce()
 {
-    for (std::uint32_t id : {0xD9001Au, 0xD9001Bu, 0xD9001Cu, 0xD9002Du, 0xD9002Eu, 0xD9002Fu}) {
+    for (ResourceId id : {ResourceId::QueryNoModelsMessage, ResourceId::QueryInvalidFileMessage,
+                          ResourceId::QueryInvalidDataMessage, ResourceId::QuerylistNoModelsMessage,
+                          ResourceId::QuerylistInvalidFileMessage, ResourceId::QuerylistInvalidDataMessage}) {
         const QString text = QString::fromStdWString(LoadResourceString(id));
         QCOMPARE(text.count(QLatin1Char('\n')), 1);
         QVERIFY(text.section(QLatin1Char('\n'), 0, 0).endsWith(QLatin1Char('.')));
@@ -155,35 +160,35 @@ void tst_Plugin::messageTextsBreakOnce()
 
 void tst_Plugin::typeMatching_data()
 {
-    // The editor that must accept each text, by registration position; -1 for none.
+    // The editor that must accept each text; empty for none.
     QTest::addColumn<QString>("typeName");
-    QTest::addColumn<int>("editor");
-    const QList<QPair<QString, int>> rows = {
-        {"QueryType", 0},
-        {"QueriesType", 0},
-        {"QuerylistType", 1},
-        {"FeaturesType", 2},
-        {"FeaturesnocountsType", 3},
-        {"FingerprintfeaturesType", 4},
-        {"BoundsType", 5},
-        {"CombinationsOfQueryBoundsBoundsType", 6},
-        {"TotalfeaturesOfQueryType", 7},
-        {"CustomdictionaryOfFeaturesType", 8},
-        {"CustomdictionaryOfFeaturesnocountsType", 8},
-        {"CustomdictionaryOfFingerprintfeaturesType", 8},
-        {"PharmdbType", 9},
-        {"FeaturesOfQueryType", 10},
-        {"FixedtorsionsOfStructureType", 11},
-        {"FixedtorsionsOfLigandsType", 11},
-        {"FeaturegroupOfQueryType", 12},
-        {"querytype", -1},
-        {"QUERIESTYPE", -1},
-        {"QueryType ", -1},
-        {" BoundsType", -1},
-        {"FingerprintFeaturesType", -1},
-        {"CustomDictionaryOfFeaturesType", -1},
-        {"FeaturesOfQuery", -1},
-        {"", -1},
+    QTest::addColumn<QString>("editor");
+    const QList<QPair<QString, QString>> rows = {
+        {"QueryType", "QueryTypePropEditor"},
+        {"QueriesType", "QueryTypePropEditor"},
+        {"QuerylistType", "QuerylistTypePropEditor"},
+        {"FeaturesType", "FeaturesTypePropEditor"},
+        {"FeaturesnocountsType", "FeaturesnocountsTypePropEditor"},
+        {"FingerprintfeaturesType", "FingerprintFeaturesTypePropEditor"},
+        {"BoundsType", "BoundsTypePropEditor"},
+        {"CombinationsOfQueryBoundsBoundsType", "CombinationsTypePropEditor"},
+        {"TotalfeaturesOfQueryType", "TotalFeaturesTypePropEditor"},
+        {"CustomdictionaryOfFeaturesType", "CustomDictionaryURLTypePropEditor"},
+        {"CustomdictionaryOfFeaturesnocountsType", "CustomDictionaryURLTypePropEditor"},
+        {"CustomdictionaryOfFingerprintfeaturesType", "CustomDictionaryURLTypePropEditor"},
+        {"PharmdbType", "PharmdbTypePropEditor"},
+        {"FeaturesOfQueryType", "SelectedQueryTypePropEditor"},
+        {"FixedtorsionsOfStructureType", "SelectedTorsionTypePropEditor"},
+        {"FixedtorsionsOfLigandsType", "SelectedTorsionTypePropEditor"},
+        {"FeaturegroupOfQueryType", "FeaturegroupTypePropEditor"},
+        {"querytype", ""},
+        {"QUERIESTYPE", ""},
+        {"QueryType ", ""},
+        {" BoundsType", ""},
+        {"FingerprintFeaturesType", ""},
+        {"CustomDictionaryOfFeaturesType", ""},
+        {"FeaturesOfQuery", ""},
+        {"", ""},
     };
     for (const auto& row : rows)
         QTest::newRow(qPrintable(row.first.isEmpty() ? QStringLiteral("empty") : QLatin1Char('"') + row.first + QLatin1Char('"')))
@@ -193,26 +198,39 @@ void tst_Plugin::typeMatching_data()
 void tst_Plugin::typeMatching()
 {
     QFETCH(QString, typeName);
-    QFETCH(int, editor);
+    QFETCH(QString, editor);
     const ParameterType type(typeName.toStdWString());
     PropertyEditorFactory& factory = PropertyEditorFactory::GetInstance();
-    for (int position = 0; position < 13; ++position) {
-        PropertyEditorCreatorBase* creator = factory.GetCreator(m_firstCreator + static_cast<std::size_t>(position));
+    const std::vector<EditorRegistration>& registrations = EditorRegistrations();
+    for (std::size_t position = 0; position < registrations.size(); ++position) {
+        PropertyEditorCreatorBase* creator = factory.GetCreator(m_firstCreator + position);
         QVERIFY(creator);
+        const bool accepts = editor == QLatin1String(registrations[position].editorName);
         // The creator asks a default-constructed editor; one made with a type and value must agree.
         std::unique_ptr<PropertyEditorBase> made(creator->Create(type, QVariant(QStringLiteral("v"))));
         QVERIFY(made);
-        QCOMPARE(creator->Supports(type), position == editor);
-        QCOMPARE(made->SupportsParameterType(type), position == editor);
+        QCOMPARE(creator->Supports(type), accepts);
+        QCOMPARE(made->SupportsParameterType(type), accepts);
     }
 }
 
-void tst_Plugin::secondStartRegistersAgain()
+// Nothing guards a later Start, of the same or another plug-in object: each registers the whole list again, and the
+// transformers after it.
+void tst_Plugin::everyStartRegistersAFullSet()
 {
-    const std::size_t before = PropertyEditorFactory::GetInstance().GetCreatorCount();
+    const std::size_t creatorsBefore = PropertyEditorFactory::GetInstance().GetCreatorCount();
+    const std::size_t transformersBefore = Transformers::GetRegistrations().size();
     std::unique_ptr<Orra::PluginBase> plugin(CreatePlugin(L"QuillonModulesPlugin"));
     plugin->Start();
-    QCOMPARE(PropertyEditorFactory::GetInstance().GetCreatorCount(), before + 13);
+    plugin->Stop();
+    const std::size_t transformersPerStart = Transformers::GetRegistrations().size() - transformersBefore;
+    QVERIFY(transformersPerStart > 0);
+    plugin->Start();
+    plugin.reset();
+    const std::size_t editorCount = EditorRegistrations().size();
+    QCOMPARE(PropertyEditorFactory::GetInstance().GetCreatorCount(), creatorsBefore + 2 * editorCount);
+    QCOMPARE(Transformers::GetRegistrations().size(), transformersBefore + 2 * transformersPerStart);
+    QCOMPARE(Transformers::GetRegistrations().back().creatorsAtRegistration, creatorsBefore + 2 * editorCount);
 }
 
 QTEST_MAIN(tst_Plugin)

@@ -1,5 +1,6 @@
 #include "CellRows.h"
 #include "QueryListRules.h"
+#include "TestSupport.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/QueryOp.h"
@@ -10,11 +11,12 @@
 #include "orra/RecordingApplication.h"
 #include "parameters/Parameter.h"
 #include "parameters/ParameterDialogEditLine.h"
-#include "plugin/PluginApplication.h"
+#include "support/PluginApplication.h"
 #include "query/NormalizeQueryList.h"
 #include "query/QueryTypePropEditor.h"
 #include "query/QuerylistTypeDialog.h"
 #include "query/QuerylistTypePropEditor.h"
+#include "support/RememberedState.h"
 #include "widgets/FileDialog.h"
 
 #include <QComboBox>
@@ -41,11 +43,6 @@ const QString Browse = QStringLiteral("Browse...");
 const QString FileMarker = QStringLiteral("THISISAFILE");
 const QString QueryFilter = QStringLiteral("Query Files, encrypted files (*.chm;*.enc)");
 
-URI FileURI(const QString& path)
-{
-    return URIFromPath(Path(path.toStdWString(), std::wstring()), "file");
-}
-
 QString Text(const std::wstring& text)
 {
     return QString::fromStdWString(text);
@@ -54,15 +51,6 @@ QString Text(const std::wstring& text)
 void Choose(QComboBox* combo, const QString& text)
 {
     combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
-}
-
-QPushButton* Button(QWidget* dialog, const QString& text)
-{
-    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
-        if (button->text() == text)
-            return button;
-    }
-    return nullptr;
 }
 
 }
@@ -109,11 +97,9 @@ private:
     QStringList ExpandAll(const QStringList& texts) const;
     QString DirectoryOf(const QString& path) const;
     void OpenWindows(const QStringList& names);
-    void VerifyReported(const QString& message) const;
-    // Leaves path as the query editor's remembered file (a cancelled browse from that value).
-    void RememberQueryFile(const QString& path);
-    // Leaves the directory of path as the list dialog's remembered directory.
-    void RememberQueryDirectory(const QString& path);
+    static void RememberQueryFile(const QString& path);
+    // Remembers the directory of path as the list dialog's.
+    static void RememberQueryDirectory(const QString& path);
 
     Orra::RecordingApplication m_application;
     QTemporaryDir m_folder;
@@ -138,6 +124,7 @@ void tst_Query::init()
     m_application.ClearDocuments();
     m_application.ClearRecords();
     FileDialog::ResetAnswers();
+    RememberedState::Instance().Reset();
 }
 
 void tst_Query::cleanup()
@@ -172,31 +159,17 @@ void tst_Query::OpenWindows(const QStringList& names)
     }
 }
 
-void tst_Query::VerifyReported(const QString& message) const
-{
-    QCOMPARE(m_application.Messages().size(), std::size_t(1));
-    const Orra::RecordingApplication::Message& shown = m_application.Messages().front();
-    QCOMPARE(Text(shown.text), message);
-    QCOMPARE(shown.kind, 8);
-    QCOMPARE(shown.buttons, 0);
-    QVERIFY(shown.title.empty() && shown.detail.empty() && shown.helpTopic.empty());
-    QCOMPARE(shown.modality, 1);
-}
-
 void tst_Query::RememberQueryFile(const QString& path)
 {
-    QueryTypePropEditor editor(ParameterType(L"QueryType"), path);
-    QWidget parent;
-    auto* combo = qobject_cast<QComboBox*>(editor.CreateEditor(&parent, nullptr, nullptr, QStyleOptionViewItem()));
-    Choose(combo, Browse);
-    FileDialog::AnswerCancelled();
-    editor.UpdateValue(combo);
-    FileDialog::ResetAnswers();
+    RememberedState::Instance().SetQueryFile(Path(path.toStdWString(), std::wstring()));
 }
 
 void tst_Query::RememberQueryDirectory(const QString& path)
 {
-    QuerylistTypeDialog dialog(nullptr, ParameterType(L"QuerylistType"), path, {});
+    Path directory;
+    Path fileName;
+    Path::SplitPath(Path(path.toStdWString(), std::wstring()), directory, fileName);
+    RememberedState::Instance().SetQueryDirectory(directory);
 }
 
 void tst_Query::choices_data()
@@ -395,7 +368,7 @@ void tst_Query::browseWithoutFileInDropDown()
     QCOMPARE(Text(editor.GetSelectionData()), selectionData);
     QCOMPARE(m_application.NotificationCount(), 0);
     if (failure)
-        VerifyReported(QStringLiteral("The file system is not available."));
+        VerifyReported(m_application, QStringLiteral("The file system is not available."));
     else
         QVERIFY(m_application.Messages().empty());
     const FileDialog::Setup& shown = FileDialog::AnsweredSetups().back();
@@ -440,7 +413,7 @@ void tst_Query::browseInCheckList()
     list->setCurrentRow(2);
     FileDialog::AnswerWithFailure(L"Access denied.");
     editor.UpdateValue(list);
-    VerifyReported(QStringLiteral("Access denied."));
+    VerifyReported(m_application, QStringLiteral("Access denied."));
     QCOMPARE(RowTexts(list), (QStringList{a, b, Browse}));
     QCOMPARE(editor.GetItems(), (QStringList{FileMarker, FileMarker}));
     QCOMPARE(editor.GetValue().toString(), a + "," + b);
@@ -687,7 +660,7 @@ void tst_Query::addFileQueries()
     QCOMPARE(list->toPlainText(), Expand(listText));
     QCOMPARE(m_application.NotificationCount(), notifications);
     if (answer == "failed")
-        VerifyReported(QStringLiteral("Disk not ready."));
+        VerifyReported(m_application, QStringLiteral("Disk not ready."));
     else
         QVERIFY(m_application.Messages().empty());
     const FileDialog::Setup& shown = FileDialog::AnsweredSetups().front();

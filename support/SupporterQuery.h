@@ -5,7 +5,6 @@
 
 class Molecule;
 class Object;
-class PEList;
 
 namespace Vesk {
 class ParameterData;
@@ -26,15 +25,6 @@ bool NamesQueryFile(const Vesk::ParameterData& record);
 
 // The data-model object named by the record's value text, or null. The object belongs to its document.
 Object* FindSupporterObject(const Vesk::ParameterData& record);
-
-// The number of features of the query that the first record names; 0 when there is no record, the file gives no
-// features or the window object is not found.
-int CountSupporterQueryFeatures(const std::vector<Vesk::ParameterData>& supporterData);
-
-// For a file query, offers the file's feature entries as a multi-select list: the editor's choices are kept when it
-// already has some, else read from the file. False, with the editor untouched, when the record names no file or the
-// file gives no features.
-bool OfferQueryFileFeatures(PEList& editor, const Vesk::ParameterData& record);
 
 // The molecule named valueText in a window, else the only molecule of the data object named originMarker;
 // null when neither gives one. The molecule belongs to its document.

@@ -1,4 +1,4 @@
-#include "model/SupporterQuery.h"
+#include "support/SupporterQuery.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/ExperimentOrraTools.h"
@@ -6,19 +6,10 @@
 #include "chem/MoleculeDataObject.h"
 #include "chem/TreeIterator.h"
 #include "chem/TreeRoot.h"
-#include "common/TextConversion.h"
-#include "model/QueryFileFeatures.h"
-#include "model/QueryModelFeatures.h"
-#include "parameters/PEList.h"
 #include "parameters/ParameterData.h"
-#include "plugin/PluginApplication.h"
+#include "support/PluginApplication.h"
 
 namespace {
-
-QStringList ReadRecordFileFeatures(const Vesk::ParameterData& record)
-{
-    return ReadQueryFileFeatures(Common::ToSString(record.GetValueText()));
-}
 
 Molecule* OnlyMoleculeOf(const IDataObject* dataObject)
 {
@@ -52,30 +43,6 @@ bool NamesQueryFile(const Vesk::ParameterData& record)
 Object* FindSupporterObject(const Vesk::ParameterData& record)
 {
     return ExperimentOrraTools::FindObject(*GetApplication(), record.GetValueText());
-}
-
-int CountSupporterQueryFeatures(const std::vector<Vesk::ParameterData>& supporterData)
-{
-    const Vesk::ParameterData* record = FirstSupporterRecord(supporterData);
-    if (!record)
-        return 0;
-    if (NamesQueryFile(*record))
-        return static_cast<int>(ReadRecordFileFeatures(*record).size());
-    return CountQueryFeatures(FindSupporterObject(*record));
-}
-
-bool OfferQueryFileFeatures(PEList& editor, const Vesk::ParameterData& record)
-{
-    if (!NamesQueryFile(record))
-        return false;
-    if (editor.GetItems().isEmpty()) {
-        const QStringList features = ReadRecordFileFeatures(record);
-        if (features.isEmpty())
-            return false;
-        editor.SetItems(features);
-    }
-    editor.SetMultiSelect(true);
-    return true;
 }
 
 Molecule* FindSupporterMolecule(const std::wstring& valueText, const std::wstring& originMarker)

@@ -1,4 +1,4 @@
-#include "editors/TypeNameMatch.h"
+#include "support/TypeNameMatch.h"
 
 #include "parameters/ParameterType.h"
 

@@ -1,9 +1,9 @@
-#include "plugin/ReportHostError.h"
+#include "support/ReportHostError.h"
 
 #include "common/Exception.h"
 #include "orra/IApplication.h"
 #include "orra/IApplicationServices.h"
-#include "plugin/PluginApplication.h"
+#include "support/PluginApplication.h"
 
 namespace {
 

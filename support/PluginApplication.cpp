@@ -1,4 +1,4 @@
-#include "plugin/PluginApplication.h"
+#include "support/PluginApplication.h"
 
 #include "common/OrraException.h"
 
