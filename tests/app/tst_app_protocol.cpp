@@ -1,3 +1,4 @@
+#include "app/molecules/MoleculeLoader.h"
 #include "app/protocol/OrderedJson.h"
 #include "app/protocol/ProtocolDocument.h"
 #include "app/protocol/ProtocolModel.h"
@@ -121,6 +122,8 @@ void tst_AppProtocol::init()
 
 void tst_AppProtocol::cleanup()
 {
+    // A molecule file still being read from the copy would report its removal to a later test.
+    MoleculeLoader::WaitForAll();
     m_window.reset();
     m_folder.reset();
     ProtocolWriter::ClearFailure();

@@ -1,3 +1,4 @@
+#include "app/molecules/MoleculeLoader.h"
 #include "app/protocol/ProtocolModel.h"
 #include "app/protocol/RowReasons.h"
 #include "app/protocol/WorkspaceLoader.h"
@@ -6,13 +7,14 @@
 #include "app/molecules/MoleculeWindow.h"
 #include "app/shell/PluginLoader.h"
 
+#include "WorkspaceCopy.h"
+
 #include "parameters/ParameterDialog.h"
 #include "parameters/ParameterDialogEditLine.h"
 #include "widgets/DialogSizer.h"
 
 #include <QtTest>
 
-#include <QDirIterator>
 #include <QHeaderView>
 #include <QAbstractButton>
 #include <QMdiSubWindow>
@@ -29,25 +31,6 @@ namespace {
 
 const QString SampleWorkspace = QStringLiteral(SAMPLE_WORKSPACE);
 const QStringList FeatureRows = {"Required features", "Excluded features", "Fingerprint features"};
-
-bool CopyFolder(const QString& from, const QString& to)
-{
-    QDirIterator files(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString source = files.next();
-        const QString target = to + source.mid(from.size());
-        const bool copied = files.fileInfo().isDir() ? QDir().mkpath(target) : QFile::copy(source, target);
-        if (!copied)
-            return false;
-    }
-    return true;
-}
-
-bool WriteFile(const QString& path, const QByteArray& contents)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(contents) == contents.size();
-}
 
 QSettings UserSettings()
 {
@@ -130,6 +113,8 @@ void tst_AppUsability::init()
 
 void tst_AppUsability::cleanup()
 {
+    // A molecule file still being read from the copy would report its removal to a later test.
+    MoleculeLoader::WaitForAll();
     m_window.reset();
     m_workspace.reset();
 }

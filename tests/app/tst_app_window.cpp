@@ -283,6 +283,8 @@ void tst_AppWindow::cleanup()
     m_application->Fail({});
     while (QMessageBox* box = VisibleMessageBox())
         box->close();
+    // A molecule file still being read from the copy would report its removal to a later test.
+    MoleculeLoader::WaitForAll();
     m_window.reset();
     m_copy.reset();
     UserQuestion::ResetAnswers();
