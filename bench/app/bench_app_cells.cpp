@@ -1,6 +1,7 @@
 // Opens every value cell of the sample workspace the way the grid does: the grid's delegate makes a fresh editor
 // (CreateEditor) and fills it (UpdateEditorContents), and the cell widget is shown offscreen. One benchmark per
 // parameter type; the median over repetitions is the figure to read.
+#include "app/molecules/MoleculeLoader.h"
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
 #include "app/protocol/ParameterDelegate.h"
@@ -54,6 +55,8 @@ int main(int argc, char* argv[])
     }
     const Workspace workspace = WorkspaceLoader::Load(QStringLiteral(SAMPLE_WORKSPACE));
     MainWindow window(application, workspace);
+    // Measure with every molecule file read, not beside a loading thread.
+    MoleculeLoader::WaitForAll();
     window.show();
     QApplication::processEvents();
 

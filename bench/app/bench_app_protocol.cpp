@@ -4,6 +4,7 @@
 //   one frame (16 ms).
 // - Load/N, Save/N: a protocol of N parameters read into a document (values prepared through the editors) and written
 //   back; "per_parameter" is the time per parameter, which should stay flat from 100 to 10,000.
+#include "app/molecules/MoleculeLoader.h"
 #include "app/protocol/ProtocolDocument.h"
 #include "app/protocol/ProtocolModel.h"
 #include "app/protocol/WorkspaceLoader.h"
@@ -131,6 +132,8 @@ int main(int argc, char* argv[])
     }
     QTemporaryDir folder;
     MainWindow window(application, WorkspaceLoader::Load(QStringLiteral(SAMPLE_WORKSPACE)));
+    // Measure with every molecule file read, not beside a loading thread.
+    MoleculeLoader::WaitForAll();
     window.show();
     QApplication::processEvents();
     const Setting setting{&application, &window, &folder};
