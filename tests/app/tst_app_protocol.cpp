@@ -94,6 +94,7 @@ private slots:
     void headlessSetSavePrint();
     void headlessFailures_data();
     void headlessFailures();
+    void headlessPrintCarriesTheRowMessages();
 
 private:
     // Opens the workspace in a window that is never shown.
@@ -429,10 +430,16 @@ void tst_AppProtocol::headlessFailures_data()
     QTest::newRow("computed value") << QStringList{"--set", "Total features=9", "--save"} << 1
                                     << "computed from other parameters";
     QTest::newRow("--set without value") << QStringList{"--save", "--set"} << 2 << "--set needs NAME=VALUE";
-    QTest::newRow("save over a protocol that is not JSON") << QStringList{"--save", "NOTJSON"} << 1
-                                                           << "it is not valid JSON when the workspace was opened";
     QTest::newRow("save in a read-only folder") << QStringList{"--set", "Minimum features=1", "--save", "READONLY"}
                                                 << 1 << "cannot be written";
+    QTest::newRow("a choice that opens a dialog") << QStringList{"--set", "Query=Browse...", "--save", "--print"} << 1
+                                                  << "opens the dialog \"Choose pharmacophore file(s)\"";
+    const QString notLoaded = "could not be loaded as a whole; nothing was set, saved or printed";
+    QTest::newRow("protocol that is not JSON") << QStringList{"--save", "--print", "NOTJSON"} << 3 << notLoaded;
+    QTest::newRow("missing workspace folder") << QStringList{"--print", "MISSING"} << 3 << notLoaded;
+    QTest::newRow("plug-in that does not load")
+        << QStringList{"--plugin-library", "/nonexistent/libNothing.so", "--save", "--print"} << 3 << notLoaded;
+    QTest::newRow("document that cannot be read") << QStringList{"--save", "--print", "NODOCUMENT"} << 3 << notLoaded;
 }
 
 void tst_AppProtocol::headlessFailures()
@@ -448,12 +455,28 @@ void tst_AppProtocol::headlessFailures()
         if (QFileInfo(m_folder->path()).isWritable() && QFile(m_folder->filePath("probe")).open(QIODevice::WriteOnly))
             QSKIP("this user may write to read-only folders");
     }
+    if (arguments.removeAll("NODOCUMENT"))
+        QVERIFY(QFile::remove(m_folder->filePath("molecules/ligand.sdf")));
+    const QString workspace = arguments.removeAll("MISSING") ? m_folder->filePath("missing") : m_folder->path();
     const QByteArray before = ReadFile(file);
-    const HostRun run = RunHost(QStringList{m_folder->path()} + arguments);
+    const HostRun run = RunHost(QStringList{workspace} + arguments);
     QFile::setPermissions(m_folder->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.error.contains(message.toUtf8()), run.error.constData());
+    QCOMPARE(run.out, QByteArray());
     QCOMPARE(ReadFile(file), before);
+}
+
+void tst_AppProtocol::headlessPrintCarriesTheRowMessages()
+{
+    const HostRun run = RunHost({"--set", "Query=NoSuchQuery", "--print", m_folder->path()});
+    QVERIFY2(run.exitCode == 0, run.error.constData());
+    QStringList flagged;
+    for (const QJsonValue& entry : QJsonDocument::fromJson(run.out).array()) {
+        if (entry["message"].toString().contains("Query file \"NoSuchQuery\" does not exist"))
+            flagged << entry["name"].toString();
+    }
+    QCOMPARE(flagged, QStringList({"Query", "Total features", "Feature combinations", "Feature group"}));
 }
 
 QTEST_MAIN(tst_AppProtocol)

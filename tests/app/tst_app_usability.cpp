@@ -69,6 +69,8 @@ private slots:
     void reasonsFollowTheirCause_data();
     void reasonsFollowTheirCause();
     void closingTheQueryWindowExplainsItsDependants();
+    void boundsExplainAZeroCount_data();
+    void boundsExplainAZeroCount();
     void cellsWithoutEditorSayWhy();
 
     void keyboardOnlyEditOfADialogCell_data();
@@ -264,6 +266,45 @@ void tst_AppUsability::reasonsFollowTheirCause()
     Store(parameter, goodValue, goodSelection);
     for (const QString& row : explainedRows)
         QTRY_COMPARE(Message(row), QString());
+}
+
+void tst_AppUsability::boundsExplainAZeroCount_data()
+{
+    QTest::addColumn<QString>("minimum");
+    QTest::addColumn<QString>("maximum");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("minimum not a whole number")
+        << "2.5" << "3" << "The minimum \"2.5\" (\"Minimum features\") is not a whole number; the count is 0.";
+    QTest::newRow("maximum not a whole number")
+        << "2" << "three" << "The maximum \"three\" (\"Maximum features\") is not a whole number; the count is 0.";
+    QTest::newRow("minimum below 1") << "0" << "3" << "The minimum 0 (\"Minimum features\") is below 1; the count is 0.";
+    QTest::newRow("maximum above the features")
+        << "2" << "10" << "The maximum 10 (\"Maximum features\") is above the query's 5 features; the count is 0.";
+    QTest::newRow("minimum above maximum")
+        << "3" << "2" << "The minimum 3 (\"Minimum features\") is above the maximum 2; the count is 0.";
+    QTest::newRow("a term beyond a double") << "1" << "600"
+                                            << "C(1200, 600) is beyond the range of a double; the count is 0.";
+}
+
+void tst_AppUsability::boundsExplainAZeroCount()
+{
+    QFETCH(QString, minimum);
+    QFETCH(QString, maximum);
+    QFETCH(QString, reason);
+    const QString big = m_workspace->filePath("queries/Big.chm");
+    QVERIFY(WriteFile(big, "QUERY Big\nCONSTRAINT FIT (" + QByteArray("HYDROPHOBIC ").repeated(1200) + ")\n"));
+    OpenWindow(m_workspace->path());
+    QTRY_COMPARE(Message("Feature combinations"), QString());
+    if (maximum == "600")
+        Store("Query", big, "THISISAFILE");
+    Store("Minimum features", minimum, QString());
+    Store("Maximum features", maximum, QString());
+    QTRY_VERIFY2(Message("Feature combinations").contains(reason), qPrintable(Message("Feature combinations")));
+    QCOMPARE(Message("Minimum features"), QString());
+
+    Store("Minimum features", "1", QString());
+    Store("Maximum features", "3", QString());
+    QTRY_COMPARE(Message("Feature combinations"), QString());
 }
 
 void tst_AppUsability::closingTheQueryWindowExplainsItsDependants()

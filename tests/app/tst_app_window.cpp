@@ -47,6 +47,8 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QSettings>
 #include <QTableView>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -204,6 +206,8 @@ private slots:
     void queryAutoFillsAndTakesAWindowQuery();
     void queryBrowsesForAFile();
     void queryFileDialogFailureIsShown();
+    void browseWithoutAFileChangesNothing_data();
+    void browseWithoutAFileChangesNothing();
     void queriesChecksSeveral();
     void queryListComposedInItsDialog();
     void databaseChosenFromTheServerList();
@@ -227,12 +231,22 @@ private slots:
     void closingWithUnsavedChangesAsks();
     void openingAnotherWorkspaceAsks_data();
     void openingAnotherWorkspaceAsks();
+    void valueTypedInAnOpenCellIsNotLost_data();
+    void valueTypedInAnOpenCellIsNotLost();
     void failedWriteLeavesTheOldFile();
     void fileChangedOnDiskIsOverwrittenOnlyWhenConfirmed();
     void openDocumentAddsAMoleculeWindow();
     void saveAsMovesTheWorkspaceAndRemembersIt();
     void helpMenuOpensTheShippedPages();
     void torsionsOfALaterMoleculeUseFileAtomNumbers();
+
+    void enterAndEscapeCloseABoundCell_data();
+    void enterAndEscapeCloseABoundCell();
+    void menuShortcutsAsTheReadmeLists_data();
+    void menuShortcutsAsTheReadmeLists();
+    void windowFitsTheScreenAndRemembersItsPlace();
+    void messageColumnKeepsRoom();
+    void moleculeWindowsTiledAgainOnResize();
 
 private:
     QMenu* Menu(const QString& title) const;
@@ -572,6 +586,37 @@ void tst_AppWindow::queryFileDialogFailureIsShown()
     QTRY_VERIFY(VisibleMessageBox());
     QCOMPARE(VisibleMessageBox()->text(), QStringLiteral("The folder cannot be listed."));
     QCOMPARE(StoredValue("Query"), QStringLiteral("Hinge"));
+    FileDialog::ResetAnswers();
+}
+
+void tst_AppWindow::browseWithoutAFileChangesNothing_data()
+{
+    QTest::addColumn<bool>("dialogFails");
+    QTest::newRow("cancelled") << false;
+    QTest::newRow("dialog fails") << true;
+}
+
+void tst_AppWindow::browseWithoutAFileChangesNothing()
+{
+    QFETCH(bool, dialogFails);
+    const QString selectionData = StoredSelectionData("Query");
+    QVERIFY(!selectionData.isEmpty());
+    FileDialog::ResetAnswers();
+    if (dialogFails)
+        FileDialog::AnswerWithFailure(L"The folder cannot be listed.");
+    else
+        FileDialog::AnswerCancelled();
+    auto* combo = qobject_cast<QComboBox*>(OpenCell("Query"));
+    QVERIFY(combo);
+    QTest::keyClick(combo, Qt::Key_End);
+    QTRY_VERIFY(!m_window->Grid()->indexWidget(ValueIndex("Query")));
+    QCOMPARE(FileDialog::PendingAnswers(), std::size_t(0));
+    QCOMPARE(StoredValue("Query"), QStringLiteral("Hinge"));
+    QCOMPARE(StoredSelectionData("Query"), selectionData);
+    QCOMPARE(StoredValue("Total features"), QStringLiteral("5"));
+    QCOMPARE(StoredValue("Feature combinations"), QStringLiteral("20"));
+    QCOMPARE(m_window->Document().UndoStack()->count(), 0);
+    QVERIFY(!m_window->Document().IsModified());
     FileDialog::ResetAnswers();
 }
 
@@ -1053,6 +1098,41 @@ void tst_AppWindow::openingAnotherWorkspaceAsks()
                            savedBound.toUtf8() + "\" }"));
 }
 
+void tst_AppWindow::valueTypedInAnOpenCellIsNotLost_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("quit") << "quit";
+    QTest::newRow("close") << "close";
+    QTest::newRow("open workspace") << "open";
+}
+
+void tst_AppWindow::valueTypedInAnOpenCellIsNotLost()
+{
+    QFETCH(QString, how);
+    OpenCopy();
+    QTemporaryDir other;
+    QVERIFY(WriteFile(other.filePath("protocol.json"), R"({"parameters": []})"));
+    auto* line = qobject_cast<QLineEdit*>(OpenCell("Maximum features"));
+    QVERIFY(line);
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(line, "4");
+    // Typed, never committed: the open cell's value still counts as a change to ask about.
+    QVERIFY(!m_window->Document().IsModified());
+    UserQuestion::QueueAnswer(UserQuestion::Save);
+    if (how == "quit") {
+        QTest::keyClick(line, Qt::Key_Q, Qt::ControlModifier);
+    } else if (how == "close") {
+        QVERIFY(m_window->close());
+    } else {
+        FileDialog::AnswerAccepted({URIFromPath(Path(other.path().toStdWString(), std::wstring()), "file")});
+        m_window->findChild<QAction*>("openWorkspaceAction")->trigger();
+    }
+    QCOMPARE(UserQuestion::AnsweredQuestions().size(), 1);
+    QVERIFY(UserQuestion::AnsweredQuestions().first().contains("unsaved changes"));
+    QVERIFY(ReadFile(m_copy->filePath("protocol.json"))
+                .contains(R"({ "name": "Maximum features", "type": "BoundsType", "value": "4" })"));
+}
+
 void tst_AppWindow::failedWriteLeavesTheOldFile()
 {
     OpenCopy();
@@ -1199,6 +1279,112 @@ void tst_AppWindow::torsionsOfALaterMoleculeUseFileAtomNumbers()
     auto* choice = qobject_cast<QComboBox*>(OpenCell("Fixed ligand torsions"));
     QVERIFY(choice);
     QCOMPARE(ItemTexts(*choice), QStringList({expected}));
+}
+
+void tst_AppWindow::enterAndEscapeCloseABoundCell_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("Return") << int(Qt::Key_Return) << "1";
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << "1";
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << "2";
+}
+
+void tst_AppWindow::enterAndEscapeCloseABoundCell()
+{
+    QFETCH(int, key);
+    QFETCH(QString, stored);
+    QTest::failOnWarning(QRegularExpression("commitData called with an editor"));
+    const QModelIndex index = ValueIndex("Minimum features");
+    auto* bound = qobject_cast<QLineEdit*>(OpenCell("Minimum features"));
+    QVERIFY(bound);
+    QTest::keyClick(bound, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(bound, "1");
+    QTest::keyClick(bound, Qt::Key(key));
+    QTRY_VERIFY(!m_window->Grid()->indexWidget(index));
+    // Whatever the key left queued has run by now: the cell stays closed.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(!m_window->Grid()->indexWidget(index));
+    QCOMPARE(StoredValue("Minimum features"), stored);
+    QCOMPARE(m_window->Document().UndoStack()->count(), stored == "1" ? 1 : 0);
+}
+
+void tst_AppWindow::menuShortcutsAsTheReadmeLists_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("Open Workspace") << "Ctrl+O" << "openWorkspaceAction";
+    QTest::newRow("Save") << "Ctrl+S" << "saveAction";
+    QTest::newRow("Save As") << "Ctrl+Shift+S" << "saveAsAction";
+    QTest::newRow("Quit") << "Ctrl+Q" << "quitAction";
+    QTest::newRow("Undo") << "Ctrl+Z" << "undoAction";
+    QTest::newRow("Redo") << "Ctrl+Shift+Z" << "redoAction";
+}
+
+void tst_AppWindow::menuShortcutsAsTheReadmeLists()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, action);
+    OpenCopy();
+    // A change to undo, and one undone to redo; the dialogs and the question the keys may bring are answered.
+    QVERIFY(TypeInto("Minimum features", "1"));
+    if (action == "redoAction")
+        m_window->Document().UndoStack()->undo();
+    FileDialog::AnswerCancelled();
+    UserQuestion::QueueAnswer(UserQuestion::Cancel);
+    auto* triggered = m_window->findChild<QAction*>(action);
+    QVERIFY(triggered);
+    QSignalSpy spy(triggered, &QAction::triggered);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_window->Grid()->setFocus();
+    QTest::keySequence(m_window.get(), QKeySequence::fromString(keys));
+    QCOMPARE(spy.count(), 1);
+}
+
+void tst_AppWindow::windowFitsTheScreenAndRemembersItsPlace()
+{
+    const QRect available = m_window->screen()->availableGeometry();
+    QVERIFY2(available.contains(m_window->frameGeometry()), qPrintable(QString("%1,%2 %3x%4")
+                                                                          .arg(m_window->x())
+                                                                          .arg(m_window->y())
+                                                                          .arg(m_window->width())
+                                                                          .arg(m_window->height())));
+    const QRect chosen(available.topLeft() + QPoint(20, 30), available.size() / 2);
+    m_window->setGeometry(chosen);
+    QVERIFY(m_window->close());
+    m_window.reset();
+    m_window = std::make_unique<MainWindow>(*m_application, WorkspaceLoader::Load(SampleWorkspace));
+    QCOMPARE(m_window->geometry(), chosen);
+    QSettings(QStringLiteral("Orra"), QStringLiteral("OrraHost")).remove(QStringLiteral("MainWindow"));
+}
+
+void tst_AppWindow::messageColumnKeepsRoom()
+{
+    QTableView* grid = m_window->Grid();
+    const int width = grid->viewport()->width();
+    const QHeaderView* header = grid->horizontalHeader();
+    const int column = ProtocolModel::MessageColumn;
+    QVERIFY2(header->sectionSize(column) >= width / 4, qPrintable(QString::number(header->sectionSize(column))));
+    QVERIFY(header->sectionViewportPosition(column) + header->sectionSize(column) <= width);
+    QVERIFY(grid->wordWrap());
+}
+
+void tst_AppWindow::moleculeWindowsTiledAgainOnResize()
+{
+    QMdiArea* area = m_window->MoleculeArea();
+    const auto covered = [area] {
+        QRect united;
+        for (QMdiSubWindow* subWindow : area->subWindowList())
+            united |= subWindow->geometry();
+        return united;
+    };
+    QTRY_COMPARE(covered(), area->viewport()->rect());
+    m_window->resize(m_window->size() - QSize(120, 80));
+    QTRY_COMPARE(covered(), area->viewport()->rect());
+    m_window->resize(m_window->size() + QSize(60, 40));
+    QTRY_COMPARE(covered(), area->viewport()->rect());
 }
 
 QTEST_MAIN(tst_AppWindow)

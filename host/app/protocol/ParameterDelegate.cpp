@@ -7,12 +7,21 @@
 #include "parameters/ParameterDialogEditLine.h"
 #include "parameters/PropertyEditorBase.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 
 namespace {
 
 // A check list opens below its row, tall enough for this many rows.
 constexpr int VisibleListRows = 8;
+
+// The drop-down choice that opens a file dialog instead of naming a value.
+bool IsBrowseChoice(const QWidget* widget)
+{
+    const auto* combo = qobject_cast<const QComboBox*>(widget);
+    return combo && combo->currentText().trimmed() == QLatin1String("Browse...");
+}
 
 }
 
@@ -45,6 +54,12 @@ QWidget* ParameterDelegate::createEditor(QWidget* parent, const QStyleOptionView
         // As for the editor's own failures: shown on the row, the cell stays open with its value.
         connect(line, &ParameterDialogEditLine::failed, this,
                 [this, row](const QString& message) { m_model.SetErrorText(row, message.toStdWString()); });
+    }
+    if (auto* field = qobject_cast<QLineEdit*>(widget)) {
+        // Enter, Escape and leaving the cell are the view's to handle. The field's editingFinished would commit
+        // once more after the view closed the cell (and on Escape too), and the Enter the field passes on would
+        // reach the grid after the cell closed and open it again.
+        disconnect(field, SIGNAL(editingFinished()), this, SLOT(OnChoiceMade()));
     }
     if (auto* list = qobject_cast<QListWidget*>(widget)) {
         // The list editor connected its check signal to OnChoiceMade; a check must not end the edit.
@@ -81,9 +96,14 @@ void ParameterDelegate::setModelData(QWidget* widget, QAbstractItemModel*, const
     m_committing = true;
     const OpenCell& cell = found->second;
     ParameterEditing::Guarded(m_model, cell.row, [this, &cell, widget] {
+        const bool browsing = IsBrowseChoice(widget);
         cell.editor->UpdateValue(widget);
-        m_document.Commit(cell.row, cell.editor->ToString().toStdWString(), cell.editor->GetSelectionData(),
-                          cell.editor->GetErrorText());
+        const std::wstring value = cell.editor->ToString().toStdWString();
+        // A browse that chose no file hands back the old entry but not its selection data, which a fresh editor
+        // never had: committing it would turn a window query into a file path.
+        if (browsing && value == m_model.GetParameter(cell.row).GetValue())
+            return;
+        m_document.Commit(cell.row, value, cell.editor->GetSelectionData(), cell.editor->GetErrorText());
     });
     m_committing = false;
 }

@@ -14,12 +14,16 @@
 #include "chem/TreeRoot.h"
 #include "common/Exception.h"
 #include "common/Path.h"
+#include "common/StringUtils.h"
+#include "common/TextConversion.h"
 #include "parameters/ParameterData.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
+#include <limits>
 #include <set>
 
 namespace {
@@ -52,6 +56,19 @@ int CountFeatures(Object* query)
             ++count;
     }
     return count;
+}
+
+// A bound as the combination count reads it: a whole number within int, blanks around it allowed.
+bool ReadBound(const std::wstring& text, int& bound)
+{
+    return StringUtils::StringToInteger(Common::ToSString(text).c_str(), bound);
+}
+
+// The count multiplies n·(n−1)·…·(n−k+1) in a double before dividing; for the largest k it overflows first.
+bool TermOverflows(int features, int maximum)
+{
+    const double logProduct = std::lgamma(features + 1.0) - std::lgamma(features - maximum + 1.0);
+    return logProduct > std::log(std::numeric_limits<double>::max());
 }
 
 // A data object stands for a structure only while it holds exactly one molecule.
@@ -91,6 +108,8 @@ std::wstring ReasonFinder::ReasonFor(int row)
         reason = QueryReason(parameter.GetValue(), parameter.GetSelectionData());
     else if (QueryDependentTypes.count(type))
         reason = SupporterQueryReason(first);
+    if (reason.isEmpty() && type == L"CombinationsOfQueryBoundsBoundsType")
+        reason = BoundsReason(supporters);
     else if (TorsionTypes.count(type))
         reason = StructureReason(first);
     return reason.toStdWString();
@@ -157,10 +176,13 @@ QString ReasonFinder::QueryFileReason(const QString& path)
     const auto known = m_queryFileReasons.find(path);
     if (known != m_queryFileReasons.end())
         return known->second;
-    return m_queryFileReasons[path] = ReadQueryFile(path);
+    int features = 0;
+    m_queryFileReasons[path] = ReadQueryFile(path, features);
+    m_queryFileFeatures[path] = features;
+    return m_queryFileReasons[path];
 }
 
-QString ReasonFinder::ReadQueryFile(const QString& path) const
+QString ReasonFinder::ReadQueryFile(const QString& path, int& features) const
 {
     const QFileInfo info(path);
     const QString file = QStringLiteral("Query file %1").arg(QuotedPath(path));
@@ -179,9 +201,60 @@ QString ReasonFinder::ReadQueryFile(const QString& path) const
     const boost::shared_ptr<ChemDoc> query = QueryFileReader::Read(path, problems);
     if (!query)
         return file + QStringLiteral(" cannot be read: %1.").arg(problems.join(QStringLiteral("; ")));
-    if (CountFeatures(query->GetTreeRoot()) == 0)
+    features = CountFeatures(query->GetTreeRoot());
+    if (features == 0)
         return file + QStringLiteral(" has no FIT line with features; the query has no features.");
     return {};
+}
+
+QString ReasonFinder::BoundsReason(const std::vector<Vesk::ParameterData>& supporters)
+{
+    if (supporters.size() < 3)
+        return QStringLiteral("Names no minimum and maximum to count between; the count is 0.");
+    const Vesk::ParameterData& low = supporters[1];
+    const Vesk::ParameterData& high = supporters[2];
+    const auto say = [](bool isMinimum, const Vesk::ParameterData& bound, const QString& shown, const QString& what) {
+        return QStringLiteral("The %1 %2 (%3) %4; the count is 0.")
+            .arg(isMinimum ? QStringLiteral("minimum") : QStringLiteral("maximum"), shown, Quoted(bound.GetName()),
+                 what);
+    };
+    const QString notWhole = QStringLiteral("is not a whole number");
+    int minimum = 0;
+    int maximum = 0;
+    if (!ReadBound(low.GetValueText(), minimum))
+        return say(true, low, Quoted(low.GetValueText()), notWhole);
+    if (!ReadBound(high.GetValueText(), maximum))
+        return say(false, high, Quoted(high.GetValueText()), notWhole);
+    const QString belowOne = QStringLiteral("is below 1");
+    if (minimum < 1)
+        return say(true, low, QString::number(minimum), belowOne);
+    if (maximum < 1)
+        return say(false, high, QString::number(maximum), belowOne);
+    const int features = QueryFeatureCount(supporters.front());
+    if (features <= 0)
+        return {};
+    const QString aboveFeatures = QStringLiteral("is above the query's %1 features").arg(features);
+    if (minimum > features)
+        return say(true, low, QString::number(minimum), aboveFeatures);
+    if (maximum > features)
+        return say(false, high, QString::number(maximum), aboveFeatures);
+    if (minimum > maximum)
+        return say(true, low, QString::number(minimum), QStringLiteral("is above the maximum %1").arg(maximum));
+    if (TermOverflows(features, maximum))
+        return QStringLiteral("C(%1, %2) is beyond the range of a double; the count is 0.").arg(features).arg(maximum);
+    return {};
+}
+
+int ReasonFinder::QueryFeatureCount(const Vesk::ParameterData& query)
+{
+    const std::wstring& marker = query.GetOriginMarker();
+    const QString text = QString::fromStdWString(query.GetValueText());
+    if (marker.empty() || marker == FileMarker) {
+        QueryFileReason(text);
+        return m_queryFileFeatures[text];
+    }
+    Object* window = ExperimentOrraTools::FindObject(m_application, text.toStdWString());
+    return window ? CountFeatures(window) : 0;
 }
 
 QString ReasonFinder::WindowQueryReason(const QString& name) const

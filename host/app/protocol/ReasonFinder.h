@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 class HostApplication;
 class ProtocolModel;
@@ -38,7 +39,11 @@ private:
     QString QueryReason(const std::wstring& value, const std::wstring& originMarker);
     QString SupporterQueryReason(const Vesk::ParameterData* query);
     QString QueryFileReason(const QString& path);
-    QString ReadQueryFile(const QString& path) const;
+    QString ReadQueryFile(const QString& path, int& features) const;
+    // Why the combination count is 0 though its query has features: the bounds (records 1 and 2) as the count
+    // reads them.
+    QString BoundsReason(const std::vector<Vesk::ParameterData>& supporters);
+    int QueryFeatureCount(const Vesk::ParameterData& query);
     QString WindowQueryReason(const QString& name) const;
     QString StructureReason(const Vesk::ParameterData* structure) const;
 
@@ -47,4 +52,5 @@ private:
     QString m_dictionaryFile;
     std::optional<QString> m_dictionaryReason;
     std::map<QString, QString> m_queryFileReasons;
+    std::map<QString, int> m_queryFileFeatures;
 };

@@ -3,21 +3,29 @@
 #include "app/molecules/MoleculeLoader.h"
 #include "app/protocol/ProtocolDocument.h"
 #include "app/protocol/ProtocolModel.h"
+#include "app/protocol/RowReasons.h"
 #include "app/protocol/WorkspaceLoader.h"
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/PluginLoader.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageBox>
 #include <QPixmap>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
+
+// Headless exit statuses besides 0 and the command line's 2.
+constexpr int NotApplied = 1;
+constexpr int NotLoaded = 3;
 
 void PrintError(const QString& text)
 {
@@ -45,14 +53,51 @@ int SaveScreenshot(MainWindow& window, const QString& file)
     return 1;
 }
 
-bool Apply(ProtocolDocument& document, const QString& assignment)
+// Without a window nobody can answer a dialog, and a modal one would wait forever: every dialog is rejected as
+// soon as it shows, and remembered so that the value that asked for it counts as not applied. A message box only
+// informs; its text goes to standard error.
+class DialogRefusal : public QObject
+{
+public:
+    DialogRefusal() { qApp->installEventFilter(this); }
+
+    // The title of the first dialog refused since the last call; empty when none was.
+    QString TakeRefused() { return std::exchange(m_refused, QString()); }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* dialog = event->type() == QEvent::Show ? qobject_cast<QDialog*>(object) : nullptr;
+        if (!dialog)
+            return false;
+        if (auto* box = qobject_cast<QMessageBox*>(dialog))
+            PrintError(box->text());
+        else if (m_refused.isEmpty())
+            m_refused = dialog->windowTitle().isEmpty() ? QStringLiteral("untitled") : dialog->windowTitle();
+        QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QString m_refused;
+};
+
+bool Apply(ProtocolDocument& document, DialogRefusal& dialogs, const QString& assignment)
 {
     const int equals = assignment.indexOf(QLatin1Char('='));
     QString error;
-    if (equals <= 0)
+    if (equals <= 0) {
         error = QStringLiteral("expected NAME=VALUE");
-    else if (document.ApplyText(assignment.left(equals), assignment.mid(equals + 1), error))
-        return true;
+    } else {
+        const bool applied = document.ApplyText(assignment.left(equals), assignment.mid(equals + 1), error);
+        const QString refused = dialogs.TakeRefused();
+        if (refused.isEmpty() && applied)
+            return true;
+        if (!refused.isEmpty())
+            error = QStringLiteral("this choice opens the dialog \"%1\", which cannot be shown without a window; "
+                                   "give the value itself")
+                        .arg(refused);
+    }
     PrintError(QStringLiteral("--set %1: %2").arg(assignment, error));
     return false;
 }
@@ -85,16 +130,20 @@ void Print(const ProtocolModel& model)
     std::fflush(stdout);
 }
 
-int RunHeadless(const HostOptions& options, ProtocolDocument& document)
+int RunHeadless(const HostOptions& options, MainWindow& window)
 {
+    DialogRefusal dialogs;
     for (const QString& assignment : options.assignments) {
-        if (!Apply(document, assignment))
-            return 1;
+        if (!Apply(window.Document(), dialogs, assignment))
+            return NotApplied;
     }
-    if (options.save && !Save(document))
-        return 1;
-    if (options.print)
-        Print(document.Model());
+    if (options.save && !Save(window.Document()))
+        return NotApplied;
+    if (options.print) {
+        // The rows' reasons are otherwise worked out on a later turn of the event loop, which never comes here.
+        window.Reasons().Recompute();
+        Print(window.Document().Model());
+    }
     return 0;
 }
 
@@ -155,11 +204,17 @@ int HostLauncher::Run()
     problems << workspace.problems;
     // Headless use builds the same window, never shown, so that documents and values are prepared as in the grid.
     MainWindow window(application, workspace);
-    PrintProblems(problems);
     if (m_options.IsHeadless() || !m_options.screenshotFile.isEmpty())
-        PrintProblems(MoleculeLoader::WaitForAll());
+        problems << MoleculeLoader::WaitForAll();
+    PrintProblems(problems);
     if (m_options.IsHeadless()) {
-        const int status = RunHeadless(m_options, window.Document());
+        // Values set, saved or printed from a partly loaded workspace would not be the protocol's.
+        if (!problems.isEmpty()) {
+            PrintError(QStringLiteral("the workspace could not be loaded as a whole; nothing was set, saved or "
+                                      "printed"));
+            return NotLoaded;
+        }
+        const int status = RunHeadless(m_options, window);
         if (status != 0 || m_options.screenshotFile.isEmpty())
             return status;
     }

@@ -28,6 +28,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
 #include <QSplitter>
 #include <QTableView>
 #include <QUndoStack>
@@ -39,6 +41,17 @@ namespace {
 QString Native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+const QString GeometryKey = QStringLiteral("MainWindow/Geometry");
+// The size the window opens at when the user has not given one and the screen has room.
+constexpr QSize PreferredSize(1600, 960);
+// The share of the available screen a first window takes at most.
+constexpr int ScreenPercent = 90;
+
+QSettings UserSettings()
+{
+    return {QStringLiteral("Orra"), QStringLiteral("OrraHost")};
 }
 
 }
@@ -55,12 +68,13 @@ MainWindow::MainWindow(HostApplication& application, const Workspace& workspace,
     splitter->addWidget(CreateGrid());
     splitter->addWidget(m_moleculeArea);
     setCentralWidget(splitter);
-    resize(1600, 960);
-    splitter->setSizes({820, 780});
+    PlaceOnScreen();
+    splitter->setSizes({width() * 55 / 100, width() * 45 / 100});
+    m_moleculeArea->installEventFilter(this);
     CreateMenus();
     connect(m_document, &ProtocolDocument::modifiedChanged, this, &QWidget::setWindowModified);
     connect(m_document, &ProtocolDocument::locationChanged, this, &MainWindow::UpdateTitle);
-    new RowReasons(m_document->Model(), m_application, this);
+    m_reasons = new RowReasons(m_document->Model(), m_application, this);
     ShowWorkspace(workspace);
 }
 
@@ -89,6 +103,11 @@ QTableView* MainWindow::Grid() const
 ParameterDelegate* MainWindow::Delegate() const
 {
     return m_delegate;
+}
+
+RowReasons& MainWindow::Reasons() const
+{
+    return *m_reasons;
 }
 
 QMdiArea* MainWindow::MoleculeArea() const
@@ -175,6 +194,7 @@ void MainWindow::OpenDocuments(const QStringList& files)
 
 bool MainWindow::MaySetWorkAside()
 {
+    CommitOpenCell();
     if (!m_document->IsModified())
         return true;
     const QString question =
@@ -201,10 +221,23 @@ void MainWindow::showEvent(QShowEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (MaySetWorkAside())
-        event->accept();
-    else
+    if (!MaySetWorkAside()) {
         event->ignore();
+        return;
+    }
+    event->accept();
+    UserSettings().setValue(GeometryKey, saveGeometry());
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == m_grid->viewport())
+            FitGridColumns();
+        else if (watched == m_moleculeArea && m_tiled)
+            m_moleculeArea->tileSubWindows();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::ChooseWorkspace()
@@ -265,6 +298,36 @@ void MainWindow::CommitOpenCell()
         emit m_delegate->commitData(cell);
 }
 
+void MainWindow::PlaceOnScreen()
+{
+    const QRect available = screen()->availableGeometry();
+    if (!restoreGeometry(UserSettings().value(GeometryKey).toByteArray())) {
+        resize(PreferredSize.boundedTo(available.size() * ScreenPercent / 100));
+        move(available.center() - rect().center());
+    }
+    // A size or place remembered on a larger screen is brought onto this one.
+    resize(size().boundedTo(available.size()));
+    QRect placed = geometry();
+    placed.moveRight(qMin(placed.right(), available.right()));
+    placed.moveBottom(qMin(placed.bottom(), available.bottom()));
+    placed.moveLeft(qMax(placed.left(), available.left()));
+    placed.moveTop(qMax(placed.top(), available.top()));
+    move(placed.topLeft());
+}
+
+void MainWindow::FitGridColumns()
+{
+    // Name and type take what their texts need up to a fifth of the width each, the value up to three tenths; the
+    // message column stretches over the rest and wraps.
+    const int width = m_grid->viewport()->width();
+    const auto fit = [this](int column, int most) {
+        m_grid->horizontalHeader()->resizeSection(column, qMin(m_grid->sizeHintForColumn(column), most));
+    };
+    fit(ProtocolModel::NameColumn, width / 5);
+    fit(ProtocolModel::TypeColumn, width / 5);
+    fit(ProtocolModel::ValueColumn, width * 3 / 10);
+}
+
 void MainWindow::ShowWorkspace(const Workspace& workspace)
 {
     CloseDocumentWindows();
@@ -311,14 +374,15 @@ QWidget* MainWindow::CreateGrid()
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setAlternatingRowColors(true);
-    m_grid->setWordWrap(false);
+    m_grid->setWordWrap(true);
     m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     GridKeyboard::Attach(*m_grid, ProtocolModel::ValueColumn);
     QHeaderView* header = m_grid->horizontalHeader();
-    header->setSectionResizeMode(ProtocolModel::NameColumn, QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(ProtocolModel::ValueColumn, QHeaderView::Stretch);
-    header->setSectionResizeMode(ProtocolModel::TypeColumn, QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(ProtocolModel::MessageColumn, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(ProtocolModel::MessageColumn, QHeaderView::Stretch);
+    m_grid->viewport()->installEventFilter(this);
     return m_grid;
 }
 
@@ -327,10 +391,10 @@ void MainWindow::CreateMenus()
     CreateFileMenu();
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     QAction* undo = m_document->UndoStack()->createUndoAction(this, QStringLiteral("&Undo"));
-    undo->setShortcut(QKeySequence::Undo);
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     undo->setObjectName(QStringLiteral("undoAction"));
     QAction* redo = m_document->UndoStack()->createRedoAction(this, QStringLiteral("&Redo"));
-    redo->setShortcut(QKeySequence::Redo);
+    redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     redo->setObjectName(QStringLiteral("redoAction"));
     edit->addAction(undo);
     edit->addAction(redo);
@@ -340,32 +404,34 @@ void MainWindow::CreateMenus()
 void MainWindow::CreateFileMenu()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    const auto add = [this, file](const QString& text, const QString& name, QKeySequence::StandardKey key,
+    // The keys are spelled out: the platform's standard keys differ (Save As has none on some) from what the
+    // README promises.
+    const auto add = [this, file](const QString& text, const QString& name, const QKeySequence& key,
                                   void (MainWindow::*slot)()) {
         QAction* action = file->addAction(text, this, slot);
         action->setObjectName(name);
         action->setShortcut(key);
         return action;
     };
-    add(QStringLiteral("Open &Workspace..."), QStringLiteral("openWorkspaceAction"), QKeySequence::Open,
-        &MainWindow::ChooseWorkspace);
-    add(QStringLiteral("Open &Document..."), QStringLiteral("openDocumentAction"), QKeySequence::UnknownKey,
+    add(QStringLiteral("Open &Workspace..."), QStringLiteral("openWorkspaceAction"),
+        QKeySequence(Qt::CTRL | Qt::Key_O), &MainWindow::ChooseWorkspace);
+    add(QStringLiteral("Open &Document..."), QStringLiteral("openDocumentAction"), QKeySequence(),
         &MainWindow::ChooseDocuments);
     m_recentMenu = file->addMenu(QStringLiteral("&Recent Workspaces"));
     connect(m_recentMenu, &QMenu::aboutToShow, this, &MainWindow::FillRecentMenu);
     file->addSeparator();
     QAction* save = file->addAction(QStringLiteral("&Save"), this, [this] { Save(); });
     save->setObjectName(QStringLiteral("saveAction"));
-    save->setShortcut(QKeySequence::Save);
-    add(QStringLiteral("Save &As..."), QStringLiteral("saveAsAction"), QKeySequence::SaveAs,
-        &MainWindow::ChooseSaveAsTarget);
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    add(QStringLiteral("Save &As..."), QStringLiteral("saveAsAction"),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &MainWindow::ChooseSaveAsTarget);
     file->addSeparator();
     QAction* quit = file->addAction(QStringLiteral("&Quit"), this, [this] {
         if (close())
             QCoreApplication::quit();
     });
     quit->setObjectName(QStringLiteral("quitAction"));
-    quit->setShortcut(QKeySequence::Quit);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
 void MainWindow::CreateHelpMenu()

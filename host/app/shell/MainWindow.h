@@ -15,6 +15,7 @@ class ParameterDelegate;
 class ProtocolDocument;
 class ProtocolModel;
 class QMdiArea;
+class RowReasons;
 class QMenu;
 class QTableView;
 struct Workspace;
@@ -35,6 +36,7 @@ public:
     ProtocolModel& Model() const;
     QTableView* Grid() const;
     ParameterDelegate* Delegate() const;
+    RowReasons& Reasons() const;
     QMdiArea* MoleculeArea() const;
     std::vector<MoleculeWindow*> MoleculeWindows() const;
     // The window of the document with that name; null when none is open.
@@ -56,6 +58,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void ChooseWorkspace();
@@ -67,6 +70,10 @@ private slots:
 
 private:
     void CommitOpenCell();
+    // The user's last size and position, else a size that fits the screen; never beyond the available area.
+    void PlaceOnScreen();
+    // Shares the grid's width out so that the message column keeps room to be read (it wraps).
+    void FitGridColumns();
     void ShowWorkspace(const Workspace& workspace);
     void AddDocumentWindow(const boost::shared_ptr<ChemDoc>& document);
     void CloseDocumentWindows();
@@ -82,6 +89,7 @@ private:
     HostApplication& m_application;
     ProtocolDocument* m_document;
     ParameterDelegate* m_delegate;
+    RowReasons* m_reasons = nullptr;
     QTableView* m_grid = nullptr;
     QMdiArea* m_moleculeArea;
     QMenu* m_recentMenu = nullptr;
