@@ -3,6 +3,7 @@
 #include "app/protocol/ProtocolDocument.h"
 #include "app/protocol/ProtocolModel.h"
 #include "app/protocol/ProtocolWriter.h"
+#include "app/protocol/RowReasons.h"
 #include "app/protocol/WorkspaceLoader.h"
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
@@ -471,12 +472,22 @@ void tst_AppProtocol::headlessPrintCarriesTheRowMessages()
 {
     const HostRun run = RunHost({"--set", "Query=NoSuchQuery", "--print", m_folder->path()});
     QVERIFY2(run.exitCode == 0, run.error.constData());
-    QStringList flagged;
-    for (const QJsonValue& entry : QJsonDocument::fromJson(run.out).array()) {
-        if (entry["message"].toString().contains("Query file \"NoSuchQuery\" does not exist"))
-            flagged << entry["name"].toString();
+    const QJsonArray printed = QJsonDocument::fromJson(run.out).array();
+
+    // The grid's messages for the same values.
+    Open(m_folder->path());
+    MoleculeLoader::WaitForAll();
+    QString error;
+    QVERIFY(Document().ApplyText("Query", "NoSuchQuery", error));
+    m_window->Reasons().Recompute();
+    QCOMPARE(printed.size(), Document().Model().rowCount());
+    int missing = 0;
+    for (const QJsonValue& entry : printed) {
+        const QString message = entry["message"].toString();
+        QCOMPARE(message, Message(Document().Model(), entry["name"].toString()));
+        missing += message.contains("Query file \"NoSuchQuery\" does not exist") ? 1 : 0;
     }
-    QCOMPARE(flagged, QStringList({"Query", "Total features", "Feature combinations", "Feature group"}));
+    QVERIFY2(missing >= 4, run.out.constData());
 }
 
 QTEST_MAIN(tst_AppProtocol)

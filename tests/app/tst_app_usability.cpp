@@ -277,7 +277,8 @@ void tst_AppUsability::boundsExplainAZeroCount_data()
         << "2.5" << "3" << "The minimum \"2.5\" (\"Minimum features\") is not a whole number; the count is 0.";
     QTest::newRow("maximum not a whole number")
         << "2" << "three" << "The maximum \"three\" (\"Maximum features\") is not a whole number; the count is 0.";
-    QTest::newRow("minimum below 1") << "0" << "3" << "The minimum 0 (\"Minimum features\") is below 1; the count is 0.";
+    QTest::newRow("minimum below 1")
+        << "0" << "3" << "The minimum 0 (\"Minimum features\") is below 1; the count is 0.";
     QTest::newRow("maximum above the features")
         << "2" << "10" << "The maximum 10 (\"Maximum features\") is above the query's 5 features; the count is 0.";
     QTest::newRow("minimum above maximum")

@@ -1380,10 +1380,12 @@ void tst_AppWindow::moleculeWindowsTiledAgainOnResize()
             united |= subWindow->geometry();
         return united;
     };
+    // Large enough that the tiled windows are above their minimum sizes and fill the area exactly.
+    m_window->resize(2600, 1600);
     QTRY_COMPARE(covered(), area->viewport()->rect());
-    m_window->resize(m_window->size() - QSize(120, 80));
+    m_window->resize(2400, 1400);
     QTRY_COMPARE(covered(), area->viewport()->rect());
-    m_window->resize(m_window->size() + QSize(60, 40));
+    m_window->resize(2500, 1500);
     QTRY_COMPARE(covered(), area->viewport()->rect());
 }
 

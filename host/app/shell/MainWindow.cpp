@@ -49,9 +49,20 @@ constexpr QSize PreferredSize(1600, 960);
 // The share of the available screen a first window takes at most.
 constexpr int ScreenPercent = 90;
 
+// The key the README promises first, then the platform's own keys for the same command (Ctrl+Y for Redo, say).
+QList<QKeySequence> Keys(const QKeySequence& promised, QKeySequence::StandardKey standard)
+{
+    QList<QKeySequence> keys{promised};
+    for (const QKeySequence& key : QKeySequence::keyBindings(standard)) {
+        if (!keys.contains(key))
+            keys << key;
+    }
+    return keys;
+}
+
 QSettings UserSettings()
 {
-    return {QStringLiteral("Orra"), QStringLiteral("OrraHost")};
+    return QSettings(QStringLiteral("Orra"), QStringLiteral("OrraHost"));
 }
 
 }
@@ -70,7 +81,11 @@ MainWindow::MainWindow(HostApplication& application, const Workspace& workspace,
     setCentralWidget(splitter);
     PlaceOnScreen();
     splitter->setSizes({width() * 55 / 100, width() * 45 / 100});
-    m_moleculeArea->installEventFilter(this);
+    // Without scroll bars the area would be as wide as its widest molecule window and hold the main window beyond
+    // a small screen; with them, windows tiled into too small an area can still be reached.
+    m_moleculeArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_moleculeArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_moleculeArea->viewport()->installEventFilter(this);
     CreateMenus();
     connect(m_document, &ProtocolDocument::modifiedChanged, this, &QWidget::setWindowModified);
     connect(m_document, &ProtocolDocument::locationChanged, this, &MainWindow::UpdateTitle);
@@ -234,7 +249,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Resize) {
         if (watched == m_grid->viewport())
             FitGridColumns();
-        else if (watched == m_moleculeArea && m_tiled)
+        else if (watched == m_moleculeArea->viewport() && m_tiled)
             m_moleculeArea->tileSubWindows();
     }
     return QMainWindow::eventFilter(watched, event);
@@ -321,7 +336,8 @@ void MainWindow::FitGridColumns()
     // message column stretches over the rest and wraps.
     const int width = m_grid->viewport()->width();
     const auto fit = [this](int column, int most) {
-        m_grid->horizontalHeader()->resizeSection(column, qMin(m_grid->sizeHintForColumn(column), most));
+        const QAbstractItemView* view = m_grid;
+        m_grid->horizontalHeader()->resizeSection(column, qMin(view->sizeHintForColumn(column), most));
     };
     fit(ProtocolModel::NameColumn, width / 5);
     fit(ProtocolModel::TypeColumn, width / 5);
@@ -391,10 +407,10 @@ void MainWindow::CreateMenus()
     CreateFileMenu();
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     QAction* undo = m_document->UndoStack()->createUndoAction(this, QStringLiteral("&Undo"));
-    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    undo->setShortcuts(Keys(QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence::Undo));
     undo->setObjectName(QStringLiteral("undoAction"));
     QAction* redo = m_document->UndoStack()->createRedoAction(this, QStringLiteral("&Redo"));
-    redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    redo->setShortcuts(Keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo));
     redo->setObjectName(QStringLiteral("redoAction"));
     edit->addAction(undo);
     edit->addAction(redo);
@@ -404,34 +420,33 @@ void MainWindow::CreateMenus()
 void MainWindow::CreateFileMenu()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    // The keys are spelled out: the platform's standard keys differ (Save As has none on some) from what the
-    // README promises.
-    const auto add = [this, file](const QString& text, const QString& name, const QKeySequence& key,
+    // The keys are spelled out: the platform's standard keys may lack one (Save As has none on some).
+    const auto add = [this, file](const QString& text, const QString& name, const QList<QKeySequence>& keys,
                                   void (MainWindow::*slot)()) {
         QAction* action = file->addAction(text, this, slot);
         action->setObjectName(name);
-        action->setShortcut(key);
+        action->setShortcuts(keys);
         return action;
     };
     add(QStringLiteral("Open &Workspace..."), QStringLiteral("openWorkspaceAction"),
-        QKeySequence(Qt::CTRL | Qt::Key_O), &MainWindow::ChooseWorkspace);
-    add(QStringLiteral("Open &Document..."), QStringLiteral("openDocumentAction"), QKeySequence(),
+        Keys(QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence::Open), &MainWindow::ChooseWorkspace);
+    add(QStringLiteral("Open &Document..."), QStringLiteral("openDocumentAction"), {},
         &MainWindow::ChooseDocuments);
     m_recentMenu = file->addMenu(QStringLiteral("&Recent Workspaces"));
     connect(m_recentMenu, &QMenu::aboutToShow, this, &MainWindow::FillRecentMenu);
     file->addSeparator();
     QAction* save = file->addAction(QStringLiteral("&Save"), this, [this] { Save(); });
     save->setObjectName(QStringLiteral("saveAction"));
-    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    save->setShortcuts(Keys(QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence::Save));
     add(QStringLiteral("Save &As..."), QStringLiteral("saveAsAction"),
-        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &MainWindow::ChooseSaveAsTarget);
+        Keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), QKeySequence::SaveAs), &MainWindow::ChooseSaveAsTarget);
     file->addSeparator();
     QAction* quit = file->addAction(QStringLiteral("&Quit"), this, [this] {
         if (close())
             QCoreApplication::quit();
     });
     quit->setObjectName(QStringLiteral("quitAction"));
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setShortcuts(Keys(QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence::Quit));
 }
 
 void MainWindow::CreateHelpMenu()
