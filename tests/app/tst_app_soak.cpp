@@ -7,6 +7,7 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/PluginLoader.h"
 #include "app/shell/UserQuestion.h"
+#include "parameters/ParameterDialogEditLine.h"
 
 #include "common/Path.h"
 #include "common/SleepRecorder.h"
@@ -28,6 +29,8 @@
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTableView>
+#include <QToolButton>
+#include <QUndoStack>
 
 #include <memory>
 
@@ -50,6 +53,7 @@ const QStringList Texts = {"1", "3", "0", "-2", "2.5", "10", "99999999999", "a,b
 struct SoakCounts
 {
     int steps = 0;
+    int undoMoves = 0;
     int saves = 0;
     int failedSaves = 0;
     int dialogsOpened = 0;
@@ -103,6 +107,7 @@ private slots:
 private:
     void Step(QRandomGenerator& random, SoakCounts& counts);
     void PressKey(const QString& key);
+    void TypeText(const QString& text);
     void AnswerAhead(QRandomGenerator& random);
     QMap<QString, QString> ShownBounds() const;
 
@@ -137,8 +142,8 @@ void tst_AppSoak::randomUseKeepsTheFileWhole_data()
         QTest::newRow("long") << quint32(qEnvironmentVariableIntValue("QUILLON_SOAK_SEED")) << longSteps;
         return;
     }
-    QTest::newRow("seed 1") << quint32(1) << 150;
-    QTest::newRow("seed 2") << quint32(2) << 150;
+    QTest::newRow("seed 1") << quint32(1) << 300;
+    QTest::newRow("seed 2") << quint32(2) << 300;
 }
 
 void tst_AppSoak::randomUseKeepsTheFileWhole()
@@ -151,7 +156,8 @@ void tst_AppSoak::randomUseKeepsTheFileWhole()
     m_window = std::make_unique<MainWindow>(*m_application, WorkspaceLoader::Load(folder.path()));
     MoleculeLoader::WaitForAll();
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 
     QRandomGenerator random(seed);
     SoakCounts counts;
@@ -170,8 +176,10 @@ void tst_AppSoak::randomUseKeepsTheFileWhole()
         lastSaved = onDisk;
         ++counts.saves;
     }
-    qInfo("seed %u: %d steps, %d saves, %d saves failed on a full disk, %d dialogs opened, %d messages closed",
-          seed, counts.steps, counts.saves, counts.failedSaves, counts.dialogsOpened, counts.messages);
+    qInfo("seed %u: %d steps, %d moved the undo history, %d saves changed the file, %d saves failed on a full disk, "
+          "%d dialogs opened, %d messages closed",
+          seed, counts.steps, counts.undoMoves, counts.saves, counts.failedSaves, counts.dialogsOpened,
+          counts.messages);
     CloseMessageBoxes();
     while (QWidget* dialog = VisibleDialog())
         dialog->close();
@@ -186,16 +194,19 @@ void tst_AppSoak::Step(QRandomGenerator& random, SoakCounts& counts)
 {
     ++counts.steps;
     AnswerAhead(random);
+    // A closed dialog leaves no window active here; a window manager would activate the main window again.
+    if (!QApplication::activeWindow())
+        m_window->activateWindow();
     QTableView* grid = m_window->Grid();
     const bool inDialog = VisibleDialog() != nullptr;
     const QStringList& keys = inDialog ? DialogKeys : GridKeys;
-    switch (random.bounded(inDialog ? 4 : 8)) {
+    const int undoIndex = m_window->Document().UndoStack()->index();
+    switch (random.bounded(inDialog ? 4 : 10)) {
     case 0:
         PressKey(keys.at(random.bounded(keys.size())));
         break;
     case 1:
-        if (QWidget* focus = QApplication::focusWidget())
-            QTest::keyClicks(focus, Texts.at(random.bounded(Texts.size())));
+        TypeText(Texts.at(random.bounded(Texts.size())));
         break;
     case 2:
         if (QWidget* dialog = VisibleDialog()) {
@@ -212,15 +223,26 @@ void tst_AppSoak::Step(QRandomGenerator& random, SoakCounts& counts)
         break;
     case 4:
     case 5: {
-        const QModelIndex index = m_window->Model().index(random.bounded(m_window->Model().rowCount()),
-                                                          random.bounded(int(ProtocolModel::ColumnCount)));
+        // Mostly the value cells, which open editors.
+        const int column = random.bounded(3) ? int(ProtocolModel::ValueColumn)
+                                             : random.bounded(int(ProtocolModel::ColumnCount));
+        const QModelIndex index = m_window->Model().index(random.bounded(m_window->Model().rowCount()), column);
         grid->scrollTo(index);
         const QPoint centre = grid->visualRect(index).center();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
-        if (random.bounded(2))
+        if (random.bounded(3))
             QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre);
         break;
     }
+    case 8:
+        // The "..." of an open dialog cell.
+        if (auto* line = qobject_cast<ParameterDialogEditLine*>(grid->indexWidget(grid->currentIndex())))
+            QTest::mouseClick(line->Button(), Qt::LeftButton);
+        break;
+    case 9:
+        TypeText(Texts.at(random.bounded(Texts.size())));
+        PressKey(QStringLiteral("Return"));
+        break;
     case 6:
         if (random.bounded(3) == 0) {
             ProtocolWriter::InjectFailure(random.bounded(400), QStringLiteral("No space left on device"));
@@ -229,7 +251,7 @@ void tst_AppSoak::Step(QRandomGenerator& random, SoakCounts& counts)
         m_window->findChild<QAction*>("saveAction")->trigger();
         ProtocolWriter::ClearFailure();
         break;
-    default: {
+    case 7: {
         QWidget* area = m_window->MoleculeArea()->viewport();
         const QPoint point(random.bounded(qMax(1, area->width())), random.bounded(qMax(1, area->height())));
         QTest::mouseClick(area, Qt::LeftButton, {}, point);
@@ -239,6 +261,20 @@ void tst_AppSoak::Step(QRandomGenerator& random, SoakCounts& counts)
     QCoreApplication::processEvents();
     if (!inDialog && VisibleDialog())
         ++counts.dialogsOpened;
+    if (m_window->Document().UndoStack()->index() != undoIndex)
+        ++counts.undoMoves;
+}
+
+void tst_AppSoak::TypeText(const QString& text)
+{
+    // Character by character to whatever has the focus then: a tab moves it on.
+    for (const QChar character : text) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get();
+        if (character.unicode() < 0x80)
+            QTest::keyClick(target, character.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(character), Qt::NoModifier);
+    }
 }
 
 void tst_AppSoak::PressKey(const QString& key)
