@@ -1383,6 +1383,8 @@ void tst_AppWindow::moleculeWindowsTiledAgainOnResize()
     // Large enough that the tiled windows are above their minimum sizes and fill the area exactly.
     m_window->resize(2600, 1600);
     QTRY_COMPARE(covered(), area->viewport()->rect());
+    // A window the user moved does not keep the others from being tiled again.
+    area->subWindowList().constFirst()->move(5, 5);
     m_window->resize(2400, 1400);
     QTRY_COMPARE(covered(), area->viewport()->rect());
     m_window->resize(2500, 1500);
