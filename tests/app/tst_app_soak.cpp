@@ -150,6 +150,8 @@ void tst_AppSoak::randomUseKeepsTheFileWhole()
 {
     QFETCH(quint32, seed);
     QFETCH(int, steps);
+    // A cell committed or closed twice is a cell the grid no longer holds.
+    QTest::failOnWarning(QRegularExpression("called with an editor that does not belong to this view"));
     QTemporaryDir folder;
     QVERIFY(CopyFolder(SampleWorkspace, folder.path()));
     const QString file = folder.filePath("protocol.json");

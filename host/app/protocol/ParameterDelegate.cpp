@@ -164,7 +164,8 @@ bool ParameterDelegate::eventFilter(QObject* object, QEvent* event)
 
 void ParameterDelegate::Commit(QWidget* widget, bool close)
 {
-    if (m_committing)
+    // A cell the view has closed already (it hides it before deleting it) is no longer the view's to commit.
+    if (m_committing || widget->isHidden())
         return;
     emit commitData(widget);
     if (close)
