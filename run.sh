@@ -9,4 +9,4 @@ cd "$(dirname "$0")"
 scripts/ensure-packages.sh
 cmake --preset default
 cmake --build --preset default --target orra-host
-exec build/host/app/orra-host "$@"
+exec build/bin/orra-host "$@"

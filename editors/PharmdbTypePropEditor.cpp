@@ -3,6 +3,8 @@
 #include "common/Exception.h"
 #include "common/Sleep.h"
 #include "server/BrevantClient.h"
+#include "server/JobTypes.h"
+#include "server/PharmacophoreDatabaseList.h"
 #include "server/ServerSettings.h"
 #include "server/Session.h"
 #include "support/RememberedState.h"
@@ -16,11 +18,7 @@
 
 namespace {
 
-const wchar_t* const ProtocolName = L"Pharmacophore Database List";
-const wchar_t* const ResultName = L"PharmacophoreList";
 const unsigned long PollInterval = 200;
-const int FinishedStatus = 1505;
-const int FailedStatus = 1506;
 const wchar_t* const TimeoutMessage =
     L"The list of pharmacophore databases could not be fetched in time: the server did not finish the job.";
 
@@ -38,7 +36,7 @@ void AppendDatabases(Vesk::BrevantClient& client, QStringList& databases)
 {
     Vesk::JobResults results;
     client.GetJobResults(results);
-    const auto list = results.find(ResultName);
+    const auto list = results.find(Vesk::PharmacophoreDatabaseList::ResultName);
     if (list == results.end())
         return;
     for (const std::wstring& name : list->second)
@@ -53,11 +51,11 @@ bool PollUntilJobEnds(Vesk::BrevantClient& client, QStringList& databases)
     for (long long waited = 0; waited < waitLimit; waited += PollInterval) {
         Common::Sleep(PollInterval);
         const int status = client.GetJobStatus(statusTexts);
-        if (status == FinishedStatus) {
+        if (status == Vesk::JobFinished) {
             AppendDatabases(client, databases);
             return true;
         }
-        if (status == FailedStatus)
+        if (status == Vesk::JobFailed)
             return true;
     }
     return false;
@@ -70,7 +68,7 @@ std::optional<std::wstring> RunDatabaseListJob(QStringList& databases)
     try {
         const boost::shared_ptr<Vesk::BrevantClient> client =
             Vesk::BrevantClient::Create(boost::shared_ptr<Vesk::Session>());
-        client->LaunchProtocol(ProtocolName);
+        client->LaunchProtocol(Vesk::PharmacophoreDatabaseList::ProtocolName);
         const bool endedInTime = PollUntilJobEnds(*client, databases);
         client->ReleaseJob();
         if (!endedInTime)

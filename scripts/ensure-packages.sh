@@ -9,7 +9,7 @@ packages=(
   libopenbabel-dev openbabel zlib1g-dev
   rdkit-data
   clang libclang-rt-14-dev
-  binutils
+  binutils dpkg-dev file
 )
 
 missing=()

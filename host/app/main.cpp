@@ -1,4 +1,5 @@
 #include "app/shell/HostLauncher.h"
+#include "app/shell/InstallLayout.h"
 
 #include <QApplication>
 
@@ -15,10 +16,11 @@ int main(int argc, char* argv[])
             qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    const InstallLayout layout(QCoreApplication::applicationDirPath());
     HostOptions defaults;
-    defaults.workspace = QStringLiteral(ORRA_SAMPLE_WORKSPACE);
-    defaults.pluginPath = QStringLiteral(ORRA_PLUGIN_PATH);
-    defaults.helpFolder = QStringLiteral(ORRA_HELP_FOLDER);
+    defaults.workspace = layout.SampleWorkspace();
+    defaults.pluginPath = layout.PluginLibrary();
+    defaults.helpFolder = layout.HelpFolder();
     const HostOptions options = HostLauncher::ParseArguments(app.arguments().mid(1), defaults);
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "orra-host: %s\n%s\n", qPrintable(options.error), HostLauncher::Usage);

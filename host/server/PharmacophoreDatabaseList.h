@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OrraHostExport.h"
 #include "server/JobTypes.h"
 
 #include <string>
@@ -16,7 +17,7 @@ namespace Vesk {
 //
 // Fails (JobFailed, with the reason as detail) when no folder is set or the folder does not exist or cannot be read;
 // an existing folder without databases finishes with an empty list.
-class PharmacophoreDatabaseList
+class ORRAHOST_EXPORT PharmacophoreDatabaseList
 {
 public:
     static const wchar_t* const ProtocolName;

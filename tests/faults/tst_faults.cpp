@@ -152,6 +152,21 @@ std::vector<Vesk::ParameterData> Supporters(const QString& kind)
     return {};
 }
 
+// A file, and a folder with a file's name below a folder of its own, so that taking the folder for a file would also
+// move a remembered folder.
+struct FileAndFolder
+{
+    QTemporaryDir root;
+    QString file = root.filePath(QStringLiteral("a.chm"));
+    QString folder = root.filePath(QStringLiteral("sub/b.chm"));
+    bool created = root.isValid() && QFile(file).open(QIODevice::WriteOnly) && QDir().mkpath(folder);
+};
+
+Path AsPath(const QString& text)
+{
+    return Path(text.toStdWString(), std::wstring());
+}
+
 }
 
 class tst_Faults : public QObject
@@ -180,8 +195,13 @@ private slots:
     void longDependencyChainIsPreparedSupportersFirst();
     void dialogHasOneOwner_data();
     void dialogHasOneOwner();
-    void folderIsNoFile_data();
-    void folderIsNoFile();
+    void fileOperationsTakeAFolderForNoFile();
+    void availabilityTakesAFolderForNoFile_data();
+    void availabilityTakesAFolderForNoFile();
+    void featureDictionaryFolderIsNoDictionary();
+    void queryValueMarksOnlyFilesAsFiles();
+    void browseRemembersNoFolderAsQueryFile();
+    void addFileQueriesRemembersNoFolderAsQueryFile();
     void releasingAStuckJobReturnsAtOnce_data();
     void releasingAStuckJobReturnsAtOnce();
 
@@ -732,88 +752,103 @@ void tst_Faults::dialogHasOneOwner()
 
 // A folder is no usable file, wherever the plug-in asks: it is answered as a missing file. Each row first shows a
 // real file being taken, then the folder being refused.
-void tst_Faults::folderIsNoFile_data()
+void tst_Faults::fileOperationsTakeAFolderForNoFile()
 {
-    QTest::addColumn<QString>("place");
-    for (const QString place : {"file operations", "availability", "orra-host availability", "feature dictionary",
-                                "query value", "remembered query file", "remembered query directory"})
-        QTest::newRow(qPrintable(place)) << place;
+    const FileAndFolder paths;
+    QVERIFY(paths.created);
+    QVERIFY(FileOperations::Exists(AsPath(paths.file)));
+    QVERIFY(!FileOperations::Exists(AsPath(paths.folder)));
 }
 
-void tst_Faults::folderIsNoFile()
+void tst_Faults::availabilityTakesAFolderForNoFile_data()
 {
-    QFETCH(QString, place);
-    QTemporaryDir folder;
-    const QString file = folder.filePath("a.chm");
-    QVERIFY(QFile(file).open(QIODevice::WriteOnly));
-    // Below a folder of its own, so that taking it for a file would also move the remembered folder.
-    const QString directory = folder.filePath("sub/b.chm");
-    QVERIFY(QDir().mkpath(directory));
-    const auto asPath = [](const QString& text) { return Path(text.toStdWString(), std::wstring()); };
+    QTest::addColumn<bool>("inOrraHost");
+    QTest::newRow("recording application") << false;
+    QTest::newRow("orra-host") << true;
+}
 
-    if (place == "file operations") {
-        QVERIFY(FileOperations::Exists(asPath(file)));
-        QVERIFY(!FileOperations::Exists(asPath(directory)));
-    } else if (place.endsWith("availability")) {
-        HostApplication host(folder.path());
-        Orra::IApplication& application = place == "availability" ? static_cast<Orra::IApplication&>(m_application) : host;
-        boost::shared_ptr<Orra::IResourceService> resources;
-        application.GetResourceService(resources);
-        QVERIFY(resources->IsAvailable(FileURI(file)));
-        QVERIFY(!resources->IsAvailable(FileURI(directory)));
-    } else if (place == "feature dictionary") {
-        std::wstring value;
-        std::wstring secondText;
-        QVERIFY(MakeEditor("CustomdictionaryOfFeaturesType", QString())->GetDefaultValue(value, secondText));
-        QCOMPARE(QString::fromStdWString(value), DictionaryPath());
-        QVERIFY(QFile::remove(DictionaryPath()));
-        QVERIFY(QDir().mkpath(DictionaryPath()));
-        QVERIFY(MakeEditor("CustomdictionaryOfFeaturesType", QString())->GetDefaultValue(value, secondText));
-        QCOMPARE(QString::fromStdWString(value), QString());
-        for (const QString type : {"FeaturesType", "FeaturesnocountsType", "FingerprintfeaturesType"}) {
-            QWidget grid;
-            const std::unique_ptr<PropertyEditorBase> editor = MakeEditor(type, QStringLiteral("HB_DONOR"));
-            QVERIFY2(qobject_cast<ParameterDialogEditLine*>(
-                         editor->CreateEditor(&grid, nullptr, nullptr, QStyleOptionViewItem())),
-                     qPrintable(type));
-        }
-        QVERIFY(m_application.Messages().empty());
-    } else if (place == "query value") {
-        QueryTypePropEditor editor(ParameterType(L"QueryType"), QVariant(file + ',' + directory));
+void tst_Faults::availabilityTakesAFolderForNoFile()
+{
+    QFETCH(bool, inOrraHost);
+    const FileAndFolder paths;
+    QVERIFY(paths.created);
+    HostApplication host(paths.root.path());
+    Orra::IApplication& application = inOrraHost ? static_cast<Orra::IApplication&>(host) : m_application;
+    boost::shared_ptr<Orra::IResourceService> resources;
+    application.GetResourceService(resources);
+    QVERIFY(resources->IsAvailable(FileURI(paths.file)));
+    QVERIFY(!resources->IsAvailable(FileURI(paths.folder)));
+}
+
+// A folder in the dictionary's place gives no default dictionary, and the feature editors still offer their widget.
+void tst_Faults::featureDictionaryFolderIsNoDictionary()
+{
+    std::wstring value;
+    std::wstring secondText;
+    QVERIFY(MakeEditor("CustomdictionaryOfFeaturesType", QString())->GetDefaultValue(value, secondText));
+    QCOMPARE(QString::fromStdWString(value), DictionaryPath());
+    QVERIFY(QFile::remove(DictionaryPath()));
+    QVERIFY(QDir().mkpath(DictionaryPath()));
+    QVERIFY(MakeEditor("CustomdictionaryOfFeaturesType", QString())->GetDefaultValue(value, secondText));
+    QCOMPARE(QString::fromStdWString(value), QString());
+    for (const QString type : {"FeaturesType", "FeaturesnocountsType", "FingerprintfeaturesType"}) {
         QWidget grid;
-        QWidget* cell = editor.CreateEditor(&grid, nullptr, nullptr, QStyleOptionViewItem());
-        const QStringList rows = RowTexts(cell);
-        QCOMPARE(editor.GetItems().at(rows.indexOf(file)), QStringLiteral("THISISAFILE"));
-        QCOMPARE(editor.GetItems().at(rows.indexOf(directory)), QString());
-    } else if (place == "remembered query file") {
-        // "Browse..." remembers the value's file; the dialog then opens where it lies, with it preselected.
-        const auto browse = [](const QString& value) {
-            QueryTypePropEditor editor(ParameterType(L"QueryType"), QVariant(value));
-            QWidget grid;
-            auto* combo = qobject_cast<QComboBox*>(editor.CreateEditor(&grid, nullptr, nullptr, QStyleOptionViewItem()));
-            combo->setCurrentIndex(combo->findText(Browse));
-            FileDialog::AnswerCancelled();
-            editor.UpdateValue(combo);
-            return FileDialog::AnsweredSetups().back();
-        };
-        const FileDialog::Setup fromFile = browse(file);
-        QVERIFY(fromFile.start == FileURI(folder.path()));
-        QCOMPARE(QString::fromStdWString(fromFile.fileName), QStringLiteral("a.chm"));
-        const FileDialog::Setup fromFolder = browse(directory);
-        QVERIFY(fromFolder.start == fromFile.start);
-        QCOMPARE(QString::fromStdWString(fromFolder.fileName), QStringLiteral("a.chm"));
-    } else {
-        // A list whose first entry is a usable file moves the folder "Add File Queries" opens in.
-        const auto addFile = [](const QString& value) {
-            QuerylistTypeDialog dialog(nullptr, ParameterType(L"QuerylistType"), value, {});
-            FileDialog::AnswerCancelled();
-            dialog.OnAddFileButtonPressed();
-            return FileDialog::AnsweredSetups().back().start;
-        };
-        const URI fromFile = addFile(file + ",Query");
-        QVERIFY(fromFile == FileURI(folder.path()));
-        QVERIFY(addFile(directory + ",Query") == fromFile);
+        const std::unique_ptr<PropertyEditorBase> editor = MakeEditor(type, QStringLiteral("HB_DONOR"));
+        QVERIFY2(qobject_cast<ParameterDialogEditLine*>(
+                     editor->CreateEditor(&grid, nullptr, nullptr, QStyleOptionViewItem())),
+                 qPrintable(type));
     }
+    QVERIFY(m_application.Messages().empty());
+}
+
+void tst_Faults::queryValueMarksOnlyFilesAsFiles()
+{
+    const FileAndFolder paths;
+    QVERIFY(paths.created);
+    QueryTypePropEditor editor(ParameterType(L"QueryType"), QVariant(paths.file + ',' + paths.folder));
+    QWidget grid;
+    QWidget* cell = editor.CreateEditor(&grid, nullptr, nullptr, QStyleOptionViewItem());
+    const QStringList rows = RowTexts(cell);
+    QCOMPARE(editor.GetItems().at(rows.indexOf(paths.file)), QStringLiteral("THISISAFILE"));
+    QCOMPARE(editor.GetItems().at(rows.indexOf(paths.folder)), QString());
+}
+
+// "Browse..." remembers the value's file; the dialog then opens where it lies, with it preselected.
+void tst_Faults::browseRemembersNoFolderAsQueryFile()
+{
+    const FileAndFolder paths;
+    QVERIFY(paths.created);
+    const auto browse = [](const QString& value) {
+        QueryTypePropEditor editor(ParameterType(L"QueryType"), QVariant(value));
+        QWidget grid;
+        auto* combo = qobject_cast<QComboBox*>(editor.CreateEditor(&grid, nullptr, nullptr, QStyleOptionViewItem()));
+        combo->setCurrentIndex(combo->findText(Browse));
+        FileDialog::AnswerCancelled();
+        editor.UpdateValue(combo);
+        return FileDialog::AnsweredSetups().back();
+    };
+    const FileDialog::Setup fromFile = browse(paths.file);
+    QVERIFY(fromFile.start == FileURI(paths.root.path()));
+    QCOMPARE(QString::fromStdWString(fromFile.fileName), QStringLiteral("a.chm"));
+    const FileDialog::Setup fromFolder = browse(paths.folder);
+    QVERIFY(fromFolder.start == fromFile.start);
+    QCOMPARE(QString::fromStdWString(fromFolder.fileName), QStringLiteral("a.chm"));
+}
+
+// A list whose first entry is a usable file moves the folder "Add File Queries" opens in.
+void tst_Faults::addFileQueriesRemembersNoFolderAsQueryFile()
+{
+    const FileAndFolder paths;
+    QVERIFY(paths.created);
+    const auto addFile = [](const QString& value) {
+        QuerylistTypeDialog dialog(nullptr, ParameterType(L"QuerylistType"), value, {});
+        FileDialog::AnswerCancelled();
+        dialog.OnAddFileButtonPressed();
+        return FileDialog::AnsweredSetups().back().start;
+    };
+    const URI fromFile = addFile(paths.file + ",Query");
+    QVERIFY(fromFile == FileURI(paths.root.path()));
+    QVERIFY(addFile(paths.folder + ",Query") == fromFile);
 }
 
 // A job whose protocol does not finish is given up at the wait bound, or dropped with its client; either returns at
