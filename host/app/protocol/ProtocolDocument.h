@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <string>
 
@@ -41,7 +43,8 @@ public:
     // its value is computed from others.
     bool ApplyText(const QString& name, const QString& text, QString& error);
 
-    // Writes the protocol file. ChangedOnDisk (and nothing written) when the file changed since it was loaded or
+    // Writes the protocol file. Failed with the reason, writing nothing, when it would lose values (CanWrite).
+    // ChangedOnDisk (and nothing written) when the file changed since it was loaded or
     // saved, unless overwriteChanged. Failed with the reason, naming the file, when it cannot be written; the
     // values and the unsaved state are kept.
     SaveResult Save(QString& error, bool overwriteChanged = false);
@@ -56,7 +59,15 @@ signals:
     void locationChanged();
 
 private:
+    // False with the reason when writing would lose values: no editor could be loaded for any parameter, or a
+    // value the file holds could not be read and the user has not set another.
+    bool CanWrite(QString& error) const;
     bool WriteTo(const QString& folder, const QString& file, QString& error);
+    // Watches the files that the values of supporters name (query files), so that their dependents follow an
+    // outside change of such a file as they follow a commit.
+    void WatchSupporterFiles();
+    void SupporterFileChanged(const QString& file);
+    QString FileOf(int row) const;
 
     ProtocolModel* m_model;
     QUndoStack* m_undoStack;
@@ -66,4 +77,7 @@ private:
     QByteArray m_text;
     bool m_fileExisted = false;
     QString m_unusable;
+    QString m_baseDirectory;
+    QFileSystemWatcher m_supporterFiles;
+    QTimer m_rewatch;
 };
