@@ -70,9 +70,14 @@ QByteArray NumberAt(const QByteArray& json, int& position)
     return json.mid(start, position - start);
 }
 
-QJsonValue ParsedScalar(const QByteArray& source)
+// Whether the source text reads as the value; saves parsing it as JSON again for the common cases.
+bool ReadsAs(const QByteArray& source, const QJsonValue& value)
 {
-    return QJsonDocument::fromJson('[' + source + ']').array().at(0);
+    if (source.startsWith('"'))
+        return value.isString() && DecodeString(source) == value.toString();
+    bool number = false;
+    const double parsed = source.toDouble(&number);
+    return value.isDouble() && number && parsed == value.toDouble();
 }
 
 }
@@ -219,7 +224,7 @@ void OrderedJson::WriteExpanded(QByteArray& out, const QJsonValue& value, const 
 QByteArray OrderedJson::Scalar(const QJsonValue& value, const QString& path, const Source& source)
 {
     const auto original = source.scalars.constFind(path);
-    if (original != source.scalars.constEnd() && ParsedScalar(*original) == value)
+    if (original != source.scalars.constEnd() && ReadsAs(*original, value))
         return *original;
     switch (value.type()) {
     case QJsonValue::Bool:

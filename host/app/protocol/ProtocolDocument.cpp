@@ -20,6 +20,8 @@
 #include <QStyleOptionViewItem>
 #include <QUndoStack>
 
+#include <unordered_set>
+
 namespace {
 
 QByteArray FileText(const QString& file, bool& exists)
@@ -29,10 +31,17 @@ QByteArray FileText(const QString& file, bool& exists)
     return exists ? in.readAll() : QByteArray();
 }
 
+// Only a text with a folder step or a suffix is looked up as a file: a protocol of thousands of counts and bounds
+// needs no file system call per value.
+bool LooksLikePath(const QString& value)
+{
+    return !value.trimmed().isEmpty() && (value.contains(QLatin1Char('/')) || value.contains(QLatin1Char('.')));
+}
+
 // A relative path names a file in the base directory, wherever the host was started; the editors get it absolute.
 QString ResolvedPath(const QString& baseDirectory, const QString& value)
 {
-    if (value.trimmed().isEmpty() || !QDir::isRelativePath(value))
+    if (!LooksLikePath(value) || !QDir::isRelativePath(value))
         return value;
     const QString path = QDir::cleanPath(QDir(baseDirectory).absoluteFilePath(value));
     return QFileInfo(path).isFile() ? path : value;
@@ -278,7 +287,7 @@ bool ProtocolDocument::ChangedOnDisk() const
 QString ProtocolDocument::FileOf(int row) const
 {
     const QString value = QString::fromStdWString(m_model->GetParameter(row).GetValue());
-    if (value.trimmed().isEmpty())
+    if (!LooksLikePath(value))
         return QString();
     const QString file = QDir::cleanPath(QDir(m_baseDirectory).absoluteFilePath(value));
     return QFileInfo(file).isFile() ? file : QString();
@@ -286,9 +295,12 @@ QString ProtocolDocument::FileOf(int row) const
 
 void ProtocolDocument::WatchSupporterFiles()
 {
+    std::unordered_set<std::wstring> values;
     QStringList files;
-    for (int row : DerivedValues::Supporters(*m_model))
-        files << FileOf(row);
+    for (int row : DerivedValues::Supporters(*m_model)) {
+        if (values.insert(m_model->GetParameter(row).GetValue()).second)
+            files << FileOf(row);
+    }
     files.removeAll(QString());
     files.removeDuplicates();
     if (!m_supporterFiles.files().isEmpty())
