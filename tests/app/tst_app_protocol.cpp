@@ -603,12 +603,9 @@ void tst_AppProtocol::headlessSetSavePrint()
 void tst_AppProtocol::relativePathsFollowTheBaseDirectory()
 {
     const QString file = m_folder->filePath("protocol.json");
-    QByteArray protocol = ReadFile(file);
-    protocol.replace(R"({ "name": "Query", "type": "QueryType", "autoFill": true })",
-                     R"({ "name": "Query", "type": "QueryType", "value": "queries/Pocket.chm" })");
-    QVERIFY(WriteFile(file, protocol));
     QTemporaryDir elsewhere;
-    const HostRun run = RunHost({"--set", "Maximum features=3", "--save", "--print", m_folder->path()}, elsewhere.path());
+    const HostRun run =
+        RunHost({"--set", "Query=queries/Pocket.chm", "--save", "--print", m_folder->path()}, elsewhere.path());
     QVERIFY2(run.exitCode == 0, run.error.constData());
     QMap<QString, QJsonObject> printed;
     for (const QJsonValue& entry : QJsonDocument::fromJson(run.out).array())
@@ -621,7 +618,7 @@ void tst_AppProtocol::relativePathsFollowTheBaseDirectory()
     QCOMPARE(saved.count(R"("value": "Quillon/conf/Dictionary.chm")"), 3);
     QVERIFY2(!saved.contains(m_folder->path().toUtf8()), saved.constData());
 
-    // The workspace moved: its own files still.
+    // The workspace moved: the saved relative paths name its own files.
     const QString moved = elsewhere.filePath("moved");
     QVERIFY(QDir().rename(m_folder->path(), moved));
     Open(moved);

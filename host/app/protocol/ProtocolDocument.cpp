@@ -311,10 +311,10 @@ void ProtocolDocument::WatchSupporterFiles()
 
 void ProtocolDocument::SupporterFileChanged(const QString& file)
 {
-    const QString base = m_baseDirectory;
+    // Compared by path, not through FileOf: a removed file changes its dependents too.
     for (int row : DerivedValues::Supporters(*m_model)) {
         const QString value = QString::fromStdWString(m_model->GetParameter(row).GetValue());
-        if (!value.trimmed().isEmpty() && QDir::cleanPath(QDir(base).absoluteFilePath(value)) == file)
+        if (!value.trimmed().isEmpty() && QDir::cleanPath(QDir(m_baseDirectory).absoluteFilePath(value)) == file)
             DerivedValues::Update(*m_model, DerivedValues::DependentsOf(*m_model, row));
     }
     // A file replaced by renaming another over it is no longer watched.

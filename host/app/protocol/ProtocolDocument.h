@@ -25,7 +25,8 @@ public:
     explicit ProtocolDocument(QObject* parent = nullptr);
     ~ProtocolDocument() override;
 
-    // Takes the workspace's parameters and prepares their values as loading does; no unsaved changes after it.
+    // Takes the workspace's parameters and prepares their values as loading does: a relative path naming a file in
+    // the base directory becomes absolute, counts are computed afresh. No unsaved changes after it.
     void Load(const Workspace& workspace);
 
     ProtocolModel& Model() const;
@@ -40,7 +41,7 @@ public:
     // Commits a value given as text, as the grid would: the row's cell is built offscreen, shown the text (the
     // drop-down entry, the checked rows or the line with that text) and taken back by the editor. A text that no
     // choice shows is stored as it is. False with the reason when the parameter is unknown or has no editor, or
-    // its value is computed from others.
+    // its value is computed from others. A relative path naming a file in the base directory is taken absolute.
     bool ApplyText(const QString& name, const QString& text, QString& error);
 
     // Writes the protocol file. Failed with the reason, writing nothing, when it would lose values (CanWrite).
