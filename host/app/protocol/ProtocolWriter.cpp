@@ -5,6 +5,7 @@
 #include "app/protocol/WorkspaceLoader.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -47,6 +48,7 @@ void PutText(QJsonObject& entry, const QString& key, const std::wstring& text, c
         entry.insert(key, QString::fromStdWString(text));
 }
 
+// Only a file that exists is written relative: loading resolves exactly those, so the value comes back the same.
 std::wstring StoredPath(const std::wstring& value, const QString& baseDirectory)
 {
     const QString path = QString::fromStdWString(value);
@@ -54,9 +56,11 @@ std::wstring StoredPath(const std::wstring& value, const QString& baseDirectory)
         return value;
     const QString base = QDir::cleanPath(baseDirectory);
     const QString cleaned = QDir::cleanPath(path);
-    if (!cleaned.startsWith(base + QLatin1Char('/')))
+    if (!cleaned.startsWith(base + QLatin1Char('/')) || !QFileInfo(cleaned).isFile())
         return value;
-    return QDir(base).relativeFilePath(cleaned).toStdWString();
+    // Loading looks up only texts with a folder step or a suffix.
+    const QString relative = QDir(base).relativeFilePath(cleaned);
+    return relative.contains(QLatin1Char('/')) || relative.contains(QLatin1Char('.')) ? relative.toStdWString() : value;
 }
 
 void PutValue(QJsonObject& entry, const Vesk::Parameter& parameter, const OrderedJson::Source& source,
