@@ -8,6 +8,7 @@
 
 #include "FuzzSupport.h"
 
+#include "app/protocol/OrderedJson.h"
 #include "app/protocol/ParameterEditing.h"
 #include "app/protocol/ProtocolModel.h"
 #include "app/protocol/ProtocolWriter.h"
@@ -87,8 +88,17 @@ Expected ReadByTheFormat(const QByteArray& text)
         return expected;
     expected.readable = true;
     QSet<QString> names;
-    for (const QJsonValue& entry : document.object().value(QStringLiteral("parameters")).toArray()) {
-        const QJsonObject object = entry.toObject();
+    const OrderedJson::Source source = OrderedJson::Read(text);
+    const QJsonArray entries = document.object().value(QStringLiteral("parameters")).toArray();
+    for (int index = 0; index < entries.size(); ++index) {
+        const QJsonObject object = entries.at(index).toObject();
+        // A number reads as its source text; a host text is wide, so an unpaired surrogate reads as U+FFFD.
+        const auto read = [&](const QString& key) {
+            const QJsonValue value = object.value(key);
+            const QByteArray raw = source.scalars.value(QStringLiteral("/parameters/%1/%2").arg(index).arg(key));
+            const QString text = value.isDouble() ? QString::fromUtf8(raw) : value.toString();
+            return QString::fromStdWString(text.toStdWString());
+        };
         ExpectedParameter parameter;
         parameter.name = object.value(QStringLiteral("name")).toString();
         parameter.type = object.value(QStringLiteral("type")).toString();
@@ -99,8 +109,8 @@ Expected ReadByTheFormat(const QByteArray& text)
         names.insert(parameter.name);
         const QJsonValue value = object.value(QStringLiteral("value"));
         parameter.hasValue = value.isString() || value.isDouble();
-        parameter.value = value.isDouble() ? QString::number(value.toDouble()) : value.toString();
-        parameter.selectionData = object.value(QStringLiteral("selectionData")).toString();
+        parameter.value = read(QStringLiteral("value"));
+        parameter.selectionData = read(QStringLiteral("selectionData"));
         parameter.autoFill = object.value(QStringLiteral("autoFill")).toBool();
         for (const QJsonValue& supporter : object.value(QStringLiteral("dependsOn")).toArray()) {
             if (supporter.isString())

@@ -9,6 +9,7 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/PluginLoader.h"
 
+#include "ProtocolSteps.h"
 #include "WorkspaceCopy.h"
 
 #include <QtTest>
@@ -19,6 +20,7 @@
 #include <QUndoStack>
 
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -42,6 +44,15 @@ QString Value(const ProtocolModel& model, const QString& name)
     return QString::fromStdWString(model.GetParameter(model.FindRow(name.toStdWString())).GetValue());
 }
 
+const QByteArray MinimumEntry = R"({ "name": "Minimum features", "type": "BoundsType", "value": "2" })";
+
+// The sample protocol with the "Minimum features" entry replaced.
+QByteArray WithMinimumEntry(const QByteArray& protocol, const QByteArray& entry)
+{
+    QByteArray text = protocol;
+    return text.replace(MinimumEntry, entry);
+}
+
 QString Message(const ProtocolModel& model, const QString& name)
 {
     return model.index(model.FindRow(name.toStdWString()), ProtocolModel::MessageColumn).data().toString();
@@ -54,9 +65,10 @@ struct HostRun
     QByteArray error;
 };
 
-HostRun RunHost(const QStringList& arguments)
+HostRun RunHost(const QStringList& arguments, const QString& workingDirectory = QString())
 {
     QProcess host;
+    host.setWorkingDirectory(workingDirectory);
     host.start(QStringLiteral(ORRA_HOST_EXECUTABLE), arguments);
     HostRun run;
     if (!host.waitForFinished(120000))
@@ -83,16 +95,26 @@ private slots:
     void saveAndLoadGiveTheSameValues();
     void saveKeepsUnknownKeysOrderAndLeftOutEntries();
     void saveAsToANewFolderKeepsThePaths();
+    void numbersAndTextsKeepTheirSource_data();
+    void numbersAndTextsKeepTheirSource();
+    void unreadableValuesAreNotSavedOver_data();
+    void unreadableValuesAreNotSavedOver();
+    void valuesNeverGivenAreNotWritten();
     void failedSaveKeepsFileAndValues_data();
     void failedSaveKeepsFileAndValues();
     void fileChangedOnDiskIsNotOverwritten();
     void missingOrEmptyProtocolIsWrittenAnew_data();
     void missingOrEmptyProtocolIsWrittenAnew();
     void derivedValuesFollowTheQuery();
+    void countsAreComputedNotRead();
     void undoRestoresValuesAndSelectionDataExactly();
     void appliedTextsCommitLikeTheGrid();
 
+    void randomStepsMatchTheModel_data();
+    void randomStepsMatchTheModel();
+
     void headlessSetSavePrint();
+    void relativePathsFollowTheBaseDirectory();
     void headlessFailures_data();
     void headlessFailures();
     void headlessPrintCarriesTheRowMessages();
@@ -154,10 +176,11 @@ void tst_AppProtocol::keyOrderSurvivesWriting()
     const QByteArray text = R"({"z": 1, "a~/b": {"y": [1, {"q": 2, "p": 3}], "x": "\u00e9\"\\"}, "m": null})";
     const QJsonDocument document = QJsonDocument::fromJson(text);
     QVERIFY(document.isObject());
-    const QByteArray written = OrderedJson::Write(document.object(), OrderedJson::ReadKeyOrder(text));
+    const QByteArray written = OrderedJson::Write(document.object(), OrderedJson::Read(text));
     QCOMPARE(QJsonDocument::fromJson(written), document);
+    // The text keeps its escapes as written.
     QCOMPARE(written, QByteArray("{\n  \"z\": 1,\n  \"a~/b\": { \"y\": [1, { \"q\": 2, \"p\": 3 }], "
-                                 "\"x\": \"\xc3\xa9\\\"\\\\\" },\n  \"m\": null\n}\n"));
+                                 "\"x\": \"\\u00e9\\\"\\\\\" },\n  \"m\": null\n}\n"));
 }
 
 void tst_AppProtocol::saveAndLoadGiveTheSameValues()
@@ -229,6 +252,106 @@ void tst_AppProtocol::saveAsToANewFolderKeepsThePaths()
     Open(file);
     QCOMPARE(Document().ProtocolFile(), file);
     QCOMPARE(Rows(Document().Model()), saved);
+}
+
+void tst_AppProtocol::numbersAndTextsKeepTheirSource_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<bool>("converted");
+    QTest::newRow("seven digits") << QByteArray("1234567") << "1234567" << false;
+    QTest::newRow("digits beyond a double") << QByteArray("12345678901234567890") << "12345678901234567890" << false;
+    QTest::newRow("negative zero") << QByteArray("-0.0") << "-0.0" << false;
+    QTest::newRow("exponent") << QByteArray("1E+2") << "1E+2" << false;
+    QTest::newRow("escaped text") << QByteArray(R"("caf\u00e9")") << QString::fromUtf8("caf\xc3\xa9") << false;
+    QTest::newRow("unpaired surrogate") << QByteArray(R"("a\ud800")") << QString("a") + QChar(0xfffd) << true;
+}
+
+// Every number and text the host does not change is written back as the file had it; a value read only by
+// converting it says so on its row.
+void tst_AppProtocol::numbersAndTextsKeepTheirSource()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QString, read);
+    QFETCH(bool, converted);
+    const QString file = m_folder->filePath("protocol.json");
+    QByteArray protocol = WithMinimumEntry(ReadFile(file), R"({ "name": "Minimum features", "type": "BoundsType", "value": )" +
+                                                               source + R"(, "selectionData": )" + source +
+                                                               R"(, "extra": )" + source + " }");
+    protocol.replace("\"protocol\": ", "\"version\": " + source + ", \"protocol\": ");
+    QVERIFY(WriteFile(file, protocol));
+    Open(m_folder->path());
+    const ProtocolModel& model = Document().Model();
+    const Vesk::Parameter& minimum = model.GetParameter(model.FindRow(L"Minimum features"));
+    QCOMPARE(QString::fromStdWString(minimum.GetValue()), read);
+    QCOMPARE(QString::fromStdWString(minimum.GetSelectionData()), read);
+    QCOMPARE(Message(model, "Minimum features").contains("unpaired surrogate, read as U+FFFD"), converted);
+
+    QString error;
+    QVERIFY(Document().ApplyText("Maximum features", "4", error));
+    QCOMPARE(Document().Save(error), ProtocolDocument::SaveResult::Saved);
+    const QByteArray saved = ReadFile(file);
+    for (const QByteArray& key : QByteArrayList{"value", "selectionData", "extra", "version"})
+        QVERIFY2(saved.contains("\"" + key + "\": " + source), saved.constData());
+    QVERIFY2(saved.contains(R"("value": "4")"), saved.constData());
+}
+
+void tst_AppProtocol::unreadableValuesAreNotSavedOver_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::newRow("object value") << QByteArray(R"("value": {"nested": "2"})");
+    QTest::newRow("list value") << QByteArray(R"("value": [3])");
+    QTest::newRow("true value") << QByteArray(R"("value": true)");
+    QTest::newRow("selection data false") << QByteArray(R"("value": "2", "selectionData": false)");
+}
+
+void tst_AppProtocol::unreadableValuesAreNotSavedOver()
+{
+    QFETCH(QByteArray, entry);
+    const QString file = m_folder->filePath("protocol.json");
+    const QByteArray protocol =
+        WithMinimumEntry(ReadFile(file), R"({ "name": "Minimum features", "type": "BoundsType", )" + entry + " }");
+    QVERIFY(WriteFile(file, protocol));
+    Open(m_folder->path());
+    QVERIFY2(Message(Document().Model(), "Minimum features").contains("could not be read"),
+             qPrintable(Message(Document().Model(), "Minimum features")));
+    QString error;
+    QVERIFY(Document().ApplyText("Maximum features", "4", error));
+    QCOMPARE(Document().Save(error), ProtocolDocument::SaveResult::Failed);
+    QVERIFY2(error.contains("\"Minimum features\" could not be read"), qPrintable(error));
+    QTemporaryDir elsewhere;
+    QCOMPARE(Document().SaveAs(elsewhere.path(), error), ProtocolDocument::SaveResult::Failed);
+    QCOMPARE(ReadFile(file), protocol);
+
+    // A value the user sets replaces it; undoing that brings the refusal back.
+    QVERIFY(Document().ApplyText("Minimum features", "1", error));
+    QVERIFY(Message(Document().Model(), "Minimum features").isEmpty());
+    QCOMPARE(Document().Save(error), ProtocolDocument::SaveResult::Saved);
+    Document().UndoStack()->undo();
+    QCOMPARE(Document().Save(error), ProtocolDocument::SaveResult::Failed);
+    Open(m_folder->path());
+    QCOMPARE(Value(Document().Model(), "Minimum features"), QStringLiteral("1"));
+}
+
+void tst_AppProtocol::valuesNeverGivenAreNotWritten()
+{
+    const QString file = m_folder->filePath("protocol.json");
+    QVERIFY(WriteFile(file, R"({"parameters": [
+  { "name": "Structure", "type": "NoEditorType" },
+  { "name": "Low", "type": "BoundsType", "value": "1" }
+]}
+)"));
+    Open(m_folder->path());
+    QString error;
+    QVERIFY(Document().ApplyText("Low", "2", error));
+    QCOMPARE(Document().Save(error), ProtocolDocument::SaveResult::Saved);
+    QCOMPARE(ReadFile(file), QByteArray(R"({
+  "parameters": [
+    { "name": "Structure", "type": "NoEditorType" },
+    { "name": "Low", "type": "BoundsType", "value": "2" }
+  ]
+}
+)"));
 }
 
 void tst_AppProtocol::failedSaveKeepsFileAndValues_data()
@@ -345,6 +468,36 @@ void tst_AppProtocol::derivedValuesFollowTheQuery()
     QVERIFY(!Message(model, "Feature group").isEmpty());
 }
 
+// A count in the file is stale once its query changed: loading and a changed query file compute it again.
+void tst_AppProtocol::countsAreComputedNotRead()
+{
+    const QString file = m_folder->filePath("protocol.json");
+    const QString pocket = m_folder->filePath("queries/Pocket.chm");
+    QByteArray protocol = ReadFile(file);
+    protocol.replace(R"({ "name": "Query", "type": "QueryType", "autoFill": true })",
+                     R"({ "name": "Query", "type": "QueryType", "value": ")" + pocket.toUtf8() + "\" }");
+    protocol.replace(R"("type": "TotalfeaturesOfQueryType", )", R"("type": "TotalfeaturesOfQueryType", "value": "5", )");
+    protocol.replace(R"("type": "CombinationsOfQueryBoundsBoundsType",)",
+                     R"("type": "CombinationsOfQueryBoundsBoundsType", "value": 20,)");
+    QVERIFY(WriteFile(file, protocol));
+    Open(m_folder->path());
+    const ProtocolModel& model = Document().Model();
+    // 3 features, 2 or 3 of them: 3 + 1.
+    QCOMPARE(Value(model, "Total features"), QStringLiteral("3"));
+    QCOMPARE(Value(model, "Feature combinations"), QStringLiteral("4"));
+    QVERIFY(!Document().IsModified());
+
+    QByteArray query = ReadFile(pocket);
+    QVERIFY(WriteFile(pocket, query.replace("RING_AROMATIC)", "RING_AROMATIC HYDROPHOBIC)")));
+    // 4 features: 6 + 4.
+    QTRY_COMPARE(Value(model, "Total features"), QStringLiteral("4"));
+    QCOMPARE(Value(model, "Feature combinations"), QStringLiteral("10"));
+    QString error;
+    QVERIFY(Document().ApplyText("Maximum features", "4", error));
+    QCOMPARE(Value(model, "Feature combinations"), QStringLiteral("11"));
+    QCOMPARE(Value(model, "Total features"), QStringLiteral("4"));
+}
+
 void tst_AppProtocol::undoRestoresValuesAndSelectionDataExactly()
 {
     Open(m_folder->path());
@@ -397,6 +550,34 @@ void tst_AppProtocol::appliedTextsCommitLikeTheGrid()
     QCOMPARE(Document().UndoStack()->count(), 3);
 }
 
+void tst_AppProtocol::randomStepsMatchTheModel_data()
+{
+    // A longer run outside CI: QUILLON_PROTOCOL_STEPS=20000 QUILLON_PROTOCOL_SEED=7 (see README).
+    QTest::addColumn<unsigned>("seed");
+    QTest::addColumn<int>("steps");
+    const int longSteps = qEnvironmentVariableIntValue("QUILLON_PROTOCOL_STEPS");
+    if (longSteps > 0) {
+        QTest::newRow("long run") << unsigned(qEnvironmentVariableIntValue("QUILLON_PROTOCOL_SEED")) << longSteps;
+        return;
+    }
+    for (const unsigned seed : {1u, 2u, 3u})
+        QTest::addRow("seed %u", seed) << seed << 700;
+}
+
+void tst_AppProtocol::randomStepsMatchTheModel()
+{
+    QFETCH(unsigned, seed);
+    QFETCH(int, steps);
+    std::mt19937 generator(seed);
+    m_application->SetBaseDirectory(m_folder->filePath("steps"));
+    ProtocolSteps run(m_folder->filePath("steps"),
+                      [&generator](unsigned bound) -> std::optional<unsigned> { return generator() % bound; });
+    const QString failure = run.Run(steps);
+    qInfo("%d steps: %s", run.StepsRun(), qPrintable(run.Tally()));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(run.StepsRun(), steps);
+}
+
 void tst_AppProtocol::headlessSetSavePrint()
 {
     const HostRun run = RunHost({"--set", "Query=Allosteric", "--set", "Minimum features=1", "--save", "--print",
@@ -419,6 +600,37 @@ void tst_AppProtocol::headlessSetSavePrint()
     QCOMPARE(Value(Document().Model(), "Feature combinations"), QStringLiteral("14"));
 }
 
+// Relative paths name files in the base directory wherever the host runs; paths inside it are saved relative, so
+// a moved workspace still names its own files.
+void tst_AppProtocol::relativePathsFollowTheBaseDirectory()
+{
+    const QString file = m_folder->filePath("protocol.json");
+    QTemporaryDir elsewhere;
+    const HostRun run =
+        RunHost({"--set", "Query=queries/Pocket.chm", "--save", "--print", m_folder->path()}, elsewhere.path());
+    QVERIFY2(run.exitCode == 0, run.error.constData());
+    QMap<QString, QJsonObject> printed;
+    for (const QJsonValue& entry : QJsonDocument::fromJson(run.out).array())
+        printed.insert(entry["name"].toString(), entry.toObject());
+    QCOMPARE(printed["Total features"]["value"].toString(), QStringLiteral("3"));
+    QCOMPARE(printed["Query"]["value"].toString(), QDir::cleanPath(m_folder->filePath("queries/Pocket.chm")));
+
+    const QByteArray saved = ReadFile(file);
+    QVERIFY2(saved.contains(R"("value": "queries/Pocket.chm")"), saved.constData());
+    QCOMPARE(saved.count(R"("value": "Quillon/conf/Dictionary.chm")"), 3);
+    QVERIFY2(!saved.contains(m_folder->path().toUtf8()), saved.constData());
+
+    // The workspace moved: the saved relative paths name its own files.
+    const QString moved = elsewhere.filePath("moved");
+    QVERIFY(QDir().rename(m_folder->path(), moved));
+    Open(moved);
+    QCOMPARE(Value(Document().Model(), "Feature dictionary"), moved + "/Quillon/conf/Dictionary.chm");
+    QCOMPARE(Value(Document().Model(), "Total features"), QStringLiteral("3"));
+    MoleculeLoader::WaitForAll();
+    m_window.reset();
+    QVERIFY(QDir().rename(moved, m_folder->path()));
+}
+
 void tst_AppProtocol::headlessFailures_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -431,6 +643,9 @@ void tst_AppProtocol::headlessFailures_data()
     QTest::newRow("computed value") << QStringList{"--set", "Total features=9", "--save"} << 1
                                     << "computed from other parameters";
     QTest::newRow("--set without value") << QStringList{"--save", "--set"} << 2 << "--set needs NAME=VALUE";
+    QTest::newRow("save over a value that could not be read")
+        << QStringList{"--set", "Maximum features=4", "--save", "ODDVALUE"} << 1
+        << "the file's value of \"Minimum features\" could not be read";
     QTest::newRow("save in a read-only folder") << QStringList{"--set", "Minimum features=1", "--save", "READONLY"}
                                                 << 1 << "cannot be written";
     QTest::newRow("a choice that opens a dialog") << QStringList{"--set", "Query=Browse...", "--save", "--print"} << 1
@@ -451,6 +666,8 @@ void tst_AppProtocol::headlessFailures()
     const QString file = m_folder->filePath("protocol.json");
     if (arguments.removeAll("NOTJSON"))
         QVERIFY(WriteFile(file, "{ \"parameters\": ["));
+    if (arguments.removeAll("ODDVALUE"))
+        QVERIFY(WriteFile(file, WithMinimumEntry(ReadFile(file), R"({ "name": "Minimum features", "type": "BoundsType", "value": {"nested": "2"} })")));
     if (arguments.removeAll("READONLY")) {
         QVERIFY(QFile::setPermissions(m_folder->path(), QFile::ReadOwner | QFile::ExeOwner));
         if (QFileInfo(m_folder->path()).isWritable() && QFile(m_folder->filePath("probe")).open(QIODevice::WriteOnly))

@@ -95,6 +95,32 @@ void DerivedValues::Update(ProtocolModel& model, const std::vector<int>& depende
         Refresh(model, row);
 }
 
+void DerivedValues::Recount(ProtocolModel& model, const std::vector<bool>& hadValue)
+{
+    for (int row : ParameterEditing::SupportersFirst(model)) {
+        if (hadValue.at(static_cast<std::size_t>(row)) && FamilyOf(model.GetParameter(row)) == Family::Counted)
+            Refresh(model, row);
+    }
+}
+
+std::vector<int> DerivedValues::Supporters(const ProtocolModel& model)
+{
+    std::vector<bool> supports(static_cast<std::size_t>(model.rowCount()), false);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        for (const std::wstring& name : model.GetParameter(row).GetSupporterNames()) {
+            const int supporter = model.FindRow(name);
+            if (supporter >= 0)
+                supports[supporter] = true;
+        }
+    }
+    std::vector<int> rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (supports[row])
+            rows.push_back(row);
+    }
+    return rows;
+}
+
 void DerivedValues::Refresh(ProtocolModel& model, int row)
 {
     ParameterEditing::Guarded(model, row, [&model, row] {

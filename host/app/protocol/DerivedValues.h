@@ -19,6 +19,11 @@ public:
     // The rows that depend on the row, directly or through others, in supporter order.
     static std::vector<int> DependentsOf(const ProtocolModel& model, int row);
     static void Update(ProtocolModel& model, const std::vector<int>& dependents);
+    // Computes afresh every count the file gave a value (a count in the file is no truth: its query may have
+    // changed); counts without a value were just computed by loading.
+    static void Recount(ProtocolModel& model, const std::vector<bool>& hadValue);
+    // The rows that others depend on.
+    static std::vector<int> Supporters(const ProtocolModel& model);
 
 private:
     static void Refresh(ProtocolModel& model, int row);

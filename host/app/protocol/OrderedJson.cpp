@@ -61,25 +61,31 @@ QByteArray Quote(const QString& text)
     return out + '"';
 }
 
-QByteArray Scalar(const QJsonValue& value)
+// The source text of a number: up to the next delimiter.
+QByteArray NumberAt(const QByteArray& json, int& position)
 {
-    switch (value.type()) {
-    case QJsonValue::Bool:
-        return value.toBool() ? "true" : "false";
-    case QJsonValue::Double:
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest).toUtf8();
-    case QJsonValue::String:
-        return Quote(value.toString());
-    default:
-        return "null";
-    }
+    const int start = position;
+    while (position < json.size() && !QByteArray(",]} \t\r\n").contains(json.at(position)))
+        ++position;
+    return json.mid(start, position - start);
+}
+
+// Whether the source text reads as the value; saves parsing it as JSON again for the common cases.
+bool ReadsAs(const QByteArray& source, const QJsonValue& value)
+{
+    if (source.startsWith('"'))
+        return value.isString() && DecodeString(source) == value.toString();
+    bool number = false;
+    const double parsed = source.toDouble(&number);
+    return value.isDouble() && number && parsed == value.toDouble();
 }
 
 }
 
-OrderedJson::KeyOrder OrderedJson::ReadKeyOrder(const QByteArray& json)
+OrderedJson::Source OrderedJson::Read(const QByteArray& json)
 {
-    KeyOrder order;
+    Source source;
+    QHash<QString, QStringList>& order = source.keys;
     std::vector<Frame> stack;
     const auto childPath = [&stack]() -> QString {
         if (stack.empty())
@@ -117,18 +123,23 @@ OrderedJson::KeyOrder OrderedJson::ReadKeyOrder(const QByteArray& json)
                 QStringList& keys = order[frame.path];
                 if (!keys.contains(frame.key))
                     keys << frame.key;
+            } else {
+                source.scalars.insert(childPath(), quoted);
             }
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            const QString path = childPath();
+            source.scalars.insert(path, NumberAt(json, position));
         } else {
             ++position;
         }
     }
-    return order;
+    return source;
 }
 
-QByteArray OrderedJson::Write(const QJsonValue& value, const KeyOrder& order)
+QByteArray OrderedJson::Write(const QJsonValue& value, const Source& source)
 {
     QByteArray out;
-    WriteExpanded(out, value, QString(), order, 0);
+    WriteExpanded(out, value, QString(), source, 0);
     return out + '\n';
 }
 
@@ -139,11 +150,11 @@ QString OrderedJson::ChildPath(const QString& path, const QString& step)
     return path + QLatin1Char('/') + escaped;
 }
 
-QStringList OrderedJson::OrderedKeys(const QJsonValue& object, const QString& path, const KeyOrder& order)
+QStringList OrderedJson::OrderedKeys(const QJsonValue& object, const QString& path, const Source& source)
 {
     const QJsonObject entries = object.toObject();
     QStringList keys;
-    for (const QString& key : order.value(path)) {
+    for (const QString& key : source.keys.value(path)) {
         if (entries.contains(key))
             keys << key;
     }
@@ -154,35 +165,35 @@ QStringList OrderedJson::OrderedKeys(const QJsonValue& object, const QString& pa
     return keys;
 }
 
-QByteArray OrderedJson::WriteCompact(const QJsonValue& value, const QString& path, const KeyOrder& order)
+QByteArray OrderedJson::WriteCompact(const QJsonValue& value, const QString& path, const Source& source)
 {
     QByteArrayList parts;
     if (value.isObject()) {
         const QJsonObject object = value.toObject();
-        for (const QString& key : OrderedKeys(value, path, order))
-            parts << Quote(key) + ": " + WriteCompact(object.value(key), ChildPath(path, key), order);
+        for (const QString& key : OrderedKeys(value, path, source))
+            parts << Quote(key) + ": " + WriteCompact(object.value(key), ChildPath(path, key), source);
         return parts.isEmpty() ? "{}" : "{ " + parts.join(", ") + " }";
     }
     if (value.isArray()) {
         const QJsonArray array = value.toArray();
         for (int i = 0; i < array.size(); ++i)
-            parts << WriteCompact(array.at(i), ChildPath(path, QString::number(i)), order);
+            parts << WriteCompact(array.at(i), ChildPath(path, QString::number(i)), source);
         return '[' + parts.join(", ") + ']';
     }
-    return Scalar(value);
+    return Scalar(value, path, source);
 }
 
 void OrderedJson::WriteExpanded(QByteArray& out, const QJsonValue& value, const QString& path,
-                                const KeyOrder& order, int indent)
+                                const Source& source, int indent)
 {
     if (!value.isObject() && !value.isArray()) {
-        out += Scalar(value);
+        out += Scalar(value, path, source);
         return;
     }
     // The top level always takes one line per entry; anything below it one line when it fits.
     const int lineStart = out.lastIndexOf('\n') + 1;
     if (!path.isEmpty()) {
-        const QByteArray compact = WriteCompact(value, path, order);
+        const QByteArray compact = WriteCompact(value, path, source);
         if (out.size() - lineStart + compact.size() <= LineWidth) {
             out += compact;
             return;
@@ -193,19 +204,36 @@ void OrderedJson::WriteExpanded(QByteArray& out, const QJsonValue& value, const 
     out += isObject ? "{\n" : "[\n";
     if (isObject) {
         const QJsonObject object = value.toObject();
-        const QStringList keys = OrderedKeys(value, path, order);
+        const QStringList keys = OrderedKeys(value, path, source);
         for (int i = 0; i < keys.size(); ++i) {
             out += inner + Quote(keys.at(i)) + ": ";
-            WriteExpanded(out, object.value(keys.at(i)), ChildPath(path, keys.at(i)), order, indent + 2);
+            WriteExpanded(out, object.value(keys.at(i)), ChildPath(path, keys.at(i)), source, indent + 2);
             out += i + 1 < keys.size() ? ",\n" : "\n";
         }
     } else {
         const QJsonArray array = value.toArray();
         for (int i = 0; i < array.size(); ++i) {
             out += inner;
-            WriteExpanded(out, array.at(i), ChildPath(path, QString::number(i)), order, indent + 2);
+            WriteExpanded(out, array.at(i), ChildPath(path, QString::number(i)), source, indent + 2);
             out += i + 1 < array.size() ? ",\n" : "\n";
         }
     }
     out += QByteArray(indent, ' ') + (isObject ? "}" : "]");
+}
+
+QByteArray OrderedJson::Scalar(const QJsonValue& value, const QString& path, const Source& source)
+{
+    const auto original = source.scalars.constFind(path);
+    if (original != source.scalars.constEnd() && ReadsAs(*original, value))
+        return *original;
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        return value.toBool() ? "true" : "false";
+    case QJsonValue::Double:
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest).toUtf8();
+    case QJsonValue::String:
+        return Quote(value.toString());
+    default:
+        return "null";
+    }
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <string>
 
@@ -23,7 +25,8 @@ public:
     explicit ProtocolDocument(QObject* parent = nullptr);
     ~ProtocolDocument() override;
 
-    // Takes the workspace's parameters and prepares their values as loading does; no unsaved changes after it.
+    // Takes the workspace's parameters and prepares their values as loading does: a relative path naming a file in
+    // the base directory becomes absolute, counts are computed afresh. No unsaved changes after it.
     void Load(const Workspace& workspace);
 
     ProtocolModel& Model() const;
@@ -38,10 +41,11 @@ public:
     // Commits a value given as text, as the grid would: the row's cell is built offscreen, shown the text (the
     // drop-down entry, the checked rows or the line with that text) and taken back by the editor. A text that no
     // choice shows is stored as it is. False with the reason when the parameter is unknown or has no editor, or
-    // its value is computed from others.
+    // its value is computed from others. A relative path naming a file in the base directory is taken absolute.
     bool ApplyText(const QString& name, const QString& text, QString& error);
 
-    // Writes the protocol file. ChangedOnDisk (and nothing written) when the file changed since it was loaded or
+    // Writes the protocol file. Failed with the reason, writing nothing, when it would lose values (CanWrite).
+    // ChangedOnDisk (and nothing written) when the file changed since it was loaded or
     // saved, unless overwriteChanged. Failed with the reason, naming the file, when it cannot be written; the
     // values and the unsaved state are kept.
     SaveResult Save(QString& error, bool overwriteChanged = false);
@@ -56,7 +60,15 @@ signals:
     void locationChanged();
 
 private:
+    // False with the reason when writing would lose values: no editor could be loaded for any parameter, or a
+    // value the file holds could not be read and the user has not set another.
+    bool CanWrite(QString& error) const;
     bool WriteTo(const QString& folder, const QString& file, QString& error);
+    // Watches the files that the values of supporters name (query files), so that their dependents follow an
+    // outside change of such a file as they follow a commit.
+    void WatchSupporterFiles();
+    void SupporterFileChanged(const QString& file);
+    QString FileOf(int row) const;
 
     ProtocolModel* m_model;
     QUndoStack* m_undoStack;
@@ -66,4 +78,7 @@ private:
     QByteArray m_text;
     bool m_fileExisted = false;
     QString m_unusable;
+    QString m_baseDirectory;
+    QFileSystemWatcher m_supporterFiles;
+    QTimer m_rewatch;
 };

@@ -158,6 +158,24 @@ void ProtocolModel::SetFlagText(int row, const std::wstring& flagText)
     EmitRowChanged(row);
 }
 
+void ProtocolModel::SetLoadNote(int row, const std::wstring& note, bool blocksSave)
+{
+    Row& changed = m_rows.at(static_cast<std::size_t>(row));
+    changed.loadNote = note;
+    changed.blocksSave = blocksSave;
+    EmitRowChanged(row);
+}
+
+const std::wstring& ProtocolModel::GetLoadNote(int row) const
+{
+    return m_rows.at(static_cast<std::size_t>(row)).loadNote;
+}
+
+bool ProtocolModel::BlocksSave(int row) const
+{
+    return m_rows.at(static_cast<std::size_t>(row)).blocksSave;
+}
+
 void ProtocolModel::SetReason(int row, const std::wstring& reason)
 {
     std::wstring& current = m_rows.at(static_cast<std::size_t>(row)).reason;
@@ -177,7 +195,7 @@ QString ProtocolModel::MessageText(int row) const
 {
     const Row& shown = m_rows.at(static_cast<std::size_t>(row));
     QStringList texts;
-    for (const std::wstring* text : {&shown.errorText, &shown.flagText, &shown.reason}) {
+    for (const std::wstring* text : {&shown.errorText, &shown.loadNote, &shown.flagText, &shown.reason}) {
         if (!text->empty())
             texts << QString::fromStdWString(*text);
     }

@@ -48,11 +48,16 @@ public:
     void StoreValue(int row, const std::wstring& value, const std::wstring& selectionData);
     void SetErrorText(int row, const std::wstring& errorText);
     void SetFlagText(int row, const std::wstring& flagText);
+    // What loading had to say about the row's value as the file holds it (converted, or not readable); shown after
+    // the error text. blocksSave: the file's value could not be read, so writing the row would replace it.
+    void SetLoadNote(int row, const std::wstring& note, bool blocksSave);
+    const std::wstring& GetLoadNote(int row) const;
+    bool BlocksSave(int row) const;
     // The host's own explanation for the row (see RowReasons); empty when there is none. Setting the text the row
     // already has changes nothing and emits nothing.
     void SetReason(int row, const std::wstring& reason);
     const std::wstring& GetReason(int row) const;
-    // What the message column shows: the error text, the flag and the reason, joined by "; ".
+    // What the message column shows: the error text, the load note, the flag and the reason, joined by "; ".
     QString MessageText(int row) const;
 
 private:
@@ -62,6 +67,8 @@ private:
         std::wstring errorText;
         std::wstring flagText;
         std::wstring reason;
+        std::wstring loadNote;
+        bool blocksSave = false;
         bool editable = false;
     };
 

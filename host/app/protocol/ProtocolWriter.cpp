@@ -2,8 +2,10 @@
 
 #include "app/protocol/OrderedJson.h"
 #include "app/protocol/ProtocolModel.h"
+#include "app/protocol/WorkspaceLoader.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,16 +31,48 @@ std::optional<InjectedFailure>& PendingFailure()
 const QString ValueKey = QStringLiteral("value");
 const QString SelectionKey = QStringLiteral("selectionData");
 
-void PutValue(QJsonObject& entry, const Vesk::Parameter& parameter)
+// Puts a text into the entry unless the entry already reads as that text, so that a number or an escaped text
+// the host did not change keeps its source. An empty text is left out where the entry has none: a value the
+// protocol never had is not made up (loading gives such a parameter its default again), and a value the file
+// holds but could not be read is not replaced by nothing.
+void PutText(QJsonObject& entry, const QString& key, const std::wstring& text, const QByteArray& source)
 {
-    entry.insert(ValueKey, QString::fromStdWString(parameter.GetValue()));
-    if (parameter.GetSelectionData().empty())
-        entry.remove(SelectionKey);
+    QString current;
+    const QJsonValue value = entry.value(key);
+    const bool readable = WorkspaceLoader::ReadText(value, source, current);
+    if (readable ? current.toStdWString() == text : text.empty())
+        return;
+    if (text.empty() && key == SelectionKey)
+        entry.remove(key);
     else
-        entry.insert(SelectionKey, QString::fromStdWString(parameter.GetSelectionData()));
+        entry.insert(key, QString::fromStdWString(text));
 }
 
-QJsonObject NewEntry(const Vesk::Parameter& parameter)
+// Only a file that exists is written relative: loading resolves exactly those, so the value comes back the same.
+std::wstring StoredPath(const std::wstring& value, const QString& baseDirectory)
+{
+    const QString path = QString::fromStdWString(value);
+    if (baseDirectory.isEmpty() || path.isEmpty() || !QDir::isAbsolutePath(path))
+        return value;
+    const QString base = QDir::cleanPath(baseDirectory);
+    const QString cleaned = QDir::cleanPath(path);
+    if (!cleaned.startsWith(base + QLatin1Char('/')) || !QFileInfo(cleaned).isFile())
+        return value;
+    // Loading looks up only texts with a folder step or a suffix.
+    const QString relative = QDir(base).relativeFilePath(cleaned);
+    return relative.contains(QLatin1Char('/')) || relative.contains(QLatin1Char('.')) ? relative.toStdWString() : value;
+}
+
+void PutValue(QJsonObject& entry, const Vesk::Parameter& parameter, const OrderedJson::Source& source,
+              const QString& path, const QString& baseDirectory)
+{
+    PutText(entry, ValueKey, StoredPath(parameter.GetValue(), baseDirectory),
+            source.scalars.value(OrderedJson::ChildPath(path, ValueKey)));
+    PutText(entry, SelectionKey, parameter.GetSelectionData(),
+            source.scalars.value(OrderedJson::ChildPath(path, SelectionKey)));
+}
+
+QJsonObject NewEntry(const Vesk::Parameter& parameter, const QString& baseDirectory)
 {
     QJsonObject entry{{QStringLiteral("name"), QString::fromStdWString(parameter.GetName())},
                       {QStringLiteral("type"), QString::fromStdWString(parameter.GetType().GetDatasetSupportersType())}};
@@ -49,11 +83,12 @@ QJsonObject NewEntry(const Vesk::Parameter& parameter)
         entry.insert(QStringLiteral("dependsOn"), supporters);
     if (parameter.GetLumoAutoFill())
         entry.insert(QStringLiteral("autoFill"), true);
-    PutValue(entry, parameter);
+    PutValue(entry, parameter, OrderedJson::Source(), QString(), baseDirectory);
     return entry;
 }
 
-QJsonArray UpdatedParameters(const QJsonValue& original, const ProtocolModel& model)
+QJsonArray UpdatedParameters(const QJsonValue& original, const ProtocolModel& model,
+                             const OrderedJson::Source& source, const QString& baseDirectory)
 {
     QJsonArray entries = original.toArray();
     std::vector<bool> written(static_cast<std::size_t>(model.rowCount()), false);
@@ -64,12 +99,13 @@ QJsonArray UpdatedParameters(const QJsonValue& original, const ProtocolModel& mo
         if (row < 0 || written[row] || entry.value(QStringLiteral("type")).toString().isEmpty())
             continue;
         written[row] = true;
-        PutValue(entry, model.GetParameter(row));
+        PutValue(entry, model.GetParameter(row), source,
+                 OrderedJson::ChildPath(QStringLiteral("/parameters"), QString::number(i)), baseDirectory);
         entries.replace(i, entry);
     }
     for (int row = 0; row < model.rowCount(); ++row) {
         if (!written[row])
-            entries.append(NewEntry(model.GetParameter(row)));
+            entries.append(NewEntry(model.GetParameter(row), baseDirectory));
     }
     return entries;
 }
@@ -102,19 +138,18 @@ void MovePaths(QJsonObject& protocol, const QString& fromFolder, const QString& 
 }
 
 QByteArray ProtocolWriter::Compose(const QByteArray& original, const ProtocolModel& model, const QString& fromFolder,
-                                   const QString& toFolder)
+                                   const QString& toFolder, const QString& baseDirectory)
 {
     const QJsonDocument document = QJsonDocument::fromJson(original);
     QJsonObject protocol = document.object();
-    const OrderedJson::KeyOrder order =
-        document.isObject() ? OrderedJson::ReadKeyOrder(original) : OrderedJson::KeyOrder();
+    const OrderedJson::Source source = document.isObject() ? OrderedJson::Read(original) : OrderedJson::Source();
     const QJsonValue parameters = protocol.value(QStringLiteral("parameters"));
     // A "parameters" value that is no list gave no rows; it stays for its author to mend.
     if (parameters.isArray() || parameters.isUndefined() || model.rowCount() > 0)
-        protocol.insert(QStringLiteral("parameters"), UpdatedParameters(parameters, model));
+        protocol.insert(QStringLiteral("parameters"), UpdatedParameters(parameters, model, source, baseDirectory));
     if (QDir::cleanPath(fromFolder) != QDir::cleanPath(toFolder))
         MovePaths(protocol, fromFolder, toFolder);
-    return OrderedJson::Write(protocol, order);
+    return OrderedJson::Write(protocol, source);
 }
 
 bool ProtocolWriter::Write(const QString& file, const QByteArray& bytes, QString& error)

@@ -14,8 +14,10 @@ public:
     // fromFolder and toFolder: the workspace folders the original's relative paths and the new text's refer to;
     // when they differ, the workspace paths ("documents", "baseDirectory", "databaseFolder") are rewritten to name
     // the same files from the new folder.
+    // baseDirectory: a value that is an absolute path inside it is written relative to it, so that the protocol
+    // still names the file when the workspace is moved (loading resolves it again); empty to write paths as they are.
     static QByteArray Compose(const QByteArray& original, const ProtocolModel& model, const QString& fromFolder,
-                              const QString& toFolder);
+                              const QString& toFolder, const QString& baseDirectory = QString());
 
     // Replaces the file with the bytes in one step (QSaveFile): a failure leaves the old file as it was. False with
     // the reason, naming the file, when it cannot be written.

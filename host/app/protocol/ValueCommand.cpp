@@ -1,5 +1,6 @@
 #include "app/protocol/ValueCommand.h"
 
+#include "app/protocol/DerivedValues.h"
 #include "app/protocol/ProtocolModel.h"
 
 #include <utility>
@@ -7,7 +8,13 @@
 RowState RowState::Of(const ProtocolModel& model, int row)
 {
     const Vesk::Parameter& parameter = model.GetParameter(row);
-    return {row, parameter.GetValue(), parameter.GetSelectionData(), model.GetErrorText(row), model.GetFlagText(row)};
+    return {row,
+            parameter.GetValue(),
+            parameter.GetSelectionData(),
+            model.GetErrorText(row),
+            model.GetFlagText(row),
+            model.GetLoadNote(row),
+            model.BlocksSave(row)};
 }
 
 void RowState::RestoreIn(ProtocolModel& model) const
@@ -15,12 +22,14 @@ void RowState::RestoreIn(ProtocolModel& model) const
     model.StoreValue(row, value, selectionData);
     model.SetErrorText(row, errorText);
     model.SetFlagText(row, flagText);
+    model.SetLoadNote(row, loadNote, blocksSave);
 }
 
 bool RowState::operator==(const RowState& other) const
 {
     return row == other.row && value == other.value && selectionData == other.selectionData &&
-           errorText == other.errorText && flagText == other.flagText;
+           errorText == other.errorText && flagText == other.flagText && loadNote == other.loadNote &&
+           blocksSave == other.blocksSave;
 }
 
 ValueCommand::ValueCommand(ProtocolModel& model, const QString& text, std::vector<RowState> before,
@@ -34,8 +43,7 @@ ValueCommand::ValueCommand(ProtocolModel& model, const QString& text, std::vecto
 
 void ValueCommand::undo()
 {
-    for (const RowState& state : m_before)
-        state.RestoreIn(m_model);
+    Restore(m_before);
     m_done = false;
 }
 
@@ -43,7 +51,18 @@ void ValueCommand::redo()
 {
     if (m_done)
         return;
-    for (const RowState& state : m_after)
-        state.RestoreIn(m_model);
+    Restore(m_after);
     m_done = true;
+}
+
+void ValueCommand::Restore(const std::vector<RowState>& states)
+{
+    std::vector<int> dependents;
+    for (const RowState& state : states) {
+        state.RestoreIn(m_model);
+        if (state.row != states.front().row)
+            dependents.push_back(state.row);
+    }
+    // A count is computed, never restored: its query file may have changed since the step was made.
+    DerivedValues::Update(m_model, dependents);
 }

@@ -15,6 +15,8 @@ struct RowState
     std::wstring selectionData;
     std::wstring errorText;
     std::wstring flagText;
+    std::wstring loadNote;
+    bool blocksSave = false;
 
     static RowState Of(const ProtocolModel& model, int row);
     void RestoreIn(ProtocolModel& model) const;
@@ -22,7 +24,8 @@ struct RowState
 };
 
 // One committed value with the derived values it changed, as one undo step. It is pushed after the change was
-// made, so its first redo does nothing.
+// made, so its first redo does nothing. Undo and redo restore the rows and then bring the dependents up to date,
+// as a commit does.
 class ValueCommand : public QUndoCommand
 {
 public:
@@ -32,6 +35,8 @@ public:
     void redo() override;
 
 private:
+    void Restore(const std::vector<RowState>& states);
+
     ProtocolModel& m_model;
     std::vector<RowState> m_before;
     std::vector<RowState> m_after;

@@ -17,6 +17,11 @@ struct WorkspaceParameter
     Vesk::Parameter parameter;
     // False when the protocol gives no value; the parameter's editor then supplies its default.
     bool hasValue = false;
+    // What loading had to say about the value or selection data (converted, or not readable); empty when nothing.
+    QString note;
+    // The file's value or selection data could not be read: saving would replace it, so Save is refused until the
+    // user sets the value.
+    bool unreadable = false;
 };
 
 // What a workspace folder holds, as loaded: the protocol's parameters, the documents to show in molecule windows,

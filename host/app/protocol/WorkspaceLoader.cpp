@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QLocale>
 #include <QSet>
 
 namespace {
@@ -20,18 +21,19 @@ QString Native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// Values may be written as texts or numbers; numbers keep their JSON text ("2", "0.5").
-bool ValueText(const QJsonValue& value, QString& text)
+QString Shown(const QJsonValue& value)
 {
-    if (value.isString()) {
-        text = value.toString();
-        return true;
-    }
-    if (value.isDouble()) {
-        text = QString::number(value.toDouble());
-        return true;
-    }
-    return false;
+    if (value.isObject())
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    if (value.isArray())
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// Host texts are wide strings; an unpaired surrogate does not survive the conversion.
+bool HoldsAsWide(const QString& text)
+{
+    return QString::fromStdWString(text.toStdWString()) == text;
 }
 
 // The names of a "dependsOn" list; false when it is given but is not a list of texts (the texts found are kept).
@@ -52,6 +54,19 @@ bool SupporterNames(const QJsonValue& dependsOn, std::vector<std::wstring>& name
 }
 
 const QString WorkspaceLoader::ProtocolFileName = QStringLiteral("protocol.json");
+
+bool WorkspaceLoader::ReadText(const QJsonValue& value, const QByteArray& source, QString& text)
+{
+    if (value.isString()) {
+        text = value.toString();
+        return true;
+    }
+    if (!value.isDouble())
+        return false;
+    text = source.isEmpty() ? QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest)
+                            : QString::fromUtf8(source);
+    return true;
+}
 
 Workspace WorkspaceLoader::Load(const QString& folder)
 {
@@ -109,6 +124,7 @@ WorkspaceLoader::WorkspaceLoader(Workspace& workspace)
 
 void WorkspaceLoader::ReadProtocol(const QJsonObject& protocol)
 {
+    m_source = OrderedJson::Read(m_workspace.protocolText);
     m_workspace.baseDirectory = ReadFolder(protocol, QStringLiteral("baseDirectory"), QStringLiteral("."));
     m_workspace.databaseFolder = ReadFolder(protocol, QStringLiteral("databaseFolder"), QStringLiteral("databases"));
     ReadDocuments(protocol.value(QStringLiteral("documents")));
@@ -182,16 +198,8 @@ void WorkspaceLoader::ReadParameter(const QJsonValue& entry, int number)
     m_names.insert(name);
     WorkspaceParameter parameter;
     parameter.parameter = Vesk::Parameter(name.toStdWString(), ParameterType(type.toStdWString()), std::wstring());
-    QString text;
-    const QJsonValue value = object.value(QStringLiteral("value"));
-    if (ValueText(value, text)) {
-        parameter.parameter.SetValue(text.toStdWString());
-        parameter.hasValue = true;
-    } else if (!value.isUndefined() && !value.isNull()) {
-        Report(QStringLiteral("%1 (\"%2\"): \"value\" must be a text or a number; the default is used")
-                   .arg(where, name));
-    }
-    parameter.parameter.SetSelectionData(object.value(QStringLiteral("selectionData")).toString().toStdWString());
+    ReadValues(object, OrderedJson::ChildPath(QStringLiteral("/parameters"), QString::number(number - 1)),
+               QStringLiteral("%1 (\"%2\")").arg(where, name), parameter);
     const QJsonValue autoFill = object.value(QStringLiteral("autoFill"));
     if (autoFill.isBool())
         parameter.parameter.SetLumoAutoFill(autoFill.toBool());
@@ -202,6 +210,34 @@ void WorkspaceLoader::ReadParameter(const QJsonValue& entry, int number)
         Report(QStringLiteral("%1 (\"%2\"): \"dependsOn\" must be a list of parameter names").arg(where, name));
     parameter.parameter.SetSupporterNames(supporters);
     m_workspace.parameters.push_back(parameter);
+}
+
+void WorkspaceLoader::ReadValues(const QJsonObject& object, const QString& path, const QString& where,
+                                 WorkspaceParameter& parameter)
+{
+    QStringList notes;
+    for (const QString& key : {QStringLiteral("value"), QStringLiteral("selectionData")}) {
+        const QJsonValue value = object.value(key);
+        QString text;
+        if (ReadText(value, m_source.scalars.value(OrderedJson::ChildPath(path, key)), text)) {
+            if (!HoldsAsWide(text))
+                notes << QStringLiteral("\"%1\" holds an unpaired surrogate, read as U+FFFD").arg(key);
+            if (key == QLatin1String("value")) {
+                parameter.parameter.SetValue(text.toStdWString());
+                parameter.hasValue = true;
+            } else {
+                parameter.parameter.SetSelectionData(text.toStdWString());
+            }
+        } else if (!value.isUndefined() && !value.isNull()) {
+            const QString note = QStringLiteral("\"%1\" must be a text or a number; %2 could not be read, and "
+                                                "the protocol is not saved until a value is set here")
+                                     .arg(key, Shown(value));
+            notes << note;
+            parameter.unreadable = true;
+            Report(QStringLiteral("%1: %2").arg(where, note));
+        }
+    }
+    parameter.note = notes.join(QStringLiteral("; "));
 }
 
 void WorkspaceLoader::ReportUnknownSupporters()

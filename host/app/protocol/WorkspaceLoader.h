@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/protocol/OrderedJson.h"
 #include "app/protocol/Workspace.h"
 
 #include <QSet>
@@ -17,6 +18,10 @@ public:
     // folder: the workspace folder, or a protocol file (its folder is then the workspace folder).
     static Workspace Load(const QString& folder);
 
+    // The text a value or selection data reads as: a text as it is, a number as its source text ("1234567", "-0.0").
+    // False for any other JSON type.
+    static bool ReadText(const QJsonValue& value, const QByteArray& source, QString& text);
+
 private:
     explicit WorkspaceLoader(Workspace& workspace);
 
@@ -25,10 +30,13 @@ private:
     void ReadDocuments(const QJsonValue& documents);
     void ReadParameters(const QJsonValue& parameters);
     void ReadParameter(const QJsonValue& entry, int number);
+    void ReadValues(const QJsonObject& object, const QString& path, const QString& where, WorkspaceParameter& parameter);
     void ReportUnknownSupporters();
     void Report(const QString& what);
 
     Workspace& m_workspace;
     // The names of the parameters read so far.
     QSet<QString> m_names;
+    // The protocol text's source of numbers and texts.
+    OrderedJson::Source m_source;
 };
