@@ -36,7 +36,7 @@ Q_DECLARE_METATYPE(RecordFormat)
 namespace {
 
 const QString Cdk2 = QStringLiteral(RDKIT_DATA "/Contrib/Fastcluster/testdata/cdk2.sdf");
-const QString Cdk2Smiles = QStringLiteral(RDKIT_DATA "/Contrib/Fastcluster/cdk2.smi");
+const QString NciSmiles = QStringLiteral(RDKIT_DATA "/Data/NCI/first_5K.smi");
 const QString Protein = QStringLiteral(RDKIT_DATA "/Contrib/CalcLigRMSD/data/5dpv.pdb");
 const QString SampleMol2 = QStringLiteral(SAMPLE_WORKSPACE "/molecules/ligands.mol2");
 
@@ -221,6 +221,7 @@ private slots:
     void fileFormats();
     void badInput_data();
     void badInput();
+    void openBabelThrowingIsARecordsProblem();
     void fileChangedWhileLoading_data();
     void fileChangedWhileLoading();
     void searchesDoNotBuildAtoms();
@@ -332,7 +333,7 @@ void tst_AppMolecules::everyRecordOfEveryFormat_data()
     // Empty: the source itself; otherwise the extension to convert the first five cdk2 molecules to.
     QTest::addColumn<QString>("extension");
     QTest::newRow("SDF sample") << Cdk2 << QString();
-    QTest::newRow("SMILES sample") << Cdk2Smiles << QString();
+    QTest::newRow("SMILES sample") << NciSmiles << QString();
     QTest::newRow("MOL2 sample") << SampleMol2 << QString();
     for (const char* extension : {"pdb", "ent", "pdbqt", "pqr", "xyz", "hin", "cml", "mrv", "mol2", "smi"})
         QTest::newRow(qPrintable(QStringLiteral("five molecules as %1").arg(extension))) << Cdk2 << extension;
@@ -440,7 +441,6 @@ void tst_AppMolecules::badInput_data()
     QTest::newRow("truncated gzip file") << "cut.sdf.gz" << gzipped.left(gzipped.size() - 200)
                                          << "cannot be read to the end" << 3;
     QTest::newRow("not a molecule") << "text.sdf" << QByteArray("hello\n") << "record 1 could not be read" << 1;
-    QTest::newRow("Open Babel throws on a record") << "cdk2.mcdl" << QByteArray("mcdl") << "record 1 could not be read" << 1;
 }
 
 void tst_AppMolecules::badInput()
@@ -455,8 +455,6 @@ void tst_AppMolecules::badInput()
         QVERIFY(QDir(folder.path()).mkdir(name));
     else if (contents == "fifo")
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    else if (contents == "mcdl")
-        Obabel({Cdk2, "-l", "1", "-O", path});
     else if (contents != "missing")
         WriteFile(folder, name, contents);
 
@@ -465,6 +463,20 @@ void tst_AppMolecules::badInput()
     for (const QString& text : loaded.problems)
         QVERIFY2(text.startsWith(QDir::toNativeSeparators(path)), qPrintable(text));
     QCOMPARE(loaded.document ? MoleculeCount(*loaded.document) : -1, molecules);
+}
+
+// Open Babel throws std::out_of_range on the records of this file: each is a record with that problem, and the
+// application goes on.
+void tst_AppMolecules::openBabelThrowingIsARecordsProblem()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("cdk2.mcdl");
+    Obabel({Cdk2, "-O", path});
+    const Loaded loaded = Load(path, true);
+    QVERIFY(loaded.document);
+    QVERIFY(MoleculeCount(*loaded.document) >= 1);
+    QVERIFY2(loaded.problems.first().contains(": record 1 could not be read (Open Babel failed on it: "),
+             qPrintable(loaded.problems.first()));
 }
 
 void tst_AppMolecules::fileChangedWhileLoading_data()

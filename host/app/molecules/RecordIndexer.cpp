@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <fstream>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -145,11 +146,17 @@ void RecordIndexer::Scan(const std::atomic<bool>& cancelled, const Deliver& deli
 
 void RecordIndexer::ReadWithOpenBabel(const std::atomic<bool>& cancelled, const Deliver& deliver)
 {
+    // Open Babel's XML readers find their place in a file by seeking, which only a file not compressed allows.
     GzipFileBuffer buffer(::dup(m_descriptor));
-    std::istream input(&buffer);
-    const RecordParser parser(m_path);
+    std::filebuf file;
+    const bool plain = !buffer.IsCompressed() &&
+                       file.open(QFile::encodeName(QStringLiteral("/proc/self/fd/%1").arg(m_descriptor)).constData(),
+                                 std::ios::in | std::ios::binary);
+    std::istream input(plain ? static_cast<std::streambuf*>(&file) : &buffer);
+    RecordParser parser(m_path);
     auto parsed = std::make_shared<ParsedRecord>();
-    while (!cancelled && parser.ParseNext(input, *parsed)) {
+    bool more = true;
+    while (more && !cancelled && parser.ParseNext(input, *parsed, more)) {
         std::vector<ScannedRecord> records(1);
         records.front().title = parsed->title;
         records.front().parsed = std::move(parsed);

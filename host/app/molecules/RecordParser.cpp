@@ -58,15 +58,14 @@ void Collect(const OpenBabel::OBMol& mol, ParsedRecord& record)
         record.notes << QStringLiteral("some atoms have no finite coordinates");
 }
 
-// Reads one molecule; the caller holds Open Babel's lock.
-bool ReadOne(OpenBabel::OBFormat* format, std::istream& input, ParsedRecord& record)
+// Reads one molecule, from the conversion's own stream when input is null; the caller holds Open Babel's lock.
+bool ReadOne(OpenBabel::OBConversion& conversion, std::istream* input, ParsedRecord& record)
 {
     OpenBabel::obErrorLog.ClearLog();
-    OpenBabel::OBConversion conversion;
     OpenBabel::OBMol mol;
     bool read = false;
     try {
-        read = conversion.SetInFormat(format) && conversion.Read(&mol, &input);
+        read = input ? conversion.Read(&mol, input) : conversion.Read(&mol);
         if (read)
             Collect(mol, record);
     } catch (const std::exception& error) {
@@ -98,6 +97,12 @@ RecordParser::RecordParser(const QString& path)
     m_format = OpenBabel::OBConversion::FormatFromExt(name.toStdString());
 }
 
+RecordParser::~RecordParser()
+{
+    const std::lock_guard<std::mutex> lock(OpenBabelLock::Mutex());
+    m_streamConversion.reset();
+}
+
 bool RecordParser::HasFormat() const
 {
     return m_format != nullptr;
@@ -108,21 +113,40 @@ ParsedRecord RecordParser::Parse(const std::string& bytes) const
     ParsedRecord record;
     std::istringstream input(bytes);
     const std::lock_guard<std::mutex> lock(OpenBabelLock::Mutex());
-    ReadOne(m_format, input, record);
+    OpenBabel::OBConversion conversion;
+    if (conversion.SetInFormat(m_format))
+        ReadOne(conversion, &input, record);
     return record;
 }
 
-bool RecordParser::ParseNext(std::istream& input, ParsedRecord& record) const
+bool RecordParser::ParseNext(std::istream& input, ParsedRecord& record, bool& more)
 {
     record = ParsedRecord();
-    input >> std::ws;
-    if (!input.good() || input.peek() == std::char_traits<char>::eof())
-        return false;
-    const std::streampos before = input.tellg();
+    more = false;
+    // The stream is left to Open Babel between records: an XML format's reader has read ahead of them.
     const std::lock_guard<std::mutex> lock(OpenBabelLock::Mutex());
-    if (ReadOne(m_format, input, record))
-        return true;
+    // Handing the stream over again would start a new document for an XML format.
+    std::istream* first = nullptr;
+    if (!m_streamConversion) {
+        m_streamConversion = std::make_unique<OpenBabel::OBConversion>();
+        m_streamConversion->SetInFormat(m_format);
+        first = &input;
+    }
+    const std::streampos before = input.tellg();
+    if (ReadOne(*m_streamConversion, first, record)) {
+        // Some readers report success at the end of the stream without moving on.
+        const std::streampos after = input.tellg();
+        const bool stuck = before != std::streampos(-1) ? after == before : input.eof() && record.atoms.empty();
+        more = !stuck;
+        return !stuck;
+    }
+    // Nothing left but the end of the stream.
+    if (record.problem.isEmpty() && input.eof())
+        return false;
     // Open Babel may stop anywhere inside a bad record; when it has not moved on, nothing after it can be found.
+    const bool atEnd = input.eof();
     input.clear();
-    return input.tellg() != before && input.tellg() != std::streampos(-1);
+    const std::streampos after = input.tellg();
+    more = !atEnd && before != std::streampos(-1) && after != std::streampos(-1) && after > before;
+    return true;
 }

@@ -6,10 +6,12 @@
 #include <array>
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace OpenBabel {
+class OBConversion;
 class OBFormat;
 }
 
@@ -41,13 +43,19 @@ class RecordParser
 public:
     // The format by the path's extension, without a final ".gz".
     explicit RecordParser(const QString& path);
+    ~RecordParser();
+
+    RecordParser(const RecordParser&) = delete;
+    RecordParser& operator=(const RecordParser&) = delete;
 
     bool HasFormat() const;
     ParsedRecord Parse(const std::string& bytes) const;
-    // The next molecule of a stream, for formats whose records are found by reading them. False at the end of the
-    // stream, or when a failed record leaves no way to the next one.
-    bool ParseNext(std::istream& input, ParsedRecord& record) const;
+    // The next record of a stream, for formats whose records are found by reading them; false at the end of the
+    // stream. more is false when a failed record leaves no way to the next one.
+    bool ParseNext(std::istream& input, ParsedRecord& record, bool& more);
 
 private:
     OpenBabel::OBFormat* m_format = nullptr;
+    // Kept across the records of one stream: XML formats keep their reader's place in it.
+    std::unique_ptr<OpenBabel::OBConversion> m_streamConversion;
 };
