@@ -6,10 +6,13 @@
 #include "app/molecules/MoleculeLoader.h"
 #include "app/molecules/MoleculeWindow.h"
 #include "app/molecules/RecordScanner.h"
+#include "app/shell/HostApplication.h"
 
 #include "chem/Atom.h"
 #include "chem/Bond.h"
 #include "chem/ChemDoc.h"
+#include "chem/ExperimentOrraTools.h"
+#include "chem/MoleculeDataObject.h"
 #include "chem/Molecule.h"
 #include "chem/TreeIterator.h"
 #include "chem/TreeRoot.h"
@@ -231,6 +234,7 @@ private slots:
     void brokenRecordInTheMiddle();
     void navigationOnAGeneratedLibrary();
     void closeWhileIndexing();
+    void closedWindowReleasesItsDocument();
     void hugeMoleculeStaysUsable();
 
 private:
@@ -709,6 +713,24 @@ void tst_AppMolecules::closeWhileIndexing()
     QVERIFY(loader.isNull());
     QVERIFY(watched.expired());
     QVERIFY(MoleculeLoader::AllFinished());
+}
+
+// The editors' lookups no longer find the molecules of a closed window, and nothing keeps its document alive.
+void tst_AppMolecules::closedWindowReleasesItsDocument()
+{
+    QTemporaryDir folder;
+    Loaded loaded = Load(WriteFile(folder, "library.sdf", Library(20, 7)));
+    HostApplication application(QString{});
+    application.AddWindowDocument(loaded.document);
+    application.AddDataObject(boost::make_shared<MoleculeDataObject>(loaded.document->GetName(), loaded.document));
+    QCOMPARE(ExperimentOrraTools::FindMolecule(application, L"needle"), MoleculeAt(*loaded.document, 6));
+    const boost::weak_ptr<ChemDoc> watched = loaded.document;
+    const ChemDoc* closed = loaded.document.get();
+    loaded.document.reset();
+    application.RemoveWindowDocument(closed);
+    QVERIFY(watched.expired());
+    QVERIFY(!ExperimentOrraTools::FindMolecule(application, L"needle"));
+    QVERIFY(!ExperimentOrraTools::FindDataObject(application, L"library"));
 }
 
 // Open Babel takes minutes to read a molecule this size; the host's own part, from its records to the tree, stays
