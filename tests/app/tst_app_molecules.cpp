@@ -8,6 +8,8 @@
 #include "app/molecules/RecordScanner.h"
 #include "app/shell/HostApplication.h"
 
+#include "WorkspaceCopy.h"
+
 #include "chem/Atom.h"
 #include "chem/Bond.h"
 #include "chem/ChemDoc.h"
@@ -235,6 +237,8 @@ private slots:
     void navigationOnAGeneratedLibrary();
     void closeWhileIndexing();
     void closedWindowReleasesItsDocument();
+    void documentsReport_data();
+    void documentsReport();
     void hugeMoleculeStaysUsable();
 
 private:
@@ -731,6 +735,44 @@ void tst_AppMolecules::closedWindowReleasesItsDocument()
     QVERIFY(watched.expired());
     QVERIFY(!ExperimentOrraTools::FindMolecule(application, L"needle"));
     QVERIFY(!ExperimentOrraTools::FindDataObject(application, L"library"));
+}
+
+void tst_AppMolecules::documentsReport_data()
+{
+    QTest::addColumn<QByteArray>("ligand");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("ligandMolecules");
+    QTest::newRow("sample workspace") << QByteArray() << 0 << 1;
+    QTest::newRow("a molecule file without molecules") << QByteArray("\n") << 1 << 0;
+}
+
+// orra-host --documents waits until every document is indexed and prints each with its count and problems.
+void tst_AppMolecules::documentsReport()
+{
+    QFETCH(QByteArray, ligand);
+    QFETCH(int, status);
+    QFETCH(int, ligandMolecules);
+    QTemporaryDir folder;
+    QVERIFY(CopyFolder(SAMPLE_WORKSPACE, folder.path()));
+    if (!ligand.isEmpty())
+        QVERIFY(::WriteFile(folder.filePath("molecules/ligand.sdf"), ligand));
+    QProcess host;
+    host.start(ORRA_HOST_EXECUTABLE, {"--plugin-library", PLUGIN_PATH, "--documents", folder.path()});
+    QVERIFY(host.waitForFinished(60000));
+    QCOMPARE(host.exitCode(), status);
+    const QJsonArray documents = QJsonDocument::fromJson(host.readAllStandardOutput()).object()["documents"].toArray();
+    QVERIFY(!documents.isEmpty());
+    bool ligandSeen = false;
+    for (const QJsonValue& value : documents) {
+        const QJsonObject document = value.toObject();
+        QVERIFY(document["kind"] == "molecules" || document["kind"] == "query");
+        if (!document["path"].toString().endsWith("ligand.sdf"))
+            continue;
+        ligandSeen = true;
+        QCOMPARE(document["molecules"].toInt(), ligandMolecules);
+        QCOMPARE(document["problems"].toArray().isEmpty(), ligandMolecules > 0);
+    }
+    QVERIFY(ligandSeen);
 }
 
 // Open Babel takes minutes to read a molecule this size; the host's own part, from its records to the tree, stays

@@ -8,6 +8,10 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/PluginLoader.h"
 
+#include "chem/ChemDoc.h"
+#include "chem/QueryOp.h"
+#include "chem/TreeRoot.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QJsonArray>
@@ -15,6 +19,7 @@
 #include <QJsonObject>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -85,6 +90,47 @@ void Print(const ProtocolModel& model)
     std::fflush(stdout);
 }
 
+// A query model counts the features of its feature set, a molecule document its molecules.
+QJsonObject DocumentJson(const ChemDoc& document)
+{
+    const TreeRoot& root = *document.GetTreeRoot();
+    const Object* first = root.GetChild(0);
+    const bool query = first && first->IsA(QueryOp::classType) &&
+                       static_cast<const QueryOp*>(first)->GetOp() == QueryOp::FeatureSet;
+    QJsonArray problems;
+    if (const MoleculeLoader* loader = MoleculeLoader::Of(&document)) {
+        for (const QString& problem : loader->Problems())
+            problems.append(problem);
+    }
+    const std::size_t count = query ? first->GetChildCount() : root.GetChildCount();
+    return QJsonObject{{QStringLiteral("path"), QDir::toNativeSeparators(QString::fromStdWString(document.GetFilePath()))},
+                       {QStringLiteral("kind"), query ? QStringLiteral("query") : QStringLiteral("molecules")},
+                       {query ? QStringLiteral("features") : QStringLiteral("molecules"), static_cast<qint64>(count)},
+                       {QStringLiteral("problems"), problems}};
+}
+
+// Documents that could not be opened are among the workspace's problems; one that opened without a molecule or
+// feature could not be read either.
+int PrintDocuments(HostApplication& application, const QStringList& workspaceProblems)
+{
+    QJsonArray documents;
+    int status = workspaceProblems.isEmpty() ? 0 : 1;
+    for (const auto& document : application.GetWindowDocuments()) {
+        const QJsonObject json = DocumentJson(*document);
+        if (json.value(QStringLiteral("molecules")).toInteger(1) == 0 || json.value(QStringLiteral("features")).toInteger(1) == 0)
+            status = 1;
+        documents.append(json);
+    }
+    QJsonArray problems;
+    for (const QString& problem : workspaceProblems)
+        problems.append(problem);
+    const QJsonObject report{{QStringLiteral("documents"), documents}, {QStringLiteral("problems"), problems}};
+    const QByteArray json = QJsonDocument(report).toJson(QJsonDocument::Indented);
+    std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
+    std::fflush(stdout);
+    return status;
+}
+
 int RunHeadless(const HostOptions& options, ProtocolDocument& document)
 {
     for (const QString& assignment : options.assignments) {
@@ -101,11 +147,11 @@ int RunHeadless(const HostOptions& options, ProtocolDocument& document)
 }
 
 const char* const HostLauncher::Usage = "usage: orra-host [--plugin-library LIBRARY] [--screenshot FILE] "
-                                        "[--set NAME=VALUE]... [--save] [--print] [workspace]";
+                                        "[--set NAME=VALUE]... [--save] [--print] [--documents] [workspace]";
 
 bool HostOptions::IsHeadless() const
 {
-    return !assignments.isEmpty() || save || print;
+    return !assignments.isEmpty() || save || print || documents;
 }
 
 HostOptions HostLauncher::ParseArguments(const QStringList& arguments, const HostOptions& defaults)
@@ -128,6 +174,8 @@ HostOptions HostLauncher::ParseArguments(const QStringList& arguments, const Hos
                 (argument == QLatin1String("--plugin-library") ? options.pluginPath : options.screenshotFile) = value;
         } else if (argument == QLatin1String("--save") || argument == QLatin1String("--print")) {
             (argument == QLatin1String("--save") ? options.save : options.print) = true;
+        } else if (argument == QLatin1String("--documents")) {
+            options.documents = true;
         } else if (argument.startsWith(QLatin1String("--")) || workspaceGiven) {
             options.error = QStringLiteral("unexpected argument \"%1\"").arg(argument);
             return options;
@@ -159,7 +207,9 @@ int HostLauncher::Run()
     if (m_options.IsHeadless() || !m_options.screenshotFile.isEmpty())
         PrintProblems(MoleculeLoader::WaitForAll());
     if (m_options.IsHeadless()) {
-        const int status = RunHeadless(m_options, window.Document());
+        int status = RunHeadless(m_options, window.Document());
+        if (m_options.documents)
+            status = std::max(status, PrintDocuments(application, workspace.problems));
         if (status != 0 || m_options.screenshotFile.isEmpty())
             return status;
     }
