@@ -235,6 +235,7 @@ private slots:
     void firstMoleculeShownAndCancelDuringLoad();
     void brokenRecordInTheMiddle();
     void navigationOnAGeneratedLibrary();
+    void heldPageDownDrawsWhereItStops();
     void closeWhileIndexing();
     void closedWindowReleasesItsDocument();
     void documentsReport_data();
@@ -696,6 +697,28 @@ void tst_AppMolecules::navigationOnAGeneratedLibrary()
     QCOMPARE(window.PositionText(), QStringLiteral("1 / 3000"));
     window.ShowMoleculeAt(1LL << 40);
     QCOMPARE(window.PositionText(), QStringLiteral("3000 / 3000"));
+}
+
+// Page Down held at the keyboard's repeat rate moves through the molecules without drawing each one; the molecule
+// it stops on is drawn once the queued presses are handled.
+void tst_AppMolecules::heldPageDownDrawsWhereItStops()
+{
+    QTemporaryDir folder;
+    const Loaded loaded = Load(WriteFile(folder, "library.sdf", Library(100, 0)));
+    MoleculeWindow window(loaded.document);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.Tree()->setFocus();
+    Molecule* first = MoleculeAt(*loaded.document, 0);
+    QCOMPARE(window.Drawing()->GetMolecule(), first);
+    for (int press = 0; press < 20; ++press)
+        QVERIFY(qt_sendShortcutOverrideEvent(window.Tree(), 0, Qt::Key_PageDown, Qt::NoModifier, QString(), true));
+    QCOMPARE(window.PositionText(), QStringLiteral("21 / 100"));
+    QCOMPARE(window.Drawing()->GetMolecule(), first);
+    QTRY_COMPARE(window.Drawing()->GetMolecule(), MoleculeAt(*loaded.document, 20));
+    // A single press draws at once.
+    QTest::keyClick(window.Tree(), Qt::Key_PageDown);
+    QCOMPARE(window.Drawing()->GetMolecule(), MoleculeAt(*loaded.document, 21));
 }
 
 // Closing a window while its file is still indexed stops the indexing thread, waits for it and releases the document.

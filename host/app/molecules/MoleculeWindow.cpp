@@ -8,9 +8,11 @@
 #include "chem/Molecule.h"
 #include "chem/TreeRoot.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -18,6 +20,7 @@
 #include <QShortcut>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -200,13 +203,31 @@ void MoleculeWindow::ShowMolecule(Molecule* molecule)
         m_tree->ShowMolecule(molecule);
 }
 
+bool MoleculeWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && watched->isWidgetType() &&
+        isAncestorOf(static_cast<QWidget*>(watched)))
+        m_keyRepeating = static_cast<QKeyEvent*>(event)->isAutoRepeat();
+    return QWidget::eventFilter(watched, event);
+}
+
 void MoleculeWindow::FollowCurrentMolecule(Molecule* molecule)
 {
     if (!molecule)
         return;
-    m_drawing->SetMolecule(molecule);
     m_name->setText(QString::fromStdString(molecule->GetLabel()));
     RefreshNavigation();
+    if (m_keyRepeating)
+        m_drawLater->start();
+    else
+        DrawCurrentMolecule();
+}
+
+void MoleculeWindow::DrawCurrentMolecule()
+{
+    m_drawLater->stop();
+    m_keyRepeating = false;
+    m_drawing->SetMolecule(m_tree->CurrentMolecule());
 }
 
 void MoleculeWindow::FollowLoader(MoleculeLoader& loader)
@@ -248,6 +269,11 @@ void MoleculeWindow::AddDrawing()
     if (m_drawing)
         return;
     m_drawing = new MoleculeDrawing;
+    m_drawLater = new QTimer(this);
+    m_drawLater->setSingleShot(true);
+    m_drawLater->setInterval(0);
+    connect(m_drawLater, &QTimer::timeout, this, &MoleculeWindow::DrawCurrentMolecule);
+    qApp->installEventFilter(this);
     auto* pane = new QWidget;
     auto* paneLayout = new QVBoxLayout(pane);
     paneLayout->setContentsMargins(0, 0, 0, 0);

@@ -18,6 +18,7 @@ class QSpinBox;
 class QProgressBar;
 class QPushButton;
 class QSplitter;
+class QTimer;
 class QToolButton;
 
 // A molecule window: the document's objects as a tree and, when it holds molecules, a drawing of the current one
@@ -50,6 +51,10 @@ public:
     QSpinBox* PositionBox() const;
     QLineEdit* FindBox() const;
 
+protected:
+    // Notes whether the key being handled within the window repeats because it is held down.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 public slots:
     void ShowPreviousMolecule();
     void ShowNextMolecule();
@@ -71,6 +76,7 @@ private:
     QWidget* BuildNavigationBar();
     void AddShortcuts();
     void FollowCurrentMolecule(Molecule* molecule);
+    void DrawCurrentMolecule();
     void RefreshNavigation();
     void ClearDrawnSelection();
     void Step(int offset);
@@ -89,6 +95,10 @@ private:
     QLabel* m_name = nullptr;
     QSpinBox* m_jump = nullptr;
     QLineEdit* m_find = nullptr;
+    // While a navigation key is held, only the molecule it stops on is drawn: drawing waits until the repeated
+    // key presses queued meanwhile have moved the tree's current molecule.
+    QTimer* m_drawLater = nullptr;
+    bool m_keyRepeating = false;
     QWidget* m_loadingBar;
     QProgressBar* m_progress;
     QPushButton* m_cancel;
