@@ -229,6 +229,7 @@ private slots:
     void openBabelThrowingIsARecordsProblem();
     void fileChangedWhileLoading_data();
     void fileChangedWhileLoading();
+    void fileChangedAfterIndexing();
     void searchesDoNotBuildAtoms();
 
     void selectionInStepForALaterMolecule();
@@ -518,6 +519,24 @@ void tst_AppMolecules::fileChangedWhileLoading()
     QCOMPARE(MoleculeCount(*loaded.document), 5);
     QCOMPARE(loaded.problems.size(), 1);
     QVERIFY2(loaded.problems.first().contains(problem), qPrintable(loaded.problems.first()));
+}
+
+// A record is never parsed from another version of the file than the one indexed: the window says so instead.
+void tst_AppMolecules::fileChangedAfterIndexing()
+{
+    QTemporaryDir folder;
+    const QString path = WriteFile(folder, "library.sdf", m_cdk2.mid(0, 5).join());
+    QStringList problems;
+    const auto document = DocumentReader::Read(path, problems);
+    MoleculeWindow window(document);
+    window.show();
+    QVERIFY(MoleculeLoader::WaitForAll().isEmpty());
+    QVERIFY(WriteFile(folder, "library.sdf", m_cdk2.mid(5, 5).join()) == path);
+    window.ShowMoleculeAt(3);
+    QVERIFY2(window.LoadingProblems().contains(": the file changed on disk; open it again"),
+             qPrintable(window.LoadingProblems()));
+    QVERIFY(window.Drawing()->IsEmpty());
+    QCOMPARE(MoleculeAt(*document, 3)->GetChildCount(), std::size_t(0));
 }
 
 // Finding molecules by name, as the editors do, leaves the atoms of the others unbuilt.

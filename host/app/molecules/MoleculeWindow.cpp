@@ -2,6 +2,7 @@
 
 #include "app/molecules/DocumentTree.h"
 #include "app/molecules/MoleculeDrawing.h"
+#include "app/molecules/MoleculeLibrary.h"
 #include "app/molecules/MoleculeLoader.h"
 
 #include "chem/ChemDoc.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -242,6 +244,10 @@ void MoleculeWindow::FollowLoader(MoleculeLoader& loader)
     connect(&loader, &MoleculeLoader::problemFound, this, &MoleculeWindow::ShowProblem);
     connect(&loader, &MoleculeLoader::finished, this, &MoleculeWindow::LoadingFinished);
     connect(m_cancel, &QPushButton::clicked, &loader, &MoleculeLoader::Cancel);
+    const QString path = QDir::toNativeSeparators(QString::fromStdWString(m_document->GetFilePath()));
+    connect(loader.Library().get(), &MoleculeLibrary::fileChanged, this, [this, path] {
+        ShowProblem(QStringLiteral("%1: the file changed on disk; open it again to see its molecules").arg(path));
+    });
 }
 
 void MoleculeWindow::ShowProblem(const QString& problem)

@@ -19,6 +19,8 @@
 namespace {
 
 constexpr unsigned int BlockSize = 4 * 1024 * 1024;
+// The first records reach the window after a small first block; the blocks then grow to the full size.
+constexpr unsigned int FirstBlockSize = 64 * 1024;
 
 QString ReasonOfErrno(int error)
 {
@@ -122,8 +124,10 @@ void RecordIndexer::Scan(const std::atomic<bool>& cancelled, const Deliver& deli
     gzbuffer(file, BlockSize);
     std::vector<char> block(BlockSize);
     RecordScanner scanner(m_format);
+    unsigned int size = FirstBlockSize;
     while (!cancelled) {
-        const int count = gzread(file, block.data(), BlockSize);
+        const int count = gzread(file, block.data(), size);
+        size = std::min(size * 4, BlockSize);
         if (count <= 0) {
             // A compressed file that stops short ends with its data read and "unexpected end of file".
             int code = Z_OK;
