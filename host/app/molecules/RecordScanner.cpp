@@ -66,7 +66,8 @@ int PdbTitleRank(const char* text, std::size_t length)
 long long AtomCount(const char* text, std::size_t length)
 {
     const std::string trimmed = Trimmed(text, length);
-    if (trimmed.empty() || trimmed.size() > 9 || !std::all_of(trimmed.begin(), trimmed.end(), ::isdigit))
+    if (trimmed.empty() || trimmed.size() > 9 ||
+        !std::all_of(trimmed.begin(), trimmed.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return -1;
     return std::stoll(trimmed);
 }
