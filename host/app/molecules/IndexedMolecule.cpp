@@ -11,11 +11,6 @@ IndexedMolecule::IndexedMolecule(const std::string& label, const boost::shared_p
     SetChildrenPending();
 }
 
-std::size_t IndexedMolecule::Record() const
-{
-    return m_record;
-}
-
 bool IndexedMolecule::MayHaveDescendantLabelled(const std::string& label) const
 {
     // Atom labels are only known once the record is parsed; the nodes are still not built.

@@ -13,7 +13,6 @@ class IndexedMolecule : public Molecule
 public:
     IndexedMolecule(const std::string& label, const boost::shared_ptr<MoleculeLibrary>& library, std::size_t record);
 
-    std::size_t Record() const;
     bool MayHaveDescendantLabelled(const std::string& label) const override;
 
 protected:

@@ -73,7 +73,7 @@ boost::shared_ptr<ChemDoc> MoleculeFileReader::Read(const QString& path, QString
     }
     const QString name = DocumentName(path);
     auto document = boost::shared_ptr<ChemDoc>(new ChemDoc(name.toStdWString(), path.toStdWString()));
-    boost::shared_ptr<MoleculeLibrary> library(new MoleculeLibrary(path, indexer.Format(), indexer.Identity()));
+    boost::shared_ptr<MoleculeLibrary> library(new MoleculeLibrary(path, indexer.Identity()));
     TreeRoot& root = *document->GetTreeRoot();
     const std::atomic<bool> never{false};
     indexer.Run(never, [&](std::vector<ScannedRecord>& records, int) {

@@ -17,9 +17,8 @@ bool IsCompressed(int descriptor)
 
 }
 
-MoleculeLibrary::MoleculeLibrary(const QString& path, RecordFormat format, const FileIdentity& identity)
+MoleculeLibrary::MoleculeLibrary(const QString& path, const FileIdentity& identity)
     : m_path(path)
-    , m_format(format)
     , m_identity(identity)
     , m_parser(path)
     , m_descriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
@@ -70,11 +69,6 @@ std::shared_ptr<const ParsedRecord> MoleculeLibrary::Parse(std::size_t record)
     }
     Report(record, *parsed);
     return parsed;
-}
-
-bool MoleculeLibrary::FileChanged() const
-{
-    return m_changed;
 }
 
 std::shared_ptr<const ParsedRecord> MoleculeLibrary::ParseFromFile(const Entry& entry)

@@ -27,7 +27,7 @@ class MoleculeLibrary : public QObject
 public:
     static constexpr std::size_t CacheSize = 64;
 
-    MoleculeLibrary(const QString& path, RecordFormat format, const FileIdentity& identity);
+    MoleculeLibrary(const QString& path, const FileIdentity& identity);
     ~MoleculeLibrary() override;
 
     // Appends a record found by the index; returns its 0-based number.
@@ -36,7 +36,6 @@ public:
     // The record's molecule, from the cache or parsed now; never null. Its problem, or its notes, are sent once
     // with recordProblem.
     std::shared_ptr<const ParsedRecord> Parse(std::size_t record);
-    bool FileChanged() const;
 
 signals:
     // A text naming the file and the record.
@@ -57,7 +56,6 @@ private:
     void Report(std::size_t record, const ParsedRecord& parsed);
 
     QString m_path;
-    RecordFormat m_format;
     FileIdentity m_identity;
     RecordParser m_parser;
     std::vector<Entry> m_entries;

@@ -97,7 +97,13 @@ MoleculeWindow::MoleculeWindow(const boost::shared_ptr<ChemDoc>& document, QWidg
         LoadingFinished();
 }
 
-MoleculeWindow::~MoleculeWindow() = default;
+MoleculeWindow::~MoleculeWindow()
+{
+    if (m_drawLater)
+        qApp->removeEventFilter(this);
+    // The tree and the drawing point into the document, which this window may hold last.
+    delete m_splitter;
+}
 
 const boost::shared_ptr<ChemDoc>& MoleculeWindow::GetDocument() const
 {

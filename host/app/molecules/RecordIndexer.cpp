@@ -103,11 +103,6 @@ const QString& RecordIndexer::Path() const
     return m_path;
 }
 
-RecordFormat RecordIndexer::Format() const
-{
-    return m_format;
-}
-
 const FileIdentity& RecordIndexer::Identity() const
 {
     return m_identity;

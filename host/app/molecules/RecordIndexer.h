@@ -34,7 +34,6 @@ public:
     QStringList FinalProblems(std::size_t records) const;
 
     const QString& Path() const;
-    RecordFormat Format() const;
     const FileIdentity& Identity() const;
 
 private:

@@ -157,11 +157,6 @@ std::vector<ScannedRecord> RecordScanner::TakeRecords()
     return records;
 }
 
-std::uint64_t RecordScanner::BytesSeen() const
-{
-    return m_seen;
-}
-
 void RecordScanner::TakeLine(const char* text, std::size_t length, std::uint64_t offset, std::uint64_t end)
 {
     if (length > 0 && text[length - 1] == '\r')

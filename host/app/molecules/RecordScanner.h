@@ -48,7 +48,6 @@ public:
     void Finish();
     // Records completed since the last call, in file order.
     std::vector<ScannedRecord> TakeRecords();
-    std::uint64_t BytesSeen() const;
 
 private:
     struct Line
