@@ -1,15 +1,22 @@
-// Loading large SDF files, measured against Open Babel reading the same file to the end (every molecule read,
-// nothing written). The files are made at start by repeating the molecules of the rdkit-data samples; they are not
-// kept. Figures to read:
-// - OpenBabelReadsToEnd/20000 against HostLoads/20000: the time until the document holds every molecule;
-// - first_ms of HostLoads: from opening until the first molecule is in the document (and the tree);
-// - us_per_molecule of HostLoads from 1,000 to 100,000 molecules: the cost per molecule;
-// - the memory line printed first: peak resident memory above the idle host while loading 20,000 molecules, as a
-//   multiple of the file's size.
+// Opening large SDF libraries in the host (an index over the file, records parsed on demand), measured against
+// Open Babel reading a tenth of the same file to the end (every molecule read, nothing written). The files are made
+// when first needed by repeating the molecules of the rdkit-data samples; they are not kept. Figures to read:
+// - HostLoads/N against OpenBabelReadsToEnd/(N/10): the time until the library is navigable (indexed, first
+//   molecule parsed and laid out), to be at most a quarter of Open Babel's;
+// - first_ms of HostLoads: from opening until the first molecule is parsed and laid out;
+// - us_per_molecule of HostLoads from 10,000 molecules up: the index's cost per molecule, to stay flat;
+// - JumpToRandomMolecule: median and 99th percentile of parsing and laying out a molecule at a random position;
+// - HostLoadsCompressed/N against DecompressOnce/N: a .sdf.gz library against inflating it once;
+// - the memory line printed first: peak resident memory above the idle host while opening the largest library, as
+//   a multiple of the file's size.
+// QUILLON_BENCH_MOLECULES (default 100000) sets the largest library; 1000000 gives the million-molecule figures.
 #include "app/molecules/DocumentReader.h"
+#include "app/molecules/MoleculeDepiction.h"
+#include "app/molecules/MoleculeFileReader.h"
 #include "app/molecules/MoleculeLoader.h"
 
 #include "chem/ChemDoc.h"
+#include "chem/Molecule.h"
 #include "chem/TreeRoot.h"
 
 #include <benchmark/benchmark.h>
@@ -24,13 +31,17 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <random>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <malloc.h>
+#include <zlib.h>
 
 namespace {
 
@@ -57,20 +68,37 @@ std::vector<std::string> SampleRecords()
     return records;
 }
 
+int LargestLibrary()
+{
+    const char* text = std::getenv("QUILLON_BENCH_MOLECULES");
+    return text ? std::max(10000, std::atoi(text)) : 100000;
+}
+
 class Files
 {
 public:
-    QString Path(int molecules)
+    QString Path(int molecules, bool compressed = false)
     {
-        auto found = m_paths.find(molecules);
+        const int key = compressed ? -molecules : molecules;
+        auto found = m_paths.find(key);
         if (found != m_paths.end())
             return found->second;
         static const std::vector<std::string> records = SampleRecords();
-        const QString path = m_folder.filePath(QStringLiteral("library-%1.sdf").arg(molecules));
-        std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
-        for (int i = 0; i < molecules && !records.empty(); ++i)
-            out << records[static_cast<std::size_t>(i) % records.size()];
-        return m_paths[molecules] = path;
+        const QString path =
+            m_folder.filePath(QStringLiteral("library-%1.sdf%2").arg(molecules).arg(compressed ? ".gz" : ""));
+        if (compressed) {
+            gzFile out = gzopen(QFile::encodeName(path).constData(), "wb6");
+            for (int i = 0; i < molecules && !records.empty(); ++i) {
+                const std::string& record = records[static_cast<std::size_t>(i) % records.size()];
+                gzwrite(out, record.data(), static_cast<unsigned>(record.size()));
+            }
+            gzclose(out);
+        } else {
+            std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
+            for (int i = 0; i < molecules && !records.empty(); ++i)
+                out << records[static_cast<std::size_t>(i) % records.size()];
+        }
+        return m_paths[key] = path;
     }
 
 private:
@@ -101,9 +129,14 @@ HostLoad LoadInHost(const QString& path)
     MoleculeLoader* loader = MoleculeLoader::Of(load.document.get());
     if (!loader)
         return load;
+    // Navigable: the first molecule parsed and laid out as the window draws it.
     QObject::connect(loader, &MoleculeLoader::moleculesAdded, loader, [&load, &timer] {
-        if (load.firstMilliseconds < 0.0)
-            load.firstMilliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        if (load.firstMilliseconds >= 0.0)
+            return;
+        auto* first = static_cast<Molecule*>(load.document->GetTreeRoot()->GetChild(0));
+        MoleculeDepiction depiction(*first);
+        benchmark::DoNotOptimize(depiction.Extent());
+        load.firstMilliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     });
     MoleculeLoader::WaitForAll();
     load.allMilliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
@@ -121,11 +154,11 @@ long long StatusKilobytes(const char* field)
     return -1;
 }
 
-// Peak resident memory above the idle host while 20,000 molecules load; run first, in a process that has loaded
-// nothing yet.
+// Peak resident memory above the idle host while the largest library opens; run first, in a process that has
+// loaded nothing yet.
 void ReportPeakMemory()
 {
-    const QString path = TheFiles().Path(20000);
+    const QString path = TheFiles().Path(LargestLibrary());
     malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
     const long long idle = StatusKilobytes("VmRSS:");
@@ -185,16 +218,80 @@ void HostLoads(benchmark::State& state)
     state.counters["us_per_molecule"] = molecules ? all * 1000.0 / static_cast<double>(molecules) : 0.0;
 }
 
+void HostLoadsCompressed(benchmark::State& state)
+{
+    const QString path = TheFiles().Path(static_cast<int>(state.range(0)), true);
+    for (auto _ : state) {
+        HostLoad load = LoadInHost(path);
+        state.counters["first_ms"] = load.firstMilliseconds;
+        state.counters["molecules"] = load.document ? static_cast<double>(load.document->GetTreeRoot()->GetChildCount()) : 0.0;
+        state.PauseTiming();
+        load.document.reset();
+        state.ResumeTiming();
+    }
 }
 
-BENCHMARK(OpenBabelReadsToEnd)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(HostLoads)
-    ->Arg(1000)
-    ->Arg(20000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3);
+void DecompressOnce(benchmark::State& state)
+{
+    const QString path = TheFiles().Path(static_cast<int>(state.range(0)), true);
+    std::vector<char> block(4 * 1024 * 1024);
+    for (auto _ : state) {
+        gzFile in = gzopen(QFile::encodeName(path).constData(), "rb");
+        gzbuffer(in, 4 * 1024 * 1024);
+        long long bytes = 0;
+        int count = 0;
+        while ((count = gzread(in, block.data(), static_cast<unsigned>(block.size()))) > 0)
+            bytes += count;
+        gzclose(in);
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
+// A thousand moves to random molecules of the largest library: each parses its record and lays it out, as the
+// window does for the molecule it shows.
+void JumpToRandomMolecule(benchmark::State& state)
+{
+    QStringList problems;
+    const boost::shared_ptr<ChemDoc> document = MoleculeFileReader::Read(TheFiles().Path(LargestLibrary()), problems);
+    TreeRoot& root = *document->GetTreeRoot();
+    std::mt19937 random(18);
+    std::uniform_int_distribution<std::size_t> position(0, root.GetChildCount() - 1);
+    std::vector<double> milliseconds;
+    for (auto _ : state) {
+        milliseconds.clear();
+        for (int jump = 0; jump < 1000; ++jump) {
+            QElapsedTimer timer;
+            timer.start();
+            auto* molecule = static_cast<Molecule*>(root.GetChild(position(random)));
+            MoleculeDepiction depiction(*molecule);
+            benchmark::DoNotOptimize(depiction.Extent());
+            milliseconds.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        }
+    }
+    std::sort(milliseconds.begin(), milliseconds.end());
+    state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
+    state.counters["p99_ms"] = milliseconds[milliseconds.size() * 99 / 100];
+}
+
+void RegisterBenchmarks()
+{
+    const int largest = LargestLibrary();
+    auto* openBabel = benchmark::RegisterBenchmark("OpenBabelReadsToEnd", OpenBabelReadsToEnd);
+    auto* host = benchmark::RegisterBenchmark("HostLoads", HostLoads);
+    for (int molecules = 10000; molecules <= largest; molecules *= 10) {
+        openBabel->Arg(molecules / 10);
+        host->Arg(molecules);
+    }
+    for (auto* benchmark : {openBabel, host})
+        benchmark->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+    const int compressed = std::min(largest, 100000);
+    benchmark::RegisterBenchmark("DecompressOnce", DecompressOnce)->Arg(compressed)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+    benchmark::RegisterBenchmark("HostLoadsCompressed", HostLoadsCompressed)->Arg(compressed)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+    benchmark::RegisterBenchmark("JumpToRandomMolecule", JumpToRandomMolecule)->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
+}
+
 
 int main(int argc, char* argv[])
 {
@@ -204,6 +301,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     ReportPeakMemory();
+    RegisterBenchmarks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

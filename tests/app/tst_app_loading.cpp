@@ -226,7 +226,7 @@ void tst_AppLoading::unreadableMoleculeFiles_data()
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QString>("problem");
     QTest::newRow("unknown extension") << "x.notaformat" << QByteArray("C1") << "names no molecule format";
-    QTest::newRow("no structure in an SDF file") << "x.sdf" << QByteArray("not a molecule\n") << "no molecule";
+    QTest::newRow("only blank lines in an SDF file") << "x.sdf" << QByteArray("\n \n\n$$$$\n") << "no molecule";
     QTest::newRow("empty MOL2 file") << "x.mol2" << QByteArray() << "no molecule";
 }
 

@@ -1,13 +1,20 @@
 #include "app/molecules/DocumentReader.h"
 #include "app/molecules/DocumentTree.h"
 #include "app/molecules/DocumentTreeModel.h"
+#include "app/molecules/MoleculeDrawing.h"
 #include "app/molecules/MoleculeFileReader.h"
 #include "app/molecules/MoleculeLoader.h"
 #include "app/molecules/MoleculeWindow.h"
+#include "app/molecules/RecordScanner.h"
+#include "app/shell/HostApplication.h"
+
+#include "WorkspaceCopy.h"
 
 #include "chem/Atom.h"
 #include "chem/Bond.h"
 #include "chem/ChemDoc.h"
+#include "chem/ExperimentOrraTools.h"
+#include "chem/MoleculeDataObject.h"
 #include "chem/Molecule.h"
 #include "chem/TreeIterator.h"
 #include "chem/TreeRoot.h"
@@ -16,19 +23,26 @@
 
 #include <boost/make_shared.hpp>
 
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSemaphore>
+#include <QSpinBox>
 
 #include <zlib.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+Q_DECLARE_METATYPE(RecordFormat)
+
 namespace {
 
-const QString Cdk2 = QStringLiteral("/usr/share/RDKit/Contrib/Fastcluster/testdata/cdk2.sdf");
-const QString Protein = QStringLiteral("/usr/share/RDKit/Contrib/CalcLigRMSD/data/5dpv.pdb");
+const QString Cdk2 = QStringLiteral(RDKIT_DATA "/Contrib/Fastcluster/testdata/cdk2.sdf");
+const QString NciSmiles = QStringLiteral(RDKIT_DATA "/Data/NCI/first_5K.smi");
+const QString Protein = QStringLiteral(RDKIT_DATA "/Contrib/CalcLigRMSD/data/5dpv.pdb");
 const QString SampleMol2 = QStringLiteral(SAMPLE_WORKSPACE "/molecules/ligands.mol2");
 
 const QByteArray V3000Ethanolate = R"(ethanolate
@@ -99,16 +113,66 @@ struct Loaded
     QStringList problems;
 };
 
-// Opens the file as the host does and waits until it is read.
-Loaded Load(const QString& path)
+// Opens the file as the host does and waits until it is indexed; with parse, every record is then parsed too, so
+// that the problems of records are among the problems.
+Loaded Load(const QString& path, bool parse = false)
 {
     Loaded loaded;
     loaded.document = DocumentReader::Read(path, loaded.problems);
     if (MoleculeLoader* loader = loaded.document ? MoleculeLoader::Of(loaded.document.get()) : nullptr) {
         MoleculeLoader::WaitForAll();
+        if (parse) {
+            TreeRoot* root = loaded.document->GetTreeRoot();
+            for (std::size_t i = 0; i < root->GetChildCount(); ++i)
+                root->GetChild(i)->GetChildCount();
+        }
         loaded.problems << loader->Problems();
     }
     return loaded;
+}
+
+// Open Babel's own command: converts a file, or counts the molecules it reads from one.
+QString Obabel(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(OBABEL), arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    return QString::fromLocal8Bit(process.readAllStandardError());
+}
+
+int ObabelCount(const QString& path)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression("(\\d+) molecules? converted").match(Obabel({path, "-onul"}));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+struct Scanned
+{
+    QStringList titles;
+    QStringList problems;
+};
+
+// The records found in the bytes, handed to the scanner in blocks of the given size.
+Scanned Scan(RecordFormat format, const QByteArray& bytes, int blockSize)
+{
+    RecordScanner scanner(format);
+    for (int at = 0; at < bytes.size(); at += blockSize)
+        scanner.AddBytes(bytes.constData() + at, static_cast<std::size_t>(std::min(blockSize, int(bytes.size()) - at)));
+    scanner.Finish();
+    Scanned scanned;
+    for (const ScannedRecord& record : scanner.TakeRecords()) {
+        const QByteArray text = bytes.mid(static_cast<int>(record.offset), static_cast<int>(record.length));
+        scanned.titles << QString::fromStdString(record.title);
+        scanned.problems << QString::fromStdString(record.problem);
+        // Each record's bytes start at its first line and end with its last.
+        if (record.offset > 0 && bytes[static_cast<int>(record.offset) - 1] != '\n')
+            scanned.problems.last() += " (starts inside a line)";
+        if (record.offset + record.length < static_cast<std::uint64_t>(bytes.size()) && !text.endsWith('\n'))
+            scanned.problems.last() += " (ends inside a line)";
+    }
+    return scanned;
 }
 
 int MoleculeCount(const ChemDoc& document)
@@ -154,28 +218,155 @@ class tst_AppMolecules : public QObject
 private slots:
     void initTestCase();
 
+    void recordBoundaries_data();
+    void recordBoundaries();
+    void everyRecordOfEveryFormat_data();
+    void everyRecordOfEveryFormat();
     void fileFormats_data();
     void fileFormats();
     void badInput_data();
     void badInput();
+    void openBabelThrowingIsARecordsProblem();
     void fileChangedWhileLoading_data();
     void fileChangedWhileLoading();
+    void fileChangedAfterIndexing();
     void searchesDoNotBuildAtoms();
 
     void selectionInStepForALaterMolecule();
     void firstMoleculeShownAndCancelDuringLoad();
     void brokenRecordInTheMiddle();
+    void navigationOnAGeneratedLibrary();
+    void heldPageDownDrawsWhereItStops();
+    void closeWhileIndexing();
+    void closedWindowReleasesItsDocument();
+    void documentsReport_data();
+    void documentsReport();
     void hugeMoleculeStaysUsable();
 
 private:
+    // A library of copies of cdk2's records, each titled "mol-<n>" (1-based, five digits), with "needle" at
+    // position needle.
+    QByteArray Library(int records, int needle) const;
+
     QList<QByteArray> m_cdk2;
 };
+
+QByteArray tst_AppMolecules::Library(int records, int needle) const
+{
+    QByteArray library;
+    for (int i = 0; i < records; ++i) {
+        const QByteArray& record = m_cdk2[i % m_cdk2.size()];
+        const QByteArray title = i + 1 == needle ? QByteArray("needle") : QByteArray("mol-") + QByteArray::number(i + 1).rightJustified(5, '0');
+        library += title + record.mid(record.indexOf('\n'));
+    }
+    return library;
+}
 
 void tst_AppMolecules::initTestCase()
 {
     m_cdk2 = Cdk2Records();
     if (m_cdk2.size() != 47)
         QSKIP("needs cdk2.sdf of the rdkit-data package");
+}
+
+void tst_AppMolecules::recordBoundaries_data()
+{
+    QTest::addColumn<RecordFormat>("format");
+    QTest::addColumn<QByteArray>("bytes");
+    // Titles of the records found, in order; a "!" before one means the scan reports a problem with it.
+    QTest::addColumn<QStringList>("records");
+
+    const QByteArray mol = "  prog\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n    0.0 0.0 0.0 C   0  0\nM  END\n";
+    QTest::newRow("SDF, two records") << RecordFormat::Sdf << "a\n" + mol + "$$$$\nb\n" + mol + "$$$$\n"
+                                      << QStringList{"a", "b"};
+    QTest::newRow("SDF, $$$$ inside a data item ends nothing")
+        << RecordFormat::Sdf << "a\n" + mol + "> <note>\nABC$$$$\n\n$$$$\nb\n" + mol + "$$$$\n"
+        << QStringList{"a", "b"};
+    QTest::newRow("SDF, CRLF") << RecordFormat::Sdf
+                               << QByteArray("a\n" + mol + "$$$$\nb\n" + mol + "$$$$\n").replace("\n", "\r\n")
+                               << QStringList{"a", "b"};
+    QTest::newRow("SDF, no final $$$$") << RecordFormat::Sdf << "a\n" + mol + "$$$$\nb\n" + mol.chopped(1)
+                                        << QStringList{"a", "b"};
+    QTest::newRow("SDF, blank lines between records")
+        << RecordFormat::Sdf << "a\n" + mol + "$$$$\n\n\nb\n" + mol + "$$$$\n\n" << QStringList{"a", "b"};
+    QTest::newRow("SDF, blank title") << RecordFormat::Sdf << "\n" + mol + "$$$$\n" << QStringList{""};
+    QTest::newRow("SDF, last record cut short") << RecordFormat::Sdf << "a\n" + mol + "$$$$\nb\n" + mol.left(30)
+                                                << QStringList{"a", "!b"};
+    QTest::newRow("SDF, text that is no molecule") << RecordFormat::Sdf << QByteArray("hello\n")
+                                                   << QStringList{"!hello"};
+    QTest::newRow("MOL2, comments before the first molecule")
+        << RecordFormat::Mol2
+        << QByteArray("# made by hand\n@<TRIPOS>MOLECULE\nfirst\n 1 0\n@<TRIPOS>ATOM\n1 C 0 0 0 C.3\n"
+                      "@<TRIPOS>MOLECULE\r\nsecond\r\n 1 0\r\n@<TRIPOS>ATOM\r\n1 C 0 0 0 C.3\r\n")
+        << QStringList{"first", "second"};
+    QTest::newRow("PDB, models")
+        << RecordFormat::Pdb
+        << QByteArray("MODEL        1\nCOMPND    one\nATOM      1  C   LIG     1       0.000   0.000   0.000  1.00  0.00           C\n"
+                      "ENDMDL\nMODEL        2\nATOM      1  C   LIG     1       0.000   0.000   0.000  1.00  0.00           C\n"
+                      "ENDMDL\nEND\n")
+        << QStringList{"one", "MODEL 2"};
+    QTest::newRow("PDB, one structure with a header")
+        << RecordFormat::Pdb
+        << QByteArray("HEADER    KINASE\nATOM      1  C   LIG     1       0.000   0.000   0.000  1.00  0.00           C\n"
+                      "TER\nHETATM    2  O   HOH     2       1.000   0.000   0.000  1.00  0.00           O\nEND\n")
+        << QStringList{"KINASE"};
+    QTest::newRow("XYZ, records, a bad count line, one cut short")
+        << RecordFormat::Xyz << QByteArray("2\nwater-ish\nO 0 0 0\nH 1 0 0\n\nnot a count\n1\nlone\nC 0 0 0\n2\ncut\nC 0 0 0\n")
+        << QStringList{"water-ish", "!not a count", "lone", "!cut"};
+    QTest::newRow("SMILES, a header line is one record")
+        << RecordFormat::Lines << QByteArray("SMILES Name\nCCO ethanol\n\nc1ccccc1\tbenzene\r\nC")
+        << QStringList{"Name", "ethanol", "benzene", ""};
+    QTest::newRow("HIN, molecules")
+        << RecordFormat::Hin
+        << QByteArray("forcefield mm+\nmol 1 \"first\"\natom 1 - C ** - 0 0 0 0 0\nendmol 1\nmol 2 \"second\"\natom 1 - C ** - 0 0 0 0 0\n")
+        << QStringList{"first", "!second"};
+}
+
+// The same records, whatever blocks the bytes come in: a boundary straddling two blocks is found exactly once.
+void tst_AppMolecules::recordBoundaries()
+{
+    QFETCH(RecordFormat, format);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, records);
+    for (int blockSize : {1, 2, 3, 7, 64, int(bytes.size())}) {
+        const Scanned scanned = Scan(format, bytes, std::max(blockSize, 1));
+        QStringList found;
+        for (int i = 0; i < scanned.titles.size(); ++i)
+            found << (scanned.problems[i].isEmpty() ? "" : "!") + scanned.titles[i];
+        QVERIFY2(found == records, qPrintable(QString("blocks of %1: %2").arg(blockSize).arg(found.join('|'))));
+    }
+}
+
+void tst_AppMolecules::everyRecordOfEveryFormat_data()
+{
+    QTest::addColumn<QString>("source");
+    // Empty: the source itself; otherwise the extension to convert the first five cdk2 molecules to.
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("SDF sample") << Cdk2 << QString();
+    QTest::newRow("SMILES sample") << NciSmiles << QString();
+    QTest::newRow("MOL2 sample") << SampleMol2 << QString();
+    for (const char* extension : {"pdb", "ent", "pdbqt", "pqr", "xyz", "hin", "cml", "mrv", "mol2", "smi"})
+        QTest::newRow(qPrintable(QStringLiteral("five molecules as %1").arg(extension))) << Cdk2 << extension;
+}
+
+// Every record of a multi-record file is a molecule, as many as Open Babel itself reads from it.
+void tst_AppMolecules::everyRecordOfEveryFormat()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, extension);
+    QTemporaryDir folder;
+    QString path = source;
+    if (!extension.isEmpty()) {
+        path = folder.filePath("five." + extension);
+        Obabel({source, "-l", "5", "-O", path});
+        QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+    }
+    const int expected = ObabelCount(path);
+    QVERIFY(expected > 0);
+    const Loaded loaded = Load(path, true);
+    QVERIFY2(loaded.document, qPrintable(loaded.problems.join('\n')));
+    QCOMPARE(MoleculeCount(*loaded.document), expected);
+    QVERIFY2(MoleculeAt(*loaded.document, expected - 1)->GetChildCount() > 0, qPrintable(loaded.problems.join('\n')));
 }
 
 void tst_AppMolecules::fileFormats_data()
@@ -253,12 +444,13 @@ void tst_AppMolecules::badInput_data()
     QTest::newRow("unknown extension") << "x.notaformat" << QByteArray("C1") << "names no molecule format" << -1;
     QTest::newRow("empty file") << "empty.sdf" << QByteArray() << "no molecule could be read" << 0;
     QTest::newRow("molecule without atoms") << "none.sdf" << NoAtoms << "record 1 (\"empty\") holds no atoms" << 1;
+    // A record cut short is still a record: it is named, and says what is wrong with it.
     QTest::newRow("truncated last record")
         << "cut.sdf" << three.left(m_cdk2[0].size() + m_cdk2[1].size() + 400)
-        << "record 3 could not be read" << 2;
+        << "record 3 (\"ZINC03814460\"): it is cut short" << 3;
     QTest::newRow("truncated gzip file") << "cut.sdf.gz" << gzipped.left(gzipped.size() - 200)
-                                         << "cannot be read to the end" << 2;
-    QTest::newRow("not a molecule") << "text.sdf" << QByteArray("hello\n") << "record 1 could not be read" << 0;
+                                         << "cannot be read to the end" << 3;
+    QTest::newRow("not a molecule") << "text.sdf" << QByteArray("hello\n") << "record 1 could not be read" << 1;
 }
 
 void tst_AppMolecules::badInput()
@@ -276,11 +468,25 @@ void tst_AppMolecules::badInput()
     else if (contents != "missing")
         WriteFile(folder, name, contents);
 
-    const Loaded loaded = Load(path);
+    const Loaded loaded = Load(path, true);
     QVERIFY2(loaded.problems.join('\n').contains(problem), qPrintable(loaded.problems.join('\n')));
     for (const QString& text : loaded.problems)
         QVERIFY2(text.startsWith(QDir::toNativeSeparators(path)), qPrintable(text));
     QCOMPARE(loaded.document ? MoleculeCount(*loaded.document) : -1, molecules);
+}
+
+// Open Babel throws std::out_of_range on the records of this file: each is a record with that problem, and the
+// application goes on.
+void tst_AppMolecules::openBabelThrowingIsARecordsProblem()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("cdk2.mcdl");
+    Obabel({Cdk2, "-O", path});
+    const Loaded loaded = Load(path, true);
+    QVERIFY(loaded.document);
+    QVERIFY(MoleculeCount(*loaded.document) >= 1);
+    QVERIFY2(loaded.problems.first().contains(": record 1 could not be read (Open Babel failed on it: "),
+             qPrintable(loaded.problems.first()));
 }
 
 void tst_AppMolecules::fileChangedWhileLoading_data()
@@ -299,8 +505,9 @@ void tst_AppMolecules::fileChangedWhileLoading()
     QTemporaryDir folder;
     const QString path = WriteFile(folder, "library.sdf", m_cdk2.mid(0, 5).join());
     const QString other = WriteFile(folder, "other.sdf", m_cdk2.mid(5, 1).join());
-    RecordHookGuard hook([&](int record) {
-        if (record != 1)
+    bool changed = false;
+    RecordHookGuard hook([&](int) {
+        if (std::exchange(changed, true))
             return;
         if (change == "remove")
             QFile::remove(path);
@@ -312,6 +519,24 @@ void tst_AppMolecules::fileChangedWhileLoading()
     QCOMPARE(MoleculeCount(*loaded.document), 5);
     QCOMPARE(loaded.problems.size(), 1);
     QVERIFY2(loaded.problems.first().contains(problem), qPrintable(loaded.problems.first()));
+}
+
+// A record is never parsed from another version of the file than the one indexed: the window says so instead.
+void tst_AppMolecules::fileChangedAfterIndexing()
+{
+    QTemporaryDir folder;
+    const QString path = WriteFile(folder, "library.sdf", m_cdk2.mid(0, 5).join());
+    QStringList problems;
+    const auto document = DocumentReader::Read(path, problems);
+    MoleculeWindow window(document);
+    window.show();
+    QVERIFY(MoleculeLoader::WaitForAll().isEmpty());
+    QVERIFY(WriteFile(folder, "library.sdf", m_cdk2.mid(5, 5).join()) == path);
+    window.ShowMoleculeAt(3);
+    QVERIFY2(window.LoadingProblems().contains(": the file changed on disk; open it again"),
+             qPrintable(window.LoadingProblems()));
+    QVERIFY(window.Drawing()->IsEmpty());
+    QCOMPARE(MoleculeAt(*document, 3)->GetChildCount(), std::size_t(0));
 }
 
 // Finding molecules by name, as the editors do, leaves the atoms of the others unbuilt.
@@ -383,43 +608,46 @@ void tst_AppMolecules::selectionInStepForALaterMolecule()
     QVERIFY(!BondOf(*fifth, 1)->IsSelected());
 }
 
-// The reader is held inside record 2, as Open Babel is in a huge molecule: Cancel ends the loading at once.
+// The indexer is held after its first block, as a slow disk would hold it: the molecules found so far are in the
+// tree, the first is shown, and Cancel ends the loading at once.
 void tst_AppMolecules::firstMoleculeShownAndCancelDuringLoad()
 {
     QTemporaryDir folder;
-    const QString path = WriteFile(folder, "cdk2.sdf", m_cdk2.join());
-    auto atFirstRecord = std::make_shared<QSemaphore>();
+    // Bigger than one block of the indexer.
+    const QString path = WriteFile(folder, "library.sdf", Library(12000, 0));
+    auto atFirstBlock = std::make_shared<QSemaphore>();
     auto goOn = std::make_shared<QSemaphore>();
-    RecordHookGuard hook([atFirstRecord, goOn](int record) {
-        if (record != 1)
-            return;
-        atFirstRecord->release();
+    RecordHookGuard hook([atFirstBlock, goOn](int) {
+        atFirstBlock->release();
         goOn->acquire();
     });
     QStringList problems;
     const auto document = DocumentReader::Read(path, problems);
     QVERIFY(document);
-    MoleculeWindow window(document);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    atFirstRecord->acquire();
+    auto window = std::make_unique<MoleculeWindow>(document);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    atFirstBlock->acquire();
 
-    // The first molecule is in the tree and current while the reader is still busy; this thread runs events.
-    QTRY_COMPARE(MoleculeCount(*document), 1);
-    QTRY_COMPARE(window.Tree()->CurrentMolecule(), MoleculeAt(*document, 0));
-    QVERIFY(window.LoadingProgress()->isVisible());
-    QVERIFY(window.LoadingProgress()->value() > 0);
-    QTest::mouseClick(window.CancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(MoleculeCount(*document) > 0);
+    const int found = MoleculeCount(*document);
+    QVERIFY(found < 12000);
+    QTRY_COMPARE(window->Tree()->CurrentMolecule(), MoleculeAt(*document, 0));
+    QCOMPARE(window->Drawing()->GetMolecule(), MoleculeAt(*document, 0));
+    QVERIFY(window->LoadingProgress()->isVisible());
+    QVERIFY(window->LoadingProgress()->value() > 0);
+    QTest::mouseClick(window->CancelButton(), Qt::LeftButton);
     QVERIFY(MoleculeLoader::AllFinished());
-    QVERIFY(!window.LoadingProgress()->isVisible());
-    QVERIFY2(window.LoadingProblems().contains("loading was cancelled after 1 molecules"),
-             qPrintable(window.LoadingProblems()));
+    QVERIFY(!window->LoadingProgress()->isVisible());
+    QVERIFY2(window->LoadingProblems().contains(QString("loading was cancelled after %1 molecules").arg(found)),
+             qPrintable(window->LoadingProblems()));
 
-    goOn->release();
-    QCoreApplication::processEvents();
-    QCOMPARE(MoleculeCount(*document), 1);
+    goOn->release(1000);
+    window.reset();
+    QCOMPARE(MoleculeCount(*document), found);
 }
 
+// A broken record is one molecule with its problem, shown once someone looks at it; the records after it read.
 void tst_AppMolecules::brokenRecordInTheMiddle()
 {
     // The counts line (line 4) promises more atoms than the block holds.
@@ -432,12 +660,161 @@ void tst_AppMolecules::brokenRecordInTheMiddle()
     const auto document = DocumentReader::Read(path, problems);
     MoleculeWindow window(document);
     window.show();
-    MoleculeLoader::WaitForAll();
-    QCOMPARE(MoleculeCount(*document), 2);
-    QCOMPARE(MoleculeAt(*document, 1)->GetLabel(), m_cdk2[2].left(m_cdk2[2].indexOf('\n')).trimmed().toStdString());
+    QVERIFY(MoleculeLoader::WaitForAll().isEmpty());
+    QCOMPARE(MoleculeCount(*document), 3);
+    QCOMPARE(MoleculeAt(*document, 2)->GetLabel(), m_cdk2[2].left(m_cdk2[2].indexOf('\n')).trimmed().toStdString());
+    QVERIFY(window.LoadingProblems().isEmpty());
+    window.ShowNextMolecule();
+    QCOMPARE(window.PositionText(), QStringLiteral("2 / 3"));
     QVERIFY2(window.LoadingProblems().startsWith(QDir::toNativeSeparators(path) + ": record 2 could not be read ("),
              qPrintable(window.LoadingProblems()));
+    window.ShowNextMolecule();
+    QVERIFY(window.Drawing()->Depiction() && !window.Drawing()->IsEmpty());
     QCOMPARE(window.LoadingProblems().count('\n'), 0);
+}
+
+// A known molecule at a known position of a generated library: found by name and by prefix from the index, reached
+// by position, first and last; the molecules passed over are never parsed.
+void tst_AppMolecules::navigationOnAGeneratedLibrary()
+{
+    constexpr int Records = 3000;
+    constexpr int Needle = 2345;
+    QTemporaryDir folder;
+    const Loaded loaded = Load(WriteFile(folder, "library.sdf", Library(Records, Needle)));
+    QVERIFY2(loaded.problems.isEmpty(), qPrintable(loaded.problems.join('\n')));
+    QCOMPARE(MoleculeCount(*loaded.document), Records);
+    MoleculeWindow window(loaded.document);
+    window.resize(900, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.PositionText(), QStringLiteral("1 / 3000"));
+
+    QVERIFY(window.FindMolecule("needle"));
+    QCOMPARE(window.PositionText(), QStringLiteral("2345 / 3000"));
+    QCOMPARE(window.CurrentMolecule()->GetLabel(), std::string("needle"));
+    QCOMPARE(window.Drawing()->GetMolecule(), window.CurrentMolecule());
+    QVERIFY(!window.Drawing()->IsEmpty());
+    // A prefix finds the next molecule whose name starts with it, wrapping around.
+    QVERIFY(window.FindMolecule("mol-0001"));
+    QCOMPARE(window.PositionText(), QStringLiteral("10 / 3000"));
+    QVERIFY(!window.FindMolecule("absent"));
+    QCOMPARE(window.PositionText(), QStringLiteral("10 / 3000"));
+    window.FindBox()->setText("mol-0150");
+    QTest::keyClick(window.FindBox(), Qt::Key_Return);
+    QCOMPARE(window.PositionText(), QStringLiteral("1500 / 3000"));
+
+    window.PositionBox()->setValue(2999);
+    QCOMPARE(window.PositionText(), QStringLiteral("2999 / 3000"));
+    QCOMPARE(window.Tree()->CurrentMolecule(), MoleculeAt(*loaded.document, 2998));
+    window.Tree()->setFocus();
+    QTest::keyClick(window.Tree(), Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(window.PositionText(), QStringLiteral("1 / 3000"));
+    QTest::keyClick(window.Tree(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(window.PositionText(), QStringLiteral("3000 / 3000"));
+    QCOMPARE(window.PositionBox()->value(), 3000);
+    window.ShowMoleculeAt(-5);
+    QCOMPARE(window.PositionText(), QStringLiteral("1 / 3000"));
+    window.ShowMoleculeAt(1LL << 40);
+    QCOMPARE(window.PositionText(), QStringLiteral("3000 / 3000"));
+}
+
+// Page Down held at the keyboard's repeat rate moves through the molecules without drawing each one; the molecule
+// it stops on is drawn once the queued presses are handled.
+void tst_AppMolecules::heldPageDownDrawsWhereItStops()
+{
+    QTemporaryDir folder;
+    const Loaded loaded = Load(WriteFile(folder, "library.sdf", Library(100, 0)));
+    MoleculeWindow window(loaded.document);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.Tree()->setFocus();
+    Molecule* first = MoleculeAt(*loaded.document, 0);
+    QCOMPARE(window.Drawing()->GetMolecule(), first);
+    for (int press = 0; press < 20; ++press)
+        QVERIFY(qt_sendShortcutOverrideEvent(window.Tree(), 0, Qt::Key_PageDown, Qt::NoModifier, QString(), true));
+    QCOMPARE(window.PositionText(), QStringLiteral("21 / 100"));
+    QCOMPARE(window.Drawing()->GetMolecule(), first);
+    QTRY_COMPARE(window.Drawing()->GetMolecule(), MoleculeAt(*loaded.document, 20));
+    // A single press draws at once.
+    QTest::keyClick(window.Tree(), Qt::Key_PageDown);
+    QCOMPARE(window.Drawing()->GetMolecule(), MoleculeAt(*loaded.document, 21));
+}
+
+// Closing a window while its file is still indexed stops the indexing thread, waits for it and releases the document.
+void tst_AppMolecules::closeWhileIndexing()
+{
+    QTemporaryDir folder;
+    const QString path = WriteFile(folder, "library.sdf", Library(12000, 0));
+    auto atFirstBlock = std::make_shared<QSemaphore>();
+    RecordHookGuard hook([atFirstBlock](int) { atFirstBlock->release(); });
+    QStringList problems;
+    boost::shared_ptr<ChemDoc> document = DocumentReader::Read(path, problems);
+    QVERIFY(document);
+    const boost::weak_ptr<ChemDoc> watched = document;
+    QPointer<MoleculeLoader> loader = MoleculeLoader::Of(document.get());
+    auto window = std::make_unique<MoleculeWindow>(document);
+    document.reset();
+    atFirstBlock->acquire();
+    window.reset();
+    QVERIFY(loader.isNull());
+    QVERIFY(watched.expired());
+    QVERIFY(MoleculeLoader::AllFinished());
+}
+
+// The editors' lookups no longer find the molecules of a closed window, and nothing keeps its document alive.
+void tst_AppMolecules::closedWindowReleasesItsDocument()
+{
+    QTemporaryDir folder;
+    Loaded loaded = Load(WriteFile(folder, "library.sdf", Library(20, 7)));
+    HostApplication application(QString{});
+    application.AddWindowDocument(loaded.document);
+    application.AddDataObject(boost::make_shared<MoleculeDataObject>(loaded.document->GetName(), loaded.document));
+    QCOMPARE(ExperimentOrraTools::FindMolecule(application, L"needle"), MoleculeAt(*loaded.document, 6));
+    const boost::weak_ptr<ChemDoc> watched = loaded.document;
+    const ChemDoc* closed = loaded.document.get();
+    loaded.document.reset();
+    application.RemoveWindowDocument(closed);
+    QVERIFY(watched.expired());
+    QVERIFY(!ExperimentOrraTools::FindMolecule(application, L"needle"));
+    QVERIFY(!ExperimentOrraTools::FindDataObject(application, L"library"));
+}
+
+void tst_AppMolecules::documentsReport_data()
+{
+    QTest::addColumn<QByteArray>("ligand");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("ligandMolecules");
+    QTest::newRow("sample workspace") << QByteArray() << 0 << 1;
+    QTest::newRow("a molecule file without molecules") << QByteArray("\n") << 3 << 0;
+}
+
+// orra-host --documents waits until every document is indexed and prints each with its count and problems.
+void tst_AppMolecules::documentsReport()
+{
+    QFETCH(QByteArray, ligand);
+    QFETCH(int, status);
+    QFETCH(int, ligandMolecules);
+    QTemporaryDir folder;
+    QVERIFY(CopyFolder(SAMPLE_WORKSPACE, folder.path()));
+    if (!ligand.isEmpty())
+        QVERIFY(::WriteFile(folder.filePath("molecules/ligand.sdf"), ligand));
+    QProcess host;
+    host.start(ORRA_HOST_EXECUTABLE, {"--plugin-library", PLUGIN_PATH, "--documents", folder.path()});
+    QVERIFY(host.waitForFinished(60000));
+    QCOMPARE(host.exitCode(), status);
+    const QJsonArray documents = QJsonDocument::fromJson(host.readAllStandardOutput()).object()["documents"].toArray();
+    QVERIFY(!documents.isEmpty());
+    bool ligandSeen = false;
+    for (const QJsonValue& value : documents) {
+        const QJsonObject document = value.toObject();
+        QVERIFY(document["kind"] == "molecules" || document["kind"] == "query");
+        if (!document["path"].toString().endsWith("ligand.sdf"))
+            continue;
+        ligandSeen = true;
+        QCOMPARE(document["molecules"].toInt(), ligandMolecules);
+        QCOMPARE(document["problems"].toArray().isEmpty(), ligandMolecules > 0);
+    }
+    QVERIFY(ligandSeen);
 }
 
 // Open Babel takes minutes to read a molecule this size; the host's own part, from its records to the tree, stays

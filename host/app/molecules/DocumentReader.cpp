@@ -3,6 +3,7 @@
 #include "app/molecules/MoleculeFileReader.h"
 #include "app/molecules/MoleculeLoader.h"
 #include "app/molecules/QueryFileReader.h"
+#include "app/molecules/RecordIndexer.h"
 
 #include "chem/ChemDoc.h"
 
@@ -21,14 +22,14 @@ boost::shared_ptr<ChemDoc> DocumentReader::Read(const QString& path, QStringList
         return QueryFileReader::Read(path, problems);
     if (!QCoreApplication::instance())
         return MoleculeFileReader::Read(path, problems);
-    auto reader = std::make_unique<MoleculeFileReader>(path);
-    if (!reader->Open(problem)) {
+    auto indexer = std::make_unique<RecordIndexer>(path);
+    if (!indexer->Open(problem)) {
         problems << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), problem);
         return {};
     }
     auto document = boost::shared_ptr<ChemDoc>(
         new ChemDoc(MoleculeFileReader::DocumentName(path).toStdWString(), path.toStdWString()));
-    MoleculeLoader::Start(std::move(reader), document);
+    MoleculeLoader::Start(std::move(indexer), document);
     return document;
 }
 

@@ -33,6 +33,11 @@ long long GzipFileBuffer::FileOffset() const
     return m_file ? static_cast<long long>(gzoffset(m_file)) : 0;
 }
 
+bool GzipFileBuffer::IsCompressed() const
+{
+    return m_file && gzdirect(m_file) == 0;
+}
+
 const char* GzipFileBuffer::ErrorText() const
 {
     return m_error;

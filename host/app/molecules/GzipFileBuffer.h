@@ -19,6 +19,8 @@ public:
 
     // Bytes of the file (compressed, as stored) consumed so far.
     long long FileOffset() const;
+    // False for a file that is not gzip-compressed, which is passed through as it is.
+    bool IsCompressed() const;
     // Empty unless reading failed; then why.
     const char* ErrorText() const;
 

@@ -1,6 +1,6 @@
 #include "app/molecules/MoleculeDepiction.h"
 
-#include "app/molecules/MoleculeFileReader.h"
+#include "app/molecules/OpenBabelLock.h"
 
 #include "chem/Atom.h"
 #include "chem/Bond.h"
@@ -182,7 +182,7 @@ bool MoleculeDepiction::HasUsable2D() const
 void MoleculeDepiction::LayOut()
 {
     // A loader may hold Open Babel for minutes inside a huge record; the user is not kept waiting for it.
-    std::unique_lock<std::mutex> lock(MoleculeFileReader::OpenBabelMutex(), std::try_to_lock);
+    std::unique_lock<std::mutex> lock(OpenBabelLock::Mutex(), std::try_to_lock);
     if (!lock.owns_lock()) {
         m_provisional = true;
         if (!HasUsable2D())

@@ -1,6 +1,7 @@
 #include "app/molecules/MoleculeDrawing.h"
 
 #include "app/molecules/MoleculeDepiction.h"
+#include "app/molecules/OpenBabelLock.h"
 
 #include "chem/Atom.h"
 #include "chem/Bond.h"
@@ -47,6 +48,7 @@ QColor ElementColor(const std::string& element)
     double red = 0.0;
     double green = 0.0;
     double blue = 0.0;
+    const std::lock_guard<std::mutex> lock(OpenBabelLock::Mutex());
     OpenBabel::OBElements::GetRGB(OpenBabel::OBElements::GetAtomicNum(element.c_str()), &red, &green, &blue);
     // The element tables are made for dark backgrounds.
     return QColor::fromRgbF(static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue)).darker(160);

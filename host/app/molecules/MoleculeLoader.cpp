@@ -1,9 +1,11 @@
 #include "app/molecules/MoleculeLoader.h"
 
+#include "app/molecules/IndexedMolecule.h"
 #include "app/molecules/MoleculeFileReader.h"
+#include "app/molecules/MoleculeLibrary.h"
+#include "app/molecules/RecordIndexer.h"
 
 #include "chem/ChemDoc.h"
-#include "chem/Molecule.h"
 #include "chem/TreeRoot.h"
 
 #include <QCoreApplication>
@@ -11,29 +13,12 @@
 #include <QEventLoop>
 
 #include <algorithm>
-#include <atomic>
-#include <mutex>
-#include <thread>
 
-struct MoleculeLoader::Channel
-{
-    std::atomic<bool> cancelled{false};
-    std::mutex mutex;
-    // Null once the loader has finished or gone: nothing more is delivered.
-    MoleculeLoader* receiver = nullptr;
-    std::vector<std::unique_ptr<Molecule>> molecules;
-    QStringList problems;
-    int progress = 0;
-    bool done = false;
-    // One delivery at a time is queued; whatever arrives meanwhile goes with it.
-    bool posted = false;
-};
-
-MoleculeLoader* MoleculeLoader::Start(std::unique_ptr<MoleculeFileReader> reader,
+MoleculeLoader* MoleculeLoader::Start(std::unique_ptr<RecordIndexer> indexer,
                                       const boost::shared_ptr<ChemDoc>& document)
 {
-    auto* loader = new MoleculeLoader(document, QString::fromStdWString(document->GetFilePath()));
-    std::thread(&MoleculeLoader::Run, loader->m_channel, std::move(reader)).detach();
+    auto* loader = new MoleculeLoader(document, std::move(indexer));
+    loader->m_thread = std::thread(&MoleculeLoader::Run, loader);
     return loader;
 }
 
@@ -69,13 +54,17 @@ void MoleculeLoader::SetRecordHook(std::function<void(int)> hook)
                                           : std::shared_ptr<const std::function<void(int)>>());
 }
 
-MoleculeLoader::MoleculeLoader(const boost::shared_ptr<ChemDoc>& document, const QString& path)
+MoleculeLoader::MoleculeLoader(const boost::shared_ptr<ChemDoc>& document, std::unique_ptr<RecordIndexer> indexer)
     : QObject(QCoreApplication::instance())
-    , m_channel(std::make_shared<Channel>())
+    , m_indexer(std::move(indexer))
+    , m_library(new MoleculeLibrary(m_indexer->Path(), m_indexer->Identity()))
     , m_document(document)
-    , m_path(path)
+    , m_path(m_indexer->Path())
+    , m_name(MoleculeFileReader::DocumentName(m_path))
 {
-    m_channel->receiver = this;
+    connect(m_library.get(), &MoleculeLibrary::recordProblem, this, &MoleculeLoader::AddProblem);
+    // Quitting stops every indexer; the application's destruction then waits for each.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &MoleculeLoader::Stop);
     // Loaders of documents that are gone have nothing left to tell.
     for (MoleculeLoader* loader : std::vector<MoleculeLoader*>(Loaders())) {
         if (loader->m_finished && loader->m_document.expired())
@@ -86,11 +75,9 @@ MoleculeLoader::MoleculeLoader(const boost::shared_ptr<ChemDoc>& document, const
 
 MoleculeLoader::~MoleculeLoader()
 {
-    m_channel->cancelled = true;
-    {
-        std::lock_guard<std::mutex> lock(m_channel->mutex);
-        m_channel->receiver = nullptr;
-    }
+    Stop();
+    if (m_thread.joinable())
+        m_thread.join();
     auto& loaders = Loaders();
     loaders.erase(std::remove(loaders.begin(), loaders.end(), this), loaders.end());
 }
@@ -100,7 +87,7 @@ void MoleculeLoader::Cancel()
     if (m_finished)
         return;
     m_cancelled = true;
-    m_channel->cancelled = true;
+    Stop();
     TakeDelivery();
     if (!m_finished)
         Finish();
@@ -126,56 +113,59 @@ const QStringList& MoleculeLoader::Problems() const
     return m_problems;
 }
 
-void MoleculeLoader::Run(std::shared_ptr<Channel> channel, std::unique_ptr<MoleculeFileReader> reader)
+const boost::shared_ptr<MoleculeLibrary>& MoleculeLoader::Library() const
 {
-    std::unique_ptr<Molecule> molecule;
-    QString problem;
-    int record = 0;
-    while (!channel->cancelled && reader->ReadNext(molecule, problem)) {
-        HandOver(*channel, std::move(molecule), problem.isEmpty() ? QStringList() : QStringList(problem),
-                 static_cast<int>(reader->Progress() * 1000.0), false);
-        ++record;
-        if (const auto hook = std::atomic_load(&RecordHook()))
-            (*hook)(record);
-    }
-    HandOver(*channel, nullptr, channel->cancelled ? QStringList() : reader->FinalProblems(), 1000, true);
+    return m_library;
 }
 
-void MoleculeLoader::HandOver(Channel& channel, std::unique_ptr<Molecule> molecule, const QStringList& problems,
-                              int progress, bool done)
+void MoleculeLoader::Run()
 {
-    std::lock_guard<std::mutex> lock(channel.mutex);
-    if (!channel.receiver)
+    std::size_t found = 0;
+    m_indexer->Run(m_stop, [this, &found](std::vector<ScannedRecord>& records, int permille) {
+        found += records.size();
+        HandOver(records, {}, permille, false);
+        if (const auto hook = std::atomic_load(&RecordHook()))
+            (*hook)(static_cast<int>(found));
+    });
+    std::vector<ScannedRecord> none;
+    HandOver(none, m_stop ? QStringList() : m_indexer->FinalProblems(found), 1000, true);
+}
+
+void MoleculeLoader::HandOver(std::vector<ScannedRecord>& records, const QStringList& problems, int progress,
+                              bool done)
+{
+    std::lock_guard<std::mutex> lock(m_channel.mutex);
+    if (m_channel.records.empty())
+        m_channel.records.swap(records);
+    else
+        std::move(records.begin(), records.end(), std::back_inserter(m_channel.records));
+    m_channel.problems << problems;
+    m_channel.progress = progress;
+    m_channel.done = done;
+    if (m_channel.posted)
         return;
-    if (molecule)
-        channel.molecules.push_back(std::move(molecule));
-    channel.problems << problems;
-    channel.progress = progress;
-    channel.done = done;
-    if (channel.posted)
-        return;
-    channel.posted = true;
-    QMetaObject::invokeMethod(channel.receiver, &MoleculeLoader::TakeDelivery, Qt::QueuedConnection);
+    m_channel.posted = true;
+    QMetaObject::invokeMethod(this, &MoleculeLoader::TakeDelivery, Qt::QueuedConnection);
 }
 
 void MoleculeLoader::TakeDelivery()
 {
-    std::vector<std::unique_ptr<Molecule>> molecules;
+    if (m_finished)
+        return;
+    std::vector<ScannedRecord> records;
     QStringList problems;
     bool done = false;
     {
-        std::lock_guard<std::mutex> lock(m_channel->mutex);
-        if (!m_channel->receiver)
-            return;
-        molecules.swap(m_channel->molecules);
-        problems.swap(m_channel->problems);
-        m_progress = m_channel->progress;
-        done = m_channel->done;
-        m_channel->posted = false;
+        std::lock_guard<std::mutex> lock(m_channel.mutex);
+        records.swap(m_channel.records);
+        problems.swap(m_channel.problems);
+        m_progress = m_channel.progress;
+        done = m_channel.done;
+        m_channel.posted = false;
     }
     if (m_document.expired())
-        m_channel->cancelled = true;
-    AddMolecules(molecules);
+        Stop();
+    AddMolecules(records);
     for (const QString& problem : problems)
         AddProblem(problem);
     emit progressChanged(m_progress);
@@ -183,37 +173,52 @@ void MoleculeLoader::TakeDelivery()
         Finish();
 }
 
-void MoleculeLoader::AddMolecules(std::vector<std::unique_ptr<Molecule>>& molecules)
+void MoleculeLoader::AddMolecules(std::vector<ScannedRecord>& records)
 {
     const boost::shared_ptr<ChemDoc> document = m_document.lock();
-    if (!document || molecules.empty())
+    if (!document || records.empty())
         return;
     TreeRoot& root = *document->GetTreeRoot();
     const int first = static_cast<int>(root.GetChildCount());
-    const int last = first + static_cast<int>(molecules.size()) - 1;
+    const int last = first + static_cast<int>(records.size()) - 1;
     emit moleculesAboutToBeAdded(first, last);
-    for (std::unique_ptr<Molecule>& molecule : molecules)
-        root.AddChild(std::move(molecule));
-    m_added += static_cast<int>(molecules.size());
+    QStringList problems;
+    for (const ScannedRecord& record : records) {
+        const std::size_t number = m_library->Add(record);
+        const std::string label = MoleculeFileReader::LabelOf(record, number, m_name);
+        root.AddChild(std::make_unique<IndexedMolecule>(label, m_library, number));
+        if (!record.problem.empty())
+            problems << QStringLiteral("record %1 (\"%2\"): %3")
+                            .arg(number + 1)
+                            .arg(QString::fromStdString(label), QString::fromStdString(record.problem));
+    }
+    m_found += static_cast<int>(records.size());
     emit moleculesAdded(first, last);
+    for (const QString& problem : problems)
+        AddProblem(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_path), problem));
 }
 
 void MoleculeLoader::AddProblem(const QString& problem)
 {
-    m_problems << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_path), problem);
-    emit problemFound(m_problems.last());
+    const QString text =
+        problem.startsWith(QDir::toNativeSeparators(m_path) + QLatin1Char(':'))
+            ? problem
+            : QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_path), problem);
+    m_problems << text;
+    emit problemFound(text);
 }
 
 void MoleculeLoader::Finish()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_channel->mutex);
-        m_channel->receiver = nullptr;
-    }
     if (m_cancelled)
-        AddProblem(QStringLiteral("loading was cancelled after %1 molecules").arg(m_added));
+        AddProblem(QStringLiteral("loading was cancelled after %1 molecules").arg(m_found));
     m_finished = true;
     emit finished();
+}
+
+void MoleculeLoader::Stop()
+{
+    m_stop = true;
 }
 
 std::vector<MoleculeLoader*>& MoleculeLoader::Loaders()

@@ -6,48 +6,52 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 class ChemDoc;
-class Molecule;
-class MoleculeFileReader;
+class MoleculeLibrary;
+class RecordIndexer;
+struct ScannedRecord;
 
-// Reads a molecule file into its document on a thread of its own. The molecules become children of the document's
-// tree root on the thread that started the loader, in file order, as soon as they are read, so the data model is
-// only ever changed there. A loader lives as long as the application; it stops when its document goes away.
+// Indexes a molecule file on a thread of its own and gives its document one molecule node per record as the
+// records are found, on the thread that started the loader, so the data model is only ever changed there. The
+// records are parsed when first needed (see IndexedMolecule).
 //
-// Open Babel cannot be interrupted inside a record, and a record of a huge molecule can take it minutes, so Cancel
-// finishes the loader at once: the reading thread is left to end that record on its own, and what it reads after
-// is dropped.
+// The loader owns its thread: Cancel stops the indexing and returns at once; destroying the loader stops the
+// thread and waits for it (the scan looks at the stop request after every block it reads). A loader belongs to the
+// application until a window takes it (QObject parent); it is deleted with its owner, or once its document is gone.
 class MoleculeLoader : public QObject
 {
     Q_OBJECT
 
 public:
-    // Needs a QCoreApplication. The reader must be open.
-    static MoleculeLoader* Start(std::unique_ptr<MoleculeFileReader> reader,
-                                 const boost::shared_ptr<ChemDoc>& document);
+    // Needs a QCoreApplication; the indexer must be open.
+    static MoleculeLoader* Start(std::unique_ptr<RecordIndexer> indexer, const boost::shared_ptr<ChemDoc>& document);
     // The loader of the document; null for a document no loader reads.
     static MoleculeLoader* Of(const ChemDoc* document);
     static bool AllFinished();
     // Runs the event loop until every loader has finished. Returns the problems of all loaders, each naming its file.
     static QStringList WaitForAll();
-    // Called on the reading thread after each record has been handed over; tests use it to hold the reader at a
-    // known record. The number is 1-based.
-    static void SetRecordHook(std::function<void(int record)> hook);
+    // Called on the indexing thread after each handover with the number of records found so far; tests use it to
+    // hold the indexer at a known point.
+    static void SetRecordHook(std::function<void(int records)> hook);
 
     ~MoleculeLoader() override;
 
-    // Stops loading now; the molecules added so far stay.
+    // Stops indexing now; the molecules added so far stay.
     void Cancel();
     bool IsFinished() const;
     bool WasCancelled() const;
     // 0 to 1000.
     int Progress() const;
-    // Problems met so far, each naming the file.
+    // Problems met so far (by the index, and by parsing records), each naming the file.
     const QStringList& Problems() const;
+    const boost::shared_ptr<MoleculeLibrary>& Library() const;
 
 signals:
     // first..last are positions among the tree root's children.
@@ -58,29 +62,42 @@ signals:
     void finished();
 
 private:
-    // What the reading thread hands over; shared with it, so that it may outlive the loader.
-    struct Channel;
+    struct Channel
+    {
+        std::mutex mutex;
+        std::vector<ScannedRecord> records;
+        QStringList problems;
+        int progress = 0;
+        bool done = false;
+        // One delivery at a time is queued; whatever arrives meanwhile goes with it.
+        bool posted = false;
+    };
 
-    MoleculeLoader(const boost::shared_ptr<ChemDoc>& document, const QString& path);
+    MoleculeLoader(const boost::shared_ptr<ChemDoc>& document, std::unique_ptr<RecordIndexer> indexer);
 
-    static void Run(std::shared_ptr<Channel> channel, std::unique_ptr<MoleculeFileReader> reader);
-    static void HandOver(Channel& channel, std::unique_ptr<Molecule> molecule, const QStringList& problems,
-                         int progress, bool done);
+    void Run();
+    void HandOver(std::vector<ScannedRecord>& records, const QStringList& problems, int progress, bool done);
     void TakeDelivery();
-    void AddMolecules(std::vector<std::unique_ptr<Molecule>>& molecules);
+    void AddMolecules(std::vector<ScannedRecord>& records);
     void AddProblem(const QString& problem);
     void Finish();
+    void Stop();
 
     static std::vector<MoleculeLoader*>& Loaders();
-    // Set on the test's thread, called on the reading thread: swapped and read atomically.
+    // Set on the test's thread, called on the indexing thread: swapped and read atomically.
     static std::shared_ptr<const std::function<void(int)>>& RecordHook();
 
-    std::shared_ptr<Channel> m_channel;
+    std::unique_ptr<RecordIndexer> m_indexer;
+    boost::shared_ptr<MoleculeLibrary> m_library;
     boost::weak_ptr<ChemDoc> m_document;
     QString m_path;
+    QString m_name;
+    Channel m_channel;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
     QStringList m_problems;
     int m_progress = 0;
-    int m_added = 0;
+    int m_found = 0;
     bool m_cancelled = false;
     bool m_finished = false;
 };

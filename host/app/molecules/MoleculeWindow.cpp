@@ -2,22 +2,32 @@
 
 #include "app/molecules/DocumentTree.h"
 #include "app/molecules/MoleculeDrawing.h"
+#include "app/molecules/MoleculeLibrary.h"
 #include "app/molecules/MoleculeLoader.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/Molecule.h"
 #include "chem/TreeRoot.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSpinBox>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -77,6 +87,8 @@ MoleculeWindow::MoleculeWindow(const boost::shared_ptr<ChemDoc>& document, QWidg
 
     MoleculeLoader* loader = MoleculeLoader::Of(document.get());
     if (loader) {
+        // Closing the window stops the loader's thread and waits for it.
+        loader->setParent(this);
         // The first molecule is drawn as soon as it is read.
         AddDrawing();
         FollowLoader(*loader);
@@ -85,7 +97,13 @@ MoleculeWindow::MoleculeWindow(const boost::shared_ptr<ChemDoc>& document, QWidg
         LoadingFinished();
 }
 
-MoleculeWindow::~MoleculeWindow() = default;
+MoleculeWindow::~MoleculeWindow()
+{
+    if (m_drawLater)
+        qApp->removeEventFilter(this);
+    // The tree and the drawing point into the document, which this window may hold last.
+    delete m_splitter;
+}
 
 const boost::shared_ptr<ChemDoc>& MoleculeWindow::GetDocument() const
 {
@@ -119,7 +137,7 @@ QString MoleculeWindow::LoadingProblems() const
 
 Molecule* MoleculeWindow::CurrentMolecule() const
 {
-    return m_drawing ? m_drawing->GetMolecule() : nullptr;
+    return m_drawing ? m_tree->CurrentMolecule() : nullptr;
 }
 
 QString MoleculeWindow::PositionText() const
@@ -139,15 +157,85 @@ void MoleculeWindow::ShowNextMolecule()
     Step(1);
 }
 
+QSpinBox* MoleculeWindow::PositionBox() const
+{
+    return m_jump;
+}
+
+QLineEdit* MoleculeWindow::FindBox() const
+{
+    return m_find;
+}
+
+void MoleculeWindow::ShowFirstMolecule()
+{
+    ShowMoleculeAt(0);
+}
+
+void MoleculeWindow::ShowLastMolecule()
+{
+    ShowMoleculeAt(static_cast<long long>(MoleculeCount()) - 1);
+}
+
+void MoleculeWindow::ShowMoleculeAt(long long position)
+{
+    const long long count = static_cast<long long>(MoleculeCount());
+    if (count > 0)
+        ShowMolecule(MoleculeAt(static_cast<std::size_t>(std::clamp(position, 0LL, count - 1))));
+}
+
+bool MoleculeWindow::FindMolecule(const QString& name)
+{
+    const std::string wanted = name.trimmed().toStdString();
+    const std::size_t count = MoleculeCount();
+    if (wanted.empty() || count == 0)
+        return false;
+    // Titles come from the index: no record is parsed to compare.
+    const std::size_t start = CurrentPosition() < count ? CurrentPosition() : 0;
+    for (bool exact : {true, false}) {
+        for (std::size_t step = 0; step < count; ++step) {
+            Molecule* molecule = MoleculeAt((start + step) % count);
+            const std::string& label = molecule->GetLabel();
+            if (exact ? label == wanted : label.compare(0, wanted.size(), wanted) == 0) {
+                ShowMolecule(molecule);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void MoleculeWindow::ShowMolecule(Molecule* molecule)
 {
-    if (!m_drawing || !molecule)
-        return;
-    m_drawing->SetMolecule(molecule);
-    if (m_tree->CurrentMolecule() != molecule)
+    if (m_drawing && molecule)
         m_tree->ShowMolecule(molecule);
+}
+
+bool MoleculeWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && watched->isWidgetType() &&
+        isAncestorOf(static_cast<QWidget*>(watched)))
+        m_keyRepeating = static_cast<QKeyEvent*>(event)->isAutoRepeat();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MoleculeWindow::FollowCurrentMolecule(Molecule* molecule)
+{
+    if (!molecule)
+        return;
     m_name->setText(QString::fromStdString(molecule->GetLabel()));
     RefreshNavigation();
+    if (m_keyRepeating)
+        m_drawLater->start();
+    else
+        DrawCurrentMolecule();
+}
+
+void MoleculeWindow::DrawCurrentMolecule()
+{
+    m_drawLater->stop();
+    m_keyRepeating = false;
+    m_drawing->SetMolecule(m_tree->CurrentMolecule());
 }
 
 void MoleculeWindow::FollowLoader(MoleculeLoader& loader)
@@ -162,6 +250,10 @@ void MoleculeWindow::FollowLoader(MoleculeLoader& loader)
     connect(&loader, &MoleculeLoader::problemFound, this, &MoleculeWindow::ShowProblem);
     connect(&loader, &MoleculeLoader::finished, this, &MoleculeWindow::LoadingFinished);
     connect(m_cancel, &QPushButton::clicked, &loader, &MoleculeLoader::Cancel);
+    const QString path = QDir::toNativeSeparators(QString::fromStdWString(m_document->GetFilePath()));
+    connect(loader.Library().get(), &MoleculeLibrary::fileChanged, this, [this, path] {
+        ShowProblem(QStringLiteral("%1: the file changed on disk; open it again to see its molecules").arg(path));
+    });
 }
 
 void MoleculeWindow::ShowProblem(const QString& problem)
@@ -189,6 +281,11 @@ void MoleculeWindow::AddDrawing()
     if (m_drawing)
         return;
     m_drawing = new MoleculeDrawing;
+    m_drawLater = new QTimer(this);
+    m_drawLater->setSingleShot(true);
+    m_drawLater->setInterval(0);
+    connect(m_drawLater, &QTimer::timeout, this, &MoleculeWindow::DrawCurrentMolecule);
+    qApp->installEventFilter(this);
     auto* pane = new QWidget;
     auto* paneLayout = new QVBoxLayout(pane);
     paneLayout->setContentsMargins(0, 0, 0, 0);
@@ -201,9 +298,12 @@ void MoleculeWindow::AddDrawing()
     connect(m_drawing, &MoleculeDrawing::nodeClicked, m_tree, &DocumentTree::SelectNode);
     connect(m_drawing, &MoleculeDrawing::emptySpaceClicked, this, &MoleculeWindow::ClearDrawnSelection);
     connect(m_tree, &DocumentTree::nodeSelectionChanged, m_drawing, &MoleculeDrawing::RefreshSelection);
-    connect(m_tree, &DocumentTree::currentMoleculeChanged, this, &MoleculeWindow::ShowMolecule);
+    connect(m_tree, &DocumentTree::currentMoleculeChanged, this, &MoleculeWindow::FollowCurrentMolecule);
     AddShortcuts();
-    ShowMolecule(m_tree->CurrentMolecule() ? m_tree->CurrentMolecule() : MoleculeAt(0));
+    if (m_tree->CurrentMolecule())
+        FollowCurrentMolecule(m_tree->CurrentMolecule());
+    else
+        ShowMolecule(MoleculeAt(0));
     RefreshNavigation();
 }
 
@@ -215,6 +315,14 @@ QWidget* MoleculeWindow::BuildNavigationBar()
     m_position = new QLabel(bar);
     m_name = new QLabel(bar);
     m_name->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_jump = new QSpinBox(bar);
+    m_jump->setToolTip(tr("Go to the molecule at this position"));
+    m_jump->setKeyboardTracking(false);
+    m_jump->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    m_find = new QLineEdit(bar);
+    m_find->setPlaceholderText(tr("Find name"));
+    m_find->setToolTip(tr("Go to the next molecule whose name starts with this text (Ctrl+F)"));
+    m_find->setClearButtonEnabled(true);
     auto* hydrogens = new QCheckBox(tr("H on carbon"), bar);
     hydrogens->setToolTip(tr("Show the hydrogens bound to carbon"));
     auto* fit = new QToolButton(bar);
@@ -225,12 +333,16 @@ QWidget* MoleculeWindow::BuildNavigationBar()
     connect(m_next, &QToolButton::clicked, this, &MoleculeWindow::ShowNextMolecule);
     connect(hydrogens, &QCheckBox::toggled, m_drawing, &MoleculeDrawing::SetCarbonHydrogensShown);
     connect(fit, &QToolButton::clicked, m_drawing, &MoleculeDrawing::ResetZoom);
+    connect(m_jump, &QSpinBox::valueChanged, this, [this](int value) { ShowMoleculeAt(value - 1); });
+    connect(m_find, &QLineEdit::returnPressed, this, [this] { FindMolecule(m_find->text()); });
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->addWidget(m_previous);
+    layout->addWidget(m_jump);
     layout->addWidget(m_position);
     layout->addWidget(m_next);
     layout->addWidget(m_name, 1);
+    layout->addWidget(m_find);
     layout->addWidget(hydrogens);
     layout->addWidget(fit);
     return bar;
@@ -247,6 +359,11 @@ void MoleculeWindow::AddShortcuts()
     add(QKeySequence(Qt::ALT | Qt::Key_Left), &MoleculeWindow::ShowPreviousMolecule, this);
     add(QKeySequence(Qt::Key_PageDown), &MoleculeWindow::ShowNextMolecule, this);
     add(QKeySequence(Qt::ALT | Qt::Key_Right), &MoleculeWindow::ShowNextMolecule, this);
+    add(QKeySequence(Qt::CTRL | Qt::Key_Home), &MoleculeWindow::ShowFirstMolecule, this);
+    add(QKeySequence(Qt::CTRL | Qt::Key_End), &MoleculeWindow::ShowLastMolecule, this);
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, m_find, [this] { m_find->setFocus(); });
     add(QKeySequence::ZoomIn, &MoleculeDrawing::ZoomIn, m_drawing);
     add(QKeySequence(Qt::CTRL | Qt::Key_Equal), &MoleculeDrawing::ZoomIn, m_drawing);
     add(QKeySequence::ZoomOut, &MoleculeDrawing::ZoomOut, m_drawing);
@@ -258,13 +375,18 @@ void MoleculeWindow::RefreshNavigation()
 {
     if (!m_drawing)
         return;
-    if (!CurrentMolecule())
+    if (!CurrentMolecule()) {
         ShowMolecule(MoleculeAt(0));
+        return;
+    }
     const std::size_t position = CurrentPosition();
     const std::size_t count = MoleculeCount();
-    m_position->setText(PositionText());
+    m_position->setText(QStringLiteral("/ %1").arg(count));
     m_previous->setEnabled(position > 0 && position < count);
     m_next->setEnabled(position + 1 < count);
+    const QSignalBlocker blocker(m_jump);
+    m_jump->setRange(1, static_cast<int>(std::min<std::size_t>(std::max<std::size_t>(count, 1), INT_MAX)));
+    m_jump->setValue(static_cast<int>(std::min<std::size_t>(position + 1, INT_MAX)));
 }
 
 void MoleculeWindow::ClearDrawnSelection()
@@ -281,36 +403,21 @@ void MoleculeWindow::Step(int offset)
     ShowMolecule(MoleculeAt(offset < 0 ? position - 1 : position + 1));
 }
 
+// A document with a drawing holds molecules only at its top, so a molecule's position is its place in the tree.
 std::size_t MoleculeWindow::MoleculeCount() const
 {
-    const TreeRoot& root = *m_document->GetTreeRoot();
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < root.GetChildCount(); ++i)
-        count += root.GetChild(i)->IsA(Molecule::classType) ? 1 : 0;
-    return count;
+    return m_document->GetTreeRoot()->GetChildCount();
 }
 
 std::size_t MoleculeWindow::CurrentPosition() const
 {
     const Molecule* current = CurrentMolecule();
-    const TreeRoot& root = *m_document->GetTreeRoot();
-    std::size_t position = 0;
-    for (std::size_t i = 0; i < root.GetChildCount(); ++i) {
-        const Object* child = root.GetChild(i);
-        if (child == current)
-            return position;
-        position += child->IsA(Molecule::classType) ? 1 : 0;
-    }
-    return position;
+    return current && current->GetParent() == m_document->GetTreeRoot() ? current->GetIndexInParent()
+                                                                          : MoleculeCount();
 }
 
 Molecule* MoleculeWindow::MoleculeAt(std::size_t position) const
 {
-    const TreeRoot& root = *m_document->GetTreeRoot();
-    for (std::size_t i = 0; i < root.GetChildCount(); ++i) {
-        Object* child = root.GetChild(i);
-        if (child->IsA(Molecule::classType) && position-- == 0)
-            return static_cast<Molecule*>(child);
-    }
-    return nullptr;
+    Object* child = m_document->GetTreeRoot()->GetChild(position);
+    return child && child->IsA(Molecule::classType) ? static_cast<Molecule*>(child) : nullptr;
 }

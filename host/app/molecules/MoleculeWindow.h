@@ -13,16 +13,21 @@ class Molecule;
 class MoleculeDrawing;
 class MoleculeLoader;
 class QLabel;
+class QLineEdit;
+class QSpinBox;
 class QProgressBar;
 class QPushButton;
 class QSplitter;
+class QTimer;
 class QToolButton;
 
 // A molecule window: the document's objects as a tree and, when it holds molecules, a drawing of the current one
 // (the molecule whose node, or an atom or bond of it, is current in the tree) with its name, its position among the
-// document's molecules and previous/next. Selecting in either the tree or the drawing selects in both; a click in
-// the drawing leaves the selections of the other molecules as they are. While the document's file is read, a
-// progress bar with Cancel shows below; what went wrong while reading stays written there.
+// document's molecules, previous/next, first/last, a position to jump to and a name (or name prefix) to find.
+// The tree's current index is the one source of truth: navigation moves it, and one slot follows it. Selecting in
+// either the tree or the drawing selects in both; a click in the drawing leaves the selections of the other
+// molecules as they are. While the document's file is indexed, a progress bar with Cancel shows below; what went
+// wrong while reading stays written there. The window owns the document's loader and so its indexing thread.
 class MoleculeWindow : public QWidget
 {
     Q_OBJECT
@@ -43,11 +48,24 @@ public:
     Molecule* CurrentMolecule() const;
     // "12 / 47": the shown molecule's position among the document's molecules.
     QString PositionText() const;
+    QSpinBox* PositionBox() const;
+    QLineEdit* FindBox() const;
+
+protected:
+    // Notes whether the key being handled within the window repeats because it is held down.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:
     void ShowPreviousMolecule();
     void ShowNextMolecule();
-    // Shows the molecule and makes it current in the tree, leaving the selection as it is; null is ignored.
+    void ShowFirstMolecule();
+    void ShowLastMolecule();
+    // 0-based; clamped to the document's molecules.
+    void ShowMoleculeAt(long long position);
+    // The first molecule, from the current one on and wrapping around, whose name starts with the text (exact
+    // names first); false when there is none.
+    bool FindMolecule(const QString& name);
+    // Makes the molecule current in the tree, leaving the selection as it is; the drawing follows. Null is ignored.
     void ShowMolecule(Molecule* molecule);
 
 private:
@@ -57,11 +75,13 @@ private:
     void AddDrawing();
     QWidget* BuildNavigationBar();
     void AddShortcuts();
+    void FollowCurrentMolecule(Molecule* molecule);
+    void DrawCurrentMolecule();
     void RefreshNavigation();
     void ClearDrawnSelection();
     void Step(int offset);
     std::size_t MoleculeCount() const;
-    // The position of the shown molecule among the document's molecules; the count when there is none.
+    // The position of the current molecule among the document's molecules; the count when there is none.
     std::size_t CurrentPosition() const;
     Molecule* MoleculeAt(std::size_t position) const;
 
@@ -73,6 +93,12 @@ private:
     QToolButton* m_next = nullptr;
     QLabel* m_position = nullptr;
     QLabel* m_name = nullptr;
+    QSpinBox* m_jump = nullptr;
+    QLineEdit* m_find = nullptr;
+    // While a navigation key is held, only the molecule it stops on is drawn: drawing waits until the repeated
+    // key presses queued meanwhile have moved the tree's current molecule.
+    QTimer* m_drawLater = nullptr;
+    bool m_keyRepeating = false;
     QWidget* m_loadingBar;
     QProgressBar* m_progress;
     QPushButton* m_cancel;

@@ -4,6 +4,7 @@
 
 #include "chem/ChemDoc.h"
 #include "chem/IDataObject.h"
+#include "chem/MoleculeDataObject.h"
 #include "common/FileOperations.h"
 #include "common/Path.h"
 #include "common/URI.h"
@@ -159,6 +160,13 @@ void HostApplication::RemoveWindowDocument(const ChemDoc* document)
     m_documents.erase(std::remove_if(m_documents.begin(), m_documents.end(),
                                      [document](const auto& held) { return held.get() == document; }),
                       m_documents.end());
+    // The data object of a closed window's document would keep the document, and its molecules, alive.
+    m_dataObjects.erase(std::remove_if(m_dataObjects.begin(), m_dataObjects.end(),
+                                       [document](const auto& object) {
+                                           const auto* held = dynamic_cast<const MoleculeDataObject*>(object.get());
+                                           return held && held->GetChemDoc().get() == document;
+                                       }),
+                        m_dataObjects.end());
     emit m_changes.changed();
 }
 

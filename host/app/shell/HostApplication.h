@@ -40,6 +40,7 @@ public:
     const ApplicationChanges& Changes() const;
 
     void AddWindowDocument(const boost::shared_ptr<ChemDoc>& document);
+    // Also drops the data object that holds the document.
     void RemoveWindowDocument(const ChemDoc* document);
     void AddDataObject(const boost::shared_ptr<IDataObject>& object);
     void ClearDocuments();

@@ -9,6 +9,10 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/PluginLoader.h"
 
+#include "chem/ChemDoc.h"
+#include "chem/QueryOp.h"
+#include "chem/TreeRoot.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -18,6 +22,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -130,6 +135,47 @@ void Print(const ProtocolModel& model)
     std::fflush(stdout);
 }
 
+// A query model counts the features of its feature set, a molecule document its molecules.
+QJsonObject DocumentJson(const ChemDoc& document)
+{
+    const TreeRoot& root = *document.GetTreeRoot();
+    const Object* first = root.GetChild(0);
+    const bool query = first && first->IsA(QueryOp::classType) &&
+                       static_cast<const QueryOp*>(first)->GetOp() == QueryOp::FeatureSet;
+    QJsonArray problems;
+    if (const MoleculeLoader* loader = MoleculeLoader::Of(&document)) {
+        for (const QString& problem : loader->Problems())
+            problems.append(problem);
+    }
+    const std::size_t count = query ? first->GetChildCount() : root.GetChildCount();
+    return QJsonObject{{QStringLiteral("path"), QDir::toNativeSeparators(QString::fromStdWString(document.GetFilePath()))},
+                       {QStringLiteral("kind"), query ? QStringLiteral("query") : QStringLiteral("molecules")},
+                       {query ? QStringLiteral("features") : QStringLiteral("molecules"), static_cast<qint64>(count)},
+                       {QStringLiteral("problems"), problems}};
+}
+
+// Documents that could not be opened are among the workspace's problems; one that opened without a molecule or
+// feature could not be read either.
+int PrintDocuments(HostApplication& application, const QStringList& workspaceProblems)
+{
+    QJsonArray documents;
+    int status = workspaceProblems.isEmpty() ? 0 : 1;
+    for (const auto& document : application.GetWindowDocuments()) {
+        const QJsonObject json = DocumentJson(*document);
+        if (json.value(QStringLiteral("molecules")).toInteger(1) == 0 || json.value(QStringLiteral("features")).toInteger(1) == 0)
+            status = 1;
+        documents.append(json);
+    }
+    QJsonArray problems;
+    for (const QString& problem : workspaceProblems)
+        problems.append(problem);
+    const QJsonObject report{{QStringLiteral("documents"), documents}, {QStringLiteral("problems"), problems}};
+    const QByteArray json = QJsonDocument(report).toJson(QJsonDocument::Indented);
+    std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
+    std::fflush(stdout);
+    return status;
+}
+
 int RunHeadless(const HostOptions& options, MainWindow& window)
 {
     DialogRefusal dialogs;
@@ -150,11 +196,11 @@ int RunHeadless(const HostOptions& options, MainWindow& window)
 }
 
 const char* const HostLauncher::Usage = "usage: orra-host [--plugin-library LIBRARY] [--screenshot FILE] "
-                                        "[--set NAME=VALUE]... [--save] [--print] [workspace]";
+                                        "[--set NAME=VALUE]... [--save] [--print] [--documents] [workspace]";
 
 bool HostOptions::IsHeadless() const
 {
-    return !assignments.isEmpty() || save || print;
+    return !assignments.isEmpty() || save || print || documents;
 }
 
 HostOptions HostLauncher::ParseArguments(const QStringList& arguments, const HostOptions& defaults)
@@ -177,6 +223,8 @@ HostOptions HostLauncher::ParseArguments(const QStringList& arguments, const Hos
                 (argument == QLatin1String("--plugin-library") ? options.pluginPath : options.screenshotFile) = value;
         } else if (argument == QLatin1String("--save") || argument == QLatin1String("--print")) {
             (argument == QLatin1String("--save") ? options.save : options.print) = true;
+        } else if (argument == QLatin1String("--documents")) {
+            options.documents = true;
         } else if (argument.startsWith(QLatin1String("--")) || workspaceGiven) {
             options.error = QStringLiteral("unexpected argument \"%1\"").arg(argument);
             return options;
@@ -208,8 +256,10 @@ int HostLauncher::Run()
         problems << MoleculeLoader::WaitForAll();
     PrintProblems(problems);
     if (m_options.IsHeadless()) {
+        // The documents report says what could not be read, so it comes from a partly loaded workspace too.
+        const int documents = m_options.documents ? PrintDocuments(application, problems) : 0;
         // Values set, saved or printed from a partly loaded workspace would not be the protocol's.
-        if (!problems.isEmpty()) {
+        if (!problems.isEmpty() || documents != 0) {
             PrintError(QStringLiteral("the workspace could not be loaded as a whole; nothing was set, saved or "
                                       "printed"));
             return NotLoaded;

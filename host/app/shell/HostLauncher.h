@@ -15,6 +15,8 @@ struct HostOptions
     QStringList assignments;
     bool save = false;
     bool print = false;
+    // Headless: print every open document (path, kind, number of molecules or features, problems) as JSON.
+    bool documents = false;
     // Non-empty when the command line cannot be used.
     QString error;
 
@@ -28,13 +30,15 @@ class HostLauncher
 public:
     static const char* const Usage;
 
-    // Reads "[--plugin-library LIBRARY] [--screenshot FILE] [--set NAME=VALUE]... [--save] [--print] [workspace]";
+    // Reads "[--plugin-library LIBRARY] [--screenshot FILE] [--set NAME=VALUE]... [--save] [--print] [--documents]
+    // [workspace]";
     // what is not given keeps the value in defaults.
     static HostOptions ParseArguments(const QStringList& arguments, const HostOptions& defaults);
 
     explicit HostLauncher(const HostOptions& options);
     // Needs a QApplication. The exit code: the event loop's; for a screenshot 0 when the file was written; headless
-    // 0 when every value was applied and the protocol saved as asked, 1 otherwise (the reason on standard error).
+    // 0 when every value was applied and the protocol saved as asked, 1 otherwise (the reason on standard error);
+    // with --documents also 1 when a document could not be read.
     int Run();
 
 private:
