@@ -1,9 +1,11 @@
 #include "app/molecules/MoleculeFileReader.h"
 
 #include "app/molecules/GzipFileBuffer.h"
+#include "app/molecules/RecordDetailsReader.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/Molecule.h"
+#include "chem/RecordDetails.h"
 #include "chem/TreeRoot.h"
 
 #include <openbabel/atom.h>
@@ -196,6 +198,11 @@ bool MoleculeFileReader::ReadNext(std::unique_ptr<Molecule>& molecule, QString& 
             problem = QStringLiteral("record %1 (\"%2\") holds no atoms")
                           .arg(m_recordNumber)
                           .arg(QString::fromStdString(molecule->GetLabel()));
+        else if (molecule->GetRecordDetails() && !molecule->GetRecordDetails()->note.empty())
+            problem = QStringLiteral("record %1 (\"%2\"): %3")
+                          .arg(m_recordNumber)
+                          .arg(QString::fromStdString(molecule->GetLabel()),
+                               QString::fromStdString(molecule->GetRecordDetails()->note));
         return true;
     }
     if (m_records == Records::WholeStream) {
@@ -344,6 +351,8 @@ std::unique_ptr<Molecule> MoleculeFileReader::Convert()
         molecule->AddBondRecord(bond->GetBeginAtomIdx() - 1, bond->GetEndAtomIdx() - 1,
                                 static_cast<int>(bond->GetBondOrder()));
     }
+    molecule->SetRecordDetails(
+        RecordDetailsReader::Read(*m_mol, m_records == Records::WholeStream ? std::string() : m_recordStream.str()));
     return molecule;
 }
 

@@ -1,5 +1,6 @@
 #include "app/molecules/MoleculeWindow.h"
 
+#include "app/molecules/DataItemPanel.h"
 #include "app/molecules/DocumentTree.h"
 #include "app/molecules/MoleculeDrawing.h"
 #include "app/molecules/MoleculeLoader.h"
@@ -102,6 +103,11 @@ MoleculeDrawing* MoleculeWindow::Drawing() const
     return m_drawing;
 }
 
+DataItemPanel* MoleculeWindow::DataItems() const
+{
+    return m_dataItems;
+}
+
 QProgressBar* MoleculeWindow::LoadingProgress() const
 {
     return m_progress;
@@ -147,6 +153,8 @@ void MoleculeWindow::ShowMolecule(Molecule* molecule)
     if (m_tree->CurrentMolecule() != molecule)
         m_tree->ShowMolecule(molecule);
     m_name->setText(QString::fromStdString(molecule->GetLabel()));
+    m_dataItems->ShowRecord(molecule);
+    m_dataItems->setVisible(m_dataItems->rowCount() > 0);
     RefreshNavigation();
 }
 
@@ -196,8 +204,12 @@ void MoleculeWindow::AddDrawing()
     paneLayout->addWidget(BuildNavigationBar());
     paneLayout->addWidget(m_drawing, 1);
     m_splitter->addWidget(pane);
+    m_dataItems = new DataItemPanel;
+    m_dataItems->hide();
+    m_splitter->addWidget(m_dataItems);
     m_splitter->setStretchFactor(0, 2);
     m_splitter->setStretchFactor(1, 3);
+    m_splitter->setStretchFactor(2, 1);
     connect(m_drawing, &MoleculeDrawing::nodeClicked, m_tree, &DocumentTree::SelectNode);
     connect(m_drawing, &MoleculeDrawing::emptySpaceClicked, this, &MoleculeWindow::ClearDrawnSelection);
     connect(m_tree, &DocumentTree::nodeSelectionChanged, m_drawing, &MoleculeDrawing::RefreshSelection);
@@ -217,6 +229,10 @@ QWidget* MoleculeWindow::BuildNavigationBar()
     m_name->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* hydrogens = new QCheckBox(tr("H on carbon"), bar);
     hydrogens->setToolTip(tr("Show the hydrogens bound to carbon"));
+    auto* numbers = new QCheckBox(tr("Numbers"), bar);
+    numbers->setObjectName(QStringLiteral("atomNumbers"));
+    numbers->setToolTip(tr("Show each atom's position in the molecule (the number torsions use) and, in brackets, "
+                           "the file's own atom number where it differs"));
     auto* fit = new QToolButton(bar);
     fit->setText(tr("Fit"));
     fit->setToolTip(tr("Fit the molecule to the window (Ctrl+0)"));
@@ -224,6 +240,7 @@ QWidget* MoleculeWindow::BuildNavigationBar()
     connect(m_previous, &QToolButton::clicked, this, &MoleculeWindow::ShowPreviousMolecule);
     connect(m_next, &QToolButton::clicked, this, &MoleculeWindow::ShowNextMolecule);
     connect(hydrogens, &QCheckBox::toggled, m_drawing, &MoleculeDrawing::SetCarbonHydrogensShown);
+    connect(numbers, &QCheckBox::toggled, m_drawing, &MoleculeDrawing::SetAtomNumbersShown);
     connect(fit, &QToolButton::clicked, m_drawing, &MoleculeDrawing::ResetZoom);
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(4, 2, 4, 2);
@@ -232,6 +249,7 @@ QWidget* MoleculeWindow::BuildNavigationBar()
     layout->addWidget(m_next);
     layout->addWidget(m_name, 1);
     layout->addWidget(hydrogens);
+    layout->addWidget(numbers);
     layout->addWidget(fit);
     return bar;
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 class ChemDoc;
+class DataItemPanel;
 class DocumentTree;
 class Molecule;
 class MoleculeDrawing;
@@ -35,6 +36,8 @@ public:
     DocumentTree* Tree() const;
     // Null for a document without molecules.
     MoleculeDrawing* Drawing() const;
+    // The shown record's data items, beside the drawing (hidden when it has none); null without a drawing.
+    DataItemPanel* DataItems() const;
     QProgressBar* LoadingProgress() const;
     QPushButton* CancelButton() const;
     // The problems met while reading, one per line; empty when there were none.
@@ -69,6 +72,7 @@ private:
     DocumentTree* m_tree;
     QSplitter* m_splitter;
     MoleculeDrawing* m_drawing = nullptr;
+    DataItemPanel* m_dataItems = nullptr;
     QToolButton* m_previous = nullptr;
     QToolButton* m_next = nullptr;
     QLabel* m_position = nullptr;

@@ -1,0 +1,72 @@
+#include "app/molecules/LayoutWorker.h"
+
+#include "app/molecules/MoleculeFileReader.h"
+
+#include <QMetaObject>
+
+LayoutWorker::LayoutWorker(QObject* parent)
+    : QObject(parent)
+{
+    m_thread = std::thread([this] { Run(); });
+}
+
+LayoutWorker::~LayoutWorker()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+        m_waiting.reset();
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+quint64 LayoutWorker::Request(DepictionLayout::Input input)
+{
+    quint64 ticket = 0;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        ticket = ++m_lastTicket;
+        m_waiting = Job{ticket, std::move(input)};
+    }
+    m_wake.notify_all();
+    return ticket;
+}
+
+void LayoutWorker::DropWaiting()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_waiting.reset();
+}
+
+bool LayoutWorker::IsBusy() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_running || m_waiting.has_value();
+}
+
+void LayoutWorker::Run()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (true) {
+        m_wake.wait(lock, [this] { return m_stopping || m_waiting.has_value(); });
+        if (m_stopping)
+            return;
+        Job job = std::move(*m_waiting);
+        m_waiting.reset();
+        m_running = true;
+        lock.unlock();
+        std::shared_ptr<const DepictionLayout::Result> result;
+        {
+            const std::lock_guard<std::mutex> openBabel(MoleculeFileReader::OpenBabelMutex());
+            // Queued to this object: dropped by Qt if the worker is gone by then.
+            QMetaObject::invokeMethod(
+                this, [this, ticket = job.ticket] { emit started(ticket); }, Qt::QueuedConnection);
+            result = std::make_shared<const DepictionLayout::Result>(DepictionLayout::Compute(job.input, false));
+        }
+        QMetaObject::invokeMethod(
+            this, [this, ticket = job.ticket, result] { emit finished(ticket, result); }, Qt::QueuedConnection);
+        lock.lock();
+        m_running = false;
+    }
+}
