@@ -109,7 +109,7 @@ BENCHMARK(DepictLigand)->Unit(benchmark::kMillisecond);
 BENCHMARK(DepictLargeMolecule)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 // Past the limit a single layout takes many seconds: one iteration each.
 BENCHMARK(LayOutProteinPrefix)->ArgName("atoms")->DenseRange(20, 70, 10)->Unit(benchmark::kMillisecond);
-BENCHMARK(LayOutProteinPrefix)->ArgName("atoms")->Arg(75)->Arg(80)->Arg(90)->Iterations(1)->Unit(
+BENCHMARK(LayOutProteinPrefix)->ArgName("atoms")->Arg(75)->Arg(80)->Arg(90)->Arg(100)->Arg(120)->Iterations(1)->Unit(
     benchmark::kMillisecond);
 BENCHMARK(PaintLargeMolecule)->ArgName("zoom steps")->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond);
 
