@@ -29,6 +29,7 @@ DataItemPanel::DataItemPanel(QWidget* parent)
     verticalHeader()->hide();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
+    setMinimumWidth(180);
 }
 
 void DataItemPanel::ShowRecord(const Molecule* molecule)
@@ -49,4 +50,10 @@ QStringList DataItemPanel::Items() const
     for (int row = 0; row < rowCount(); ++row)
         items << QStringLiteral("%1: %2").arg(item(row, 0)->text(), item(row, 1)->text());
     return items;
+}
+
+// Wide enough for a name and a short value beside the drawing.
+QSize DataItemPanel::sizeHint() const
+{
+    return QSize(260, QTableWidget::sizeHint().height());
 }

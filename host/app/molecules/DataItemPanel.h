@@ -17,4 +17,6 @@ public:
     void ShowRecord(const Molecule* molecule);
     // "name: value" per row, for tests and for copying.
     QStringList Items() const;
+
+    QSize sizeHint() const override;
 };
