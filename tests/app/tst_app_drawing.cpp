@@ -546,6 +546,10 @@ void tst_AppDrawing::steppingAbandonsLayoutsAndKeepsFewDepictions()
         QTest::keyClick(m_window->Tree(), Qt::Key_PageDown);
     QCOMPARE(m_window->PositionText(), QStringLiteral("47 / 47"));
     MoleculeDrawing* drawing = m_window->Drawing();
+    // A drawing closed while its layout waits for Open Babel does not wait with it.
+    auto closed = std::make_unique<MoleculeDrawing>();
+    closed->SetMolecule(MoleculeAt(*m_document, 3));
+    closed.reset();
     release.release();
     reader.join();
     QTRY_VERIFY(!drawing->IsLayingOut());

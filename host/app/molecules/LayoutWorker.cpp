@@ -4,6 +4,14 @@
 
 #include <QMetaObject>
 
+#include <chrono>
+
+namespace {
+
+constexpr std::chrono::milliseconds OpenBabelRetry(20);
+
+}
+
 LayoutWorker::LayoutWorker(QObject* parent)
     : QObject(parent)
 {
@@ -39,12 +47,6 @@ void LayoutWorker::DropWaiting()
     m_waiting.reset();
 }
 
-bool LayoutWorker::IsBusy() const
-{
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    return m_running || m_waiting.has_value();
-}
-
 void LayoutWorker::Run()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -54,19 +56,21 @@ void LayoutWorker::Run()
             return;
         Job job = std::move(*m_waiting);
         m_waiting.reset();
-        m_running = true;
-        lock.unlock();
-        std::shared_ptr<const DepictionLayout::Result> result;
-        {
-            const std::lock_guard<std::mutex> openBabel(MoleculeFileReader::OpenBabelMutex());
+        // A loader may hold Open Babel for minutes inside a huge record: waiting for it must not keep the owner from
+        // stopping the worker, nor a newer request from replacing this one.
+        std::unique_lock<std::mutex> openBabel(MoleculeFileReader::OpenBabelMutex(), std::defer_lock);
+        while (!m_stopping && !m_waiting && !openBabel.try_lock())
+            m_wake.wait_for(lock, OpenBabelRetry);
+        if (openBabel.owns_lock()) {
+            lock.unlock();
             // Queued to this object: dropped by Qt if the worker is gone by then.
             QMetaObject::invokeMethod(
                 this, [this, ticket = job.ticket] { emit started(ticket); }, Qt::QueuedConnection);
-            result = std::make_shared<const DepictionLayout::Result>(DepictionLayout::Compute(job.input, false));
+            auto result = std::make_shared<const DepictionLayout::Result>(DepictionLayout::Compute(job.input, false));
+            openBabel.unlock();
+            QMetaObject::invokeMethod(
+                this, [this, ticket = job.ticket, result] { emit finished(ticket, result); }, Qt::QueuedConnection);
+            lock.lock();
         }
-        QMetaObject::invokeMethod(
-            this, [this, ticket = job.ticket, result] { emit finished(ticket, result); }, Qt::QueuedConnection);
-        lock.lock();
-        m_running = false;
     }
 }

@@ -11,9 +11,10 @@
 #include <thread>
 
 // One thread that computes depiction layouts, newest request first: a request made while another waits replaces
-// it, so stepping quickly through molecules computes only the one stepped to. A layout already running cannot be
-// interrupted inside Open Babel; its result is still delivered and the receiver drops what it no longer wants. The
-// destructor waits for the running layout, which the callers keep short by never asking for a hopeless one.
+// it, so stepping quickly through molecules computes only the one stepped to. While it waits for Open Babel (held by
+// a loader) a newer request or the destructor takes over at once. A layout already running cannot be interrupted
+// inside Open Babel; its result is still delivered and the receiver drops what it no longer wants. The destructor
+// waits for the running layout, which the callers keep short by never asking for a hopeless one.
 class LayoutWorker : public QObject
 {
     Q_OBJECT
@@ -26,8 +27,6 @@ public:
     quint64 Request(DepictionLayout::Input input);
     // The waiting request, if any, is not computed.
     void DropWaiting();
-    // True while a request waits or runs.
-    bool IsBusy() const;
 
 signals:
     // Both on the worker's owner thread. Started: Open Babel is free and the layout begins.
@@ -43,10 +42,9 @@ private:
 
     void Run();
 
-    mutable std::mutex m_mutex;
+    std::mutex m_mutex;
     std::condition_variable m_wake;
     std::optional<Job> m_waiting;
-    bool m_running = false;
     bool m_stopping = false;
     quint64 m_lastTicket = 0;
     std::thread m_thread;

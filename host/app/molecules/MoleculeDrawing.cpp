@@ -136,16 +136,24 @@ void MoleculeDrawing::RequestLayout()
 // layout's time.
 void MoleculeDrawing::LayoutStarted(quint64 ticket)
 {
-    if (ticket == m_awaitedTicket)
-        m_budget->start(m_layoutBudgetMs);
+    if (ticket != m_awaitedTicket)
+        return;
+    m_layoutClock.start();
+    m_budget->start(m_layoutBudgetMs);
 }
 
 void MoleculeDrawing::LayoutFinished(quint64 ticket, const std::shared_ptr<const DepictionLayout::Result>& result)
 {
     if (ticket != m_awaitedTicket || !m_depiction)
         return;
+    // A result queued behind the budget's timeout is as late as one that comes after it.
+    if (m_layoutClock.isValid() && m_layoutClock.elapsed() >= m_layoutBudgetMs) {
+        LayoutTookTooLong();
+        return;
+    }
     m_awaitedTicket = 0;
     m_budget->stop();
+    m_layoutClock.invalidate();
     m_depiction->Complete(*result);
     m_zoom = 1.0;
     m_pan = QPointF();
@@ -158,6 +166,8 @@ void MoleculeDrawing::LayoutTookTooLong()
     if (m_awaitedTicket == 0 || !m_depiction)
         return;
     m_awaitedTicket = 0;
+    m_budget->stop();
+    m_layoutClock.invalidate();
     m_depiction->Settle();
     Invalidate();
 }
@@ -168,6 +178,7 @@ void MoleculeDrawing::AbandonLayout()
     m_worker->DropWaiting();
     m_awaitedTicket = 0;
     m_budget->stop();
+    m_layoutClock.invalidate();
 }
 
 bool MoleculeDrawing::IsLayingOut() const

@@ -2,6 +2,7 @@
 
 #include "app/molecules/DepictionLayout.h"
 
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QPointF>
 #include <QWidget>
@@ -147,6 +148,7 @@ private:
     MoleculeDepiction* m_depiction = nullptr;
     LayoutWorker* m_worker;
     QTimer* m_budget;
+    QElapsedTimer m_layoutClock;
     int m_layoutBudgetMs = DefaultLayoutBudgetMs;
     // The layout asked for the shown molecule; 0 when none is awaited.
     quint64 m_awaitedTicket = 0;

@@ -19,6 +19,8 @@ const std::string V3000AtomsEnd = "M  V30 END ATOM";
 const std::string V3000Prefix = "M  V30 ";
 const std::string Mol2Atoms = "@<TRIPOS>ATOM";
 const std::string Mol2Section = "@<TRIPOS>";
+// Mass and R-group numbers are kept in 16 bits.
+constexpr unsigned int MaxNumber = std::numeric_limits<std::uint16_t>::max();
 
 bool StartsWith(const std::string& text, const std::string& prefix)
 {
@@ -107,7 +109,7 @@ int RGroupOf(OpenBabel::OBAtom& atom)
     if (atom.GetAtomicNum() != 0)
         return 0;
     const auto* number = dynamic_cast<OpenBabel::OBPairInteger*>(atom.GetData("Atom Class"));
-    return number ? std::clamp(number->GetGenericValue(), 0, int(std::numeric_limits<std::uint16_t>::max())) : 0;
+    return number ? std::clamp(number->GetGenericValue(), 0, static_cast<int>(MaxNumber)) : 0;
 }
 
 }
@@ -125,7 +127,7 @@ std::shared_ptr<const RecordDetails> RecordDetailsReader::Read(const OpenBabel::
     details->atomNumbers = FileAtomNumbers(mol, recordText);
     for (unsigned int i = 1; i <= mol.NumAtoms(); ++i) {
         OpenBabel::OBAtom* atom = mol.GetAtom(static_cast<int>(i));
-        details->isotopes.push_back(atom->GetIsotope());
+        details->isotopes.push_back(static_cast<std::uint16_t>(std::min<unsigned int>(atom->GetIsotope(), MaxNumber)));
         details->rGroups.push_back(static_cast<std::uint16_t>(RGroupOf(*atom)));
     }
     for (unsigned int i = 0; i < mol.NumBonds(); ++i) {
@@ -139,7 +141,7 @@ std::shared_ptr<const RecordDetails> RecordDetailsReader::Read(const OpenBabel::
     const std::size_t unmatched = mol.GetAllData(OpenBabel::OBGenericDataType::VirtualBondData).size();
     if (unmatched > 0)
         details->note = std::to_string(unmatched) + (unmatched == 1 ? " bond names" : " bonds name") +
-                        " atom ids that Open Babel could not match (ids not numbered 1, 2, 3, ...) and " +
+                        " atom ids that Open Babel could not match and " +
                         (unmatched == 1 ? "was" : "were") + " dropped";
     if (details->dataItems.empty() && details->atomNumbers.empty() && details->isotopes.empty() &&
         details->rGroups.empty() && details->bondStereo.empty() && details->note.empty())
