@@ -11,9 +11,9 @@
 #include <openbabel/elements.h>
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLineF>
 #include <QMouseEvent>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QTimer>
 #include <QWheelEvent>
@@ -158,7 +158,6 @@ void MoleculeDrawing::LayoutFinished(quint64 ticket, const std::shared_ptr<const
     m_zoom = 1.0;
     m_pan = QPointF();
     CountVisibleBonds();
-    emit depictionCompleted();
 }
 
 void MoleculeDrawing::LayoutTookTooLong()

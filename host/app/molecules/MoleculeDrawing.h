@@ -96,8 +96,6 @@ public slots:
 signals:
     void nodeClicked(TreeNode* node, bool toggle);
     void emptySpaceClicked();
-    // The shown molecule's depiction was replaced by its completed form.
-    void depictionCompleted();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
