@@ -1,5 +1,8 @@
 // The molecule drawing's costs: a depiction per ligand of a public 3D set (Open Babel's 2D layout), a depiction and
-// a full repaint of a 100,000-atom molecule, fitted (the skeleton) and zoomed in (only what is visible).
+// a full repaint of a 100,000-atom molecule, fitted (the skeleton) and zoomed in (only what is visible), and Open
+// Babel's 2D layout of the first N atoms of a public protein structure, whose steep climb sets
+// MoleculeDepiction::LayoutAtomLimit (the size whose layout still fits the drawing's budget).
+#include "app/molecules/DepictionLayout.h"
 #include "app/molecules/MoleculeDepiction.h"
 #include "app/molecules/MoleculeDrawing.h"
 #include "app/molecules/MoleculeFileReader.h"
@@ -14,6 +17,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -21,6 +25,23 @@
 namespace {
 
 boost::shared_ptr<ChemDoc> g_ligands;
+DepictionLayout::Input g_protein;
+
+// The first atoms of the protein and the bonds among them, to be laid out.
+DepictionLayout::Input ProteinPrefix(std::size_t atoms)
+{
+    DepictionLayout::Input prefix = g_protein;
+    prefix.layOut = true;
+    atoms = std::min(atoms, prefix.elements.size());
+    prefix.elements.resize(atoms);
+    prefix.coordinates.resize(atoms);
+    prefix.charges.resize(atoms);
+    const auto inside = static_cast<int>(atoms);
+    prefix.bonds.erase(std::remove_if(prefix.bonds.begin(), prefix.bonds.end(),
+                                      [inside](const auto& bond) { return bond[0] >= inside || bond[1] >= inside; }),
+                       prefix.bonds.end());
+    return prefix;
+}
 
 // A chain along a helix, with 3D coordinates as a large structure file gives them.
 std::unique_ptr<Molecule> Helix(std::size_t atoms)
@@ -59,6 +80,13 @@ void DepictLargeMolecule(benchmark::State& state)
     }
 }
 
+void LayOutProteinPrefix(benchmark::State& state)
+{
+    const DepictionLayout::Input input = ProteinPrefix(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DepictionLayout::Compute(input, true).positions.size());
+}
+
 void PaintLargeMolecule(benchmark::State& state)
 {
     const std::unique_ptr<Molecule> molecule = Helix(100000);
@@ -79,6 +107,10 @@ void PaintLargeMolecule(benchmark::State& state)
 
 BENCHMARK(DepictLigand)->Unit(benchmark::kMillisecond);
 BENCHMARK(DepictLargeMolecule)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Past the limit a single layout takes many seconds: one iteration each.
+BENCHMARK(LayOutProteinPrefix)->ArgName("atoms")->DenseRange(20, 70, 10)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayOutProteinPrefix)->ArgName("atoms")->Arg(75)->Arg(80)->Arg(90)->Arg(100)->Arg(120)->Iterations(1)->Unit(
+    benchmark::kMillisecond);
 BENCHMARK(PaintLargeMolecule)->ArgName("zoom steps")->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char* argv[])
@@ -92,6 +124,12 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n", qPrintable(problems.join('\n')));
         return 1;
     }
+    const boost::shared_ptr<ChemDoc> protein = MoleculeFileReader::Read(QStringLiteral(PROTEIN), problems);
+    if (!protein) {
+        std::fprintf(stderr, "%s\n", qPrintable(problems.join('\n')));
+        return 1;
+    }
+    g_protein = MoleculeDepiction(*static_cast<Molecule*>(protein->GetTreeRoot()->GetChild(0))).LayoutInput();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

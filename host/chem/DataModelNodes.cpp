@@ -3,6 +3,7 @@
 #include "chem/Molecule.h"
 #include "chem/NamedCollection.h"
 #include "chem/QueryOp.h"
+#include "chem/RecordDetails.h"
 #include "chem/TreeRoot.h"
 
 #include <algorithm>
@@ -79,6 +80,16 @@ void Molecule::ReserveRecords(std::size_t atoms, std::size_t bonds)
 {
     m_atomRecords.reserve(atoms);
     m_bondRecords.reserve(bonds);
+}
+
+void Molecule::SetRecordDetails(std::shared_ptr<const RecordDetails> details)
+{
+    m_details = std::move(details);
+}
+
+const RecordDetails* Molecule::GetRecordDetails() const
+{
+    return m_details.get();
 }
 
 bool Molecule::MayHaveDescendantsOf(ClassType type) const

@@ -4,7 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+struct RecordDetails;
 
 // A molecule; its atoms and bonds are its children.
 //
@@ -24,6 +27,10 @@ public:
     bool AddBondRecord(std::uint32_t first, std::uint32_t second, int order);
     // Room for that many records, so that a molecule read from a file holds no spare capacity.
     void ReserveRecords(std::size_t atoms, std::size_t bonds);
+
+    // Null when the file said nothing beyond the records.
+    void SetRecordDetails(std::shared_ptr<const RecordDetails> details);
+    const RecordDetails* GetRecordDetails() const;
 
     bool MayHaveDescendantsOf(ClassType type) const override;
     bool MayHaveDescendantLabelled(const std::string& label) const override;
@@ -52,4 +59,5 @@ private:
 
     std::vector<AtomRecord> m_atomRecords;
     std::vector<BondRecord> m_bondRecords;
+    std::shared_ptr<const RecordDetails> m_details;
 };

@@ -1,3 +1,5 @@
+#include "app/molecules/AtomLabel.h"
+#include "app/molecules/DataItemPanel.h"
 #include "app/molecules/DocumentReader.h"
 #include "app/molecules/DocumentTree.h"
 #include "app/molecules/MoleculeDepiction.h"
@@ -16,8 +18,11 @@
 #include <QtTest>
 
 #include <QCheckBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QSemaphore>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -105,6 +110,13 @@ std::unique_ptr<Molecule> Helix(std::size_t atoms, bool atOnePoint)
     return molecule;
 }
 
+void WriteFile(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
 int CountPixels(const QImage& image, const QColor& color)
 {
     int count = 0;
@@ -135,13 +147,25 @@ private slots:
     void hydrogensOnCarbonHiddenUntilAskedFor();
     void threeDimensionalMoleculesAreLaidOutReadably();
     void flatMoleculeKeepsItsCoordinates();
-    void busyOpenBabelGivesAProvisionalDrawing();
+    void provisionalDrawingIsReplacedWhenOpenBabelIsFree();
+    void layoutNeverHoldsUpTheWindow_data();
+    void layoutNeverHoldsUpTheWindow();
+    void steppingAbandonsLayoutsAndKeepsFewDepictions();
     void oddMoleculesGetADefinedDrawing_data();
     void oddMoleculesGetADefinedDrawing();
     void wheelZoomKeepsThePointUnderThePointer();
     void largeMoleculeIsProjectedAndDrawnQuickly_data();
     void largeMoleculeIsProjectedAndDrawnQuickly();
     void moleculeWithoutAtomsDrawsNothing();
+    void atomLabelsAsChemistsWriteThem_data();
+    void atomLabelsAsChemistsWriteThem();
+    void labelParts_data();
+    void labelParts();
+    void fileDetailsReachTheDrawing();
+    void dataItemsOfPublicSamples_data();
+    void dataItemsOfPublicSamples();
+    void fileAtomNumbersShownBesidePositions_data();
+    void fileAtomNumbersShownBesidePositions();
 
 private:
     void Open(const boost::shared_ptr<ChemDoc>& document);
@@ -177,6 +201,8 @@ void tst_AppDrawing::Open(const boost::shared_ptr<ChemDoc>& document)
     m_window->resize(900, 600);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    if (m_window->Drawing())
+        QTRY_VERIFY(!m_window->Drawing()->IsLayingOut());
 }
 
 QToolButton* tst_AppDrawing::ArrowButton(Qt::ArrowType arrow) const
@@ -277,6 +303,7 @@ void tst_AppDrawing::drawingClicksSelectWithinTheShownMolecule()
 
     Molecule* fifth = MoleculeAt(*m_document, 4);
     m_window->ShowMolecule(fifth);
+    QTRY_VERIFY(!drawing->IsLayingOut());
     const std::vector<Bond*> bonds = HeavyAtomBonds(*fifth);
     Bond* bond = bonds.at(1);
     Bond* other = bonds.at(6);
@@ -364,6 +391,7 @@ void tst_AppDrawing::threeDimensionalMoleculesAreLaidOutReadably()
     std::size_t laidOut = 0;
     for (std::size_t m = 0; m < 47; ++m) {
         m_window->ShowMolecule(MoleculeAt(document, m));
+        QTRY_VERIFY(!drawing->IsLayingOut());
         const MoleculeDepiction& depiction = *drawing->Depiction();
         QVERIFY(depiction.GetSource() == MoleculeDepiction::Source::Layout ||
                 depiction.GetSource() == MoleculeDepiction::Source::Projection);
@@ -423,8 +451,86 @@ void tst_AppDrawing::flatMoleculeKeepsItsCoordinates()
     QVERIFY(QLineF(laidOut.PositionOf(0), laidOut.PositionOf(1)).length() > 0.5);
 }
 
-// A loader reading a huge record holds Open Babel; showing a molecule meanwhile must not wait for it.
-void tst_AppDrawing::busyOpenBabelGivesAProvisionalDrawing()
+// A loader reading a huge record holds Open Babel: the window shows the file's coordinates at once, keeps turning
+// its event loop, and replaces that provisional drawing by the laid-out one as soon as Open Babel is free.
+void tst_AppDrawing::provisionalDrawingIsReplacedWhenOpenBabelIsFree()
+{
+    m_window.reset();
+    QSemaphore locked;
+    QSemaphore release;
+    std::thread reader([&locked, &release] {
+        const std::lock_guard<std::mutex> hold(MoleculeFileReader::OpenBabelMutex());
+        locked.release();
+        release.acquire();
+    });
+    locked.acquire();
+    m_window = std::make_unique<MoleculeWindow>(m_document);
+    m_window->resize(900, 600);
+    m_window->show();
+    MoleculeDrawing* drawing = m_window->Drawing();
+    QVERIFY(drawing->Depiction()->IsProvisional());
+    QCOMPARE(drawing->Depiction()->GetSource(), MoleculeDepiction::Source::Projection);
+    QVERIFY(drawing->Depiction()->AromaticRings().empty());
+    int turns = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&turns] { ++turns; });
+    ticker.start(0);
+    QTRY_VERIFY(turns >= 50);
+    QVERIFY(drawing->IsLayingOut());
+    const QImage provisional = drawing->grab().toImage();
+    release.release();
+    reader.join();
+    QTRY_VERIFY(!drawing->IsLayingOut());
+    QVERIFY(!drawing->Depiction()->IsProvisional());
+    QCOMPARE(drawing->Depiction()->GetSource(), MoleculeDepiction::Source::Layout);
+    QVERIFY(!drawing->Depiction()->AromaticRings().empty());
+    QVERIFY(drawing->grab().toImage() != provisional);
+}
+
+void tst_AppDrawing::layoutNeverHoldsUpTheWindow_data()
+{
+    QTest::addColumn<int>("atoms");
+    QTest::addColumn<int>("budget");
+    QTest::addColumn<MoleculeDepiction::Source>("source");
+    QTest::addColumn<bool>("aromatic");
+    QTest::newRow("ligand: laid out") << 0 << MoleculeDrawing::DefaultLayoutBudgetMs
+                                      << MoleculeDepiction::Source::Layout << true;
+    QTest::newRow("ligand over budget: face on") << 0 << 0 << MoleculeDepiction::Source::Projection << false;
+    QTest::newRow("400 atoms: face on, never laid out")
+        << 400 << MoleculeDrawing::DefaultLayoutBudgetMs << MoleculeDepiction::Source::Projection << false;
+}
+
+// The drawing shows a molecule at once and completes it on the worker, while the event loop keeps turning.
+void tst_AppDrawing::layoutNeverHoldsUpTheWindow()
+{
+    QFETCH(int, atoms);
+    QFETCH(int, budget);
+    QFETCH(MoleculeDepiction::Source, source);
+    QFETCH(bool, aromatic);
+    const std::unique_ptr<Molecule> helix = Helix(static_cast<std::size_t>(atoms), false);
+    Molecule* molecule = atoms > 0 ? helix.get() : MoleculeAt(*m_document, 7);
+    MoleculeDrawing drawing;
+    drawing.resize(600, 400);
+    drawing.show();
+    drawing.SetLayoutBudget(budget);
+    int turns = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&turns] { ++turns; });
+    ticker.start(0);
+    drawing.SetMolecule(molecule);
+    QVERIFY(drawing.IsLayingOut());
+    QVERIFY(drawing.Depiction()->IsProvisional());
+    QVERIFY(drawing.Depiction()->GetSource() != MoleculeDepiction::Source::Layout);
+    QTRY_VERIFY(!drawing.IsLayingOut());
+    QVERIFY(turns > 0);
+    QVERIFY(!drawing.Depiction()->IsProvisional());
+    QCOMPARE(drawing.Depiction()->GetSource(), source);
+    QCOMPARE(!drawing.Depiction()->AromaticRings().empty(), aromatic);
+    QVERIFY(!drawing.grab().isNull());
+}
+
+// Stepping while Open Babel is busy computes only the molecule stepped to; the depictions kept stay bounded.
+void tst_AppDrawing::steppingAbandonsLayoutsAndKeepsFewDepictions()
 {
     QSemaphore locked;
     QSemaphore release;
@@ -434,17 +540,31 @@ void tst_AppDrawing::busyOpenBabelGivesAProvisionalDrawing()
         release.acquire();
     });
     locked.acquire();
-    MoleculeDrawing drawing;
-    Molecule* molecule = MoleculeAt(*m_document, 5);
-    drawing.SetMolecule(molecule);
-    QVERIFY(drawing.Depiction()->IsProvisional());
-    QCOMPARE(drawing.Depiction()->GetSource(), MoleculeDepiction::Source::Projection);
+    m_window->ShowMolecule(MoleculeAt(*m_document, 0));
+    m_window->Tree()->setFocus();
+    for (int i = 0; i < 46; ++i)
+        QTest::keyClick(m_window->Tree(), Qt::Key_PageDown);
+    QCOMPARE(m_window->PositionText(), QStringLiteral("47 / 47"));
+    MoleculeDrawing* drawing = m_window->Drawing();
+    // A drawing closed while its layout waits for Open Babel does not wait with it.
+    auto closed = std::make_unique<MoleculeDrawing>();
+    closed->SetMolecule(MoleculeAt(*m_document, 3));
+    closed.reset();
     release.release();
     reader.join();
-    drawing.SetMolecule(MoleculeAt(*m_document, 6));
-    drawing.SetMolecule(molecule);
-    QVERIFY(!drawing.Depiction()->IsProvisional());
-    QCOMPARE(drawing.Depiction()->GetSource(), MoleculeDepiction::Source::Layout);
+    QTRY_VERIFY(!drawing->IsLayingOut());
+    QCOMPARE(drawing->Depiction()->GetSource(), MoleculeDepiction::Source::Layout);
+    m_window->ShowMolecule(MoleculeAt(*m_document, 20));
+    QVERIFY2(drawing->Depiction()->IsProvisional(), "an abandoned layout is made when its molecule is shown again");
+    QTRY_VERIFY(!drawing->Depiction()->IsProvisional());
+
+    std::vector<std::unique_ptr<Molecule>> many;
+    for (std::size_t i = 0; i < 3 * MoleculeDrawing::CachedDepictions; ++i) {
+        many.push_back(Helix(3, false));
+        drawing->SetMolecule(many.back().get());
+    }
+    QCOMPARE(drawing->CachedDepictionCount(), MoleculeDrawing::CachedDepictions);
+    drawing->SetMolecule(nullptr);
 }
 
 void tst_AppDrawing::oddMoleculesGetADefinedDrawing_data()
@@ -536,6 +656,7 @@ void tst_AppDrawing::largeMoleculeIsProjectedAndDrawnQuickly()
     const std::clock_t start = std::clock();
     drawing.SetMolecule(molecule.get());
     QCOMPARE(drawing.Depiction()->GetSource(), source);
+    QVERIFY(!drawing.Depiction()->IsProvisional());
     drawing.grab();
     const std::vector<Atom*> atoms = Children<Atom>(*molecule);
     QCOMPARE(drawing.NodeAt(drawing.PositionOf(*atoms[5000])), atoms[5000]);
@@ -562,6 +683,223 @@ void tst_AppDrawing::moleculeWithoutAtomsDrawsNothing()
     drawing->ZoomIn();
     QCOMPARE(drawing->Zoom(), 1.0);
     QVERIFY(!drawing->grab().isNull());
+}
+
+void tst_AppDrawing::atomLabelsAsChemistsWriteThem_data()
+{
+    // A chain of atoms (element, charge) with bond orders between them, flat; the label of one atom.
+    QTest::addColumn<QStringList>("elements");
+    QTest::addColumn<QList<int>>("charges");
+    QTest::addColumn<QList<int>>("orders");
+    QTest::addColumn<int>("atom");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("hydroxyl") << QStringList{"C", "C", "O"} << QList<int>{0, 0, 0} << QList<int>{1, 1} << -1 << "OH";
+    QTest::newRow("amine") << QStringList{"C", "C", "N"} << QList<int>{0, 0, 0} << QList<int>{1, 1} << -1 << "NH₂";
+    QTest::newRow("iminium") << QStringList{"C", "N", "C"} << QList<int>{0, 1, 0} << QList<int>{1, 2} << 1 << "NH⁺";
+    QTest::newRow("ammonium") << QStringList{"C", "N"} << QList<int>{0, 1} << QList<int>{1} << -1 << "NH₃⁺";
+    QTest::newRow("carbonyl oxygen") << QStringList{"C", "C", "O"} << QList<int>{0, 0, 0} << QList<int>{1, 2} << -1
+                                     << "O";
+    QTest::newRow("alkoxide") << QStringList{"C", "C", "O"} << QList<int>{0, 0, -1} << QList<int>{1, 1} << -1 << "O⁻";
+    QTest::newRow("thiol") << QStringList{"C", "S"} << QList<int>{0, 0} << QList<int>{1} << -1 << "SH";
+    QTest::newRow("chain carbon: no label") << QStringList{"O", "C", "C"} << QList<int>{0, 0, 0} << QList<int>{1, 1}
+                                            << -1 << "";
+    QTest::newRow("lone carbon") << QStringList{"C"} << QList<int>{0} << QList<int>{} << -1 << "CH₄";
+    QTest::newRow("carbanion") << QStringList{"C", "C"} << QList<int>{0, -1} << QList<int>{1} << -1 << "CH₂⁻";
+    QTest::newRow("iron(II)") << QStringList{"Fe"} << QList<int>{2} << QList<int>{} << -1 << "Fe²⁺";
+    QTest::newRow("substituent") << QStringList{"C", "*"} << QList<int>{0, 0} << QList<int>{1} << -1 << "R";
+}
+
+// The labels drawn, with the hydrogens that Open Babel finds implicit on each atom.
+void tst_AppDrawing::atomLabelsAsChemistsWriteThem()
+{
+    QFETCH(QStringList, elements);
+    QFETCH(QList<int>, charges);
+    QFETCH(QList<int>, orders);
+    QFETCH(int, atom);
+    QFETCH(QString, label);
+    Molecule molecule("labels");
+    std::vector<Atom*> atoms;
+    for (int i = 0; i < elements.size(); ++i) {
+        atoms.push_back(molecule.AddChild(std::make_unique<Atom>(elements[i].toStdString(), i + 1, 1.2 * i,
+                                                                 0.5 * (i % 2), 0.0, charges[i])));
+        if (i > 0)
+            molecule.AddChild(std::make_unique<Bond>(atoms[atoms.size() - 2], atoms.back(), orders[i - 1]));
+    }
+    MoleculeDrawing drawing;
+    drawing.resize(400, 300);
+    drawing.SetMolecule(&molecule);
+    QTRY_VERIFY(!drawing.IsLayingOut());
+    QCOMPARE(drawing.LabelText(*atoms.at(atom < 0 ? atoms.size() - 1 : static_cast<std::size_t>(atom))), label);
+    QVERIFY(!drawing.grab().isNull());
+}
+
+void tst_AppDrawing::labelParts_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<int>("hydrogens");
+    QTest::addColumn<int>("charge");
+    QTest::addColumn<int>("isotope");
+    QTest::addColumn<int>("rGroup");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("carbon-13") << "C" << 0 << 0 << 13 << 0 << "¹³" << "" << "¹³C";
+    QTest::newRow("deuterium oxide hydrogen") << "H" << 0 << 0 << 2 << 0 << "²" << "" << "²H";
+    QTest::newRow("labelled ammonium") << "N" << 3 << 1 << 15 << 0 << "¹⁵" << "H₃⁺" << "¹⁵NH₃⁺";
+    QTest::newRow("R1") << "*" << 0 << 0 << 0 << 1 << "" << "" << "R1";
+    QTest::newRow("R10") << "*" << 0 << 0 << 0 << 10 << "" << "" << "R10";
+    QTest::newRow("dianion") << "O" << 0 << -2 << 0 << 0 << "" << "²⁻" << "O²⁻";
+    QTest::newRow("damaged charge not drawn") << "O" << 1 << 100 << 0 << 0 << "" << "H" << "OH";
+    QTest::newRow("damaged hydrogen count not drawn") << "N" << 40 << 0 << 0 << 0 << "" << "" << "N";
+}
+
+void tst_AppDrawing::labelParts()
+{
+    QFETCH(QString, element);
+    QFETCH(int, hydrogens);
+    QFETCH(int, charge);
+    QFETCH(int, isotope);
+    QFETCH(int, rGroup);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, text);
+    const AtomLabel label(element.toStdString(), hydrogens, charge, isotope, rGroup);
+    QCOMPARE(label.Before(), before);
+    QCOMPARE(label.After(), after);
+    QCOMPARE(label.Text(), text);
+}
+
+// R-groups, an isotope and wedge and hash bonds as a molfile gives them, with its data items.
+void tst_AppDrawing::fileDetailsReachTheDrawing()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("details.sdf"));
+    WriteFile(path, "scaffold\n  test\n\n"
+                    "  5  4  0  0  0  0  0  0  0  0999 V2000\n"
+                    "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                    "    1.0000    0.0000    0.0000 R#  0  0  0  0  0  0  0  0  0  0  0  0\n"
+                    "   -0.5000    0.8000    0.0000 R#  0  0  0  0  0  0  0  0  0  0  0  0\n"
+                    "   -0.5000   -0.8000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                    "    0.0000    1.2000    0.0000 Cl  0  0  0  0  0  0  0  0  0  0  0  0\n"
+                    "  1  2  1  1\n  1  3  1  6\n  1  4  1  0\n  1  5  1  0\n"
+                    "M  RGP  2   2   1   3  10\nM  ISO  1   1  13\nM  END\n"
+                    "> <ID>\nCPD-7\n\n> <pIC50>\n6.2\n\n$$$$\n");
+    QStringList problems;
+    const boost::shared_ptr<ChemDoc> document = MoleculeFileReader::Read(path, problems);
+    QVERIFY2(document && problems.isEmpty(), qPrintable(problems.join('\n')));
+    Open(document);
+    MoleculeDrawing* drawing = m_window->Drawing();
+    const std::vector<Atom*> atoms = Children<Atom>(*MoleculeAt(*document, 0));
+    QCOMPARE(drawing->LabelText(*atoms[0]), QStringLiteral("¹³C"));
+    QCOMPARE(drawing->LabelText(*atoms[1]), QStringLiteral("R1"));
+    QCOMPARE(drawing->LabelText(*atoms[2]), QStringLiteral("R10"));
+    QCOMPARE(drawing->LabelText(*atoms[3]), QStringLiteral("OH"));
+    const MoleculeDepiction& depiction = *drawing->Depiction();
+    QCOMPARE(depiction.Stereo(0), 1);
+    QCOMPARE(depiction.Stereo(1), -1);
+    QCOMPARE(depiction.Stereo(2), 0);
+    QVERIFY(!drawing->grab().isNull());
+    QCOMPARE(m_window->DataItems()->Items(), QStringList({"ID: CPD-7", "pIC50: 6.2"}));
+    QVERIFY(m_window->DataItems()->isVisible());
+}
+
+void tst_AppDrawing::dataItemsOfPublicSamples_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("record");
+    // The beginnings of the first items.
+    QTest::addColumn<QStringList>("first");
+    QTest::newRow("activities") << "/usr/share/RDKit/Projects/DbCLI/testData/bzr.sdf" << 1
+                                << QStringList{"ACTIVITY: 7.7"};
+    QTest::newRow("computed properties") << "/usr/share/RDKit/Data/NCI/first_200.props.sdf" << 0
+                                         << QStringList{"AMW: 122.12344", "CLOGP: 0.79"};
+    QTest::newRow("compound ids") << LigandSet << 0 << QStringList{"id: ZINC03814457", "Cluster: 1"};
+    QTest::newRow("docked pose's header records")
+        << "/usr/share/RDKit/Contrib/CalcLigRMSD/data/docked_2c6e_ACP_pH74_netcharge1.pdb" << 0 << QStringList{"MODEL: 1", "REMARK: ", "COMPND: docked_2c6e_ACP"};
+    QTest::newRow("no data items: panel hidden")
+        << "/usr/share/RDKit/Contrib/FreeWilson/data/CHEMBL2321810_scaffold.mol" << 0 << QStringList{};
+}
+
+void tst_AppDrawing::dataItemsOfPublicSamples()
+{
+    QFETCH(QString, file);
+    QFETCH(int, record);
+    QFETCH(QStringList, first);
+    QStringList problems;
+    const boost::shared_ptr<ChemDoc> document = MoleculeFileReader::Read(file, problems);
+    QVERIFY(document);
+    Open(document);
+    m_window->ShowMolecule(MoleculeAt(*document, static_cast<std::size_t>(record)));
+    const QStringList items = m_window->DataItems()->Items();
+    QVERIFY(items.size() >= first.size());
+    for (int i = 0; i < first.size(); ++i)
+        QVERIFY2(items[i].startsWith(first[i]), qPrintable(items[i]));
+    QCOMPARE(m_window->DataItems()->isVisible(), !first.isEmpty());
+}
+
+void tst_AppDrawing::fileAtomNumbersShownBesidePositions_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("atom");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("treeDetail");
+    QTest::addColumn<QString>("problem");
+    const QByteArray pdb = "ATOM      1  N   GLY A   1       0.000   0.000   0.000  1.00  0.00           N\n"
+                           "ATOM      2  CA  GLY A   1       1.450   0.000   0.000  1.00  0.00           C\n"
+                           "TER       3      GLY A   1\n"
+                           "HETATM    4  O   HOH B   2       5.000   5.000   5.000  1.00  0.00           O\n"
+                           "END\n";
+    const QByteArray v3000 = "ethanol\n  test\n\n  0  0  0     0  0            999 V3000\n"
+                             "M  V30 BEGIN CTAB\nM  V30 COUNTS 3 2 0 0 0\nM  V30 BEGIN ATOM\n"
+                             "M  V30 10 C 0 0 0 0\nM  V30 20 C 1.5 0 0 0\nM  V30 30 O 2 1 0 0\nM  V30 END ATOM\n"
+                             "M  V30 BEGIN BOND\nM  V30 1 1 10 20\nM  V30 2 1 20 30\nM  V30 END BOND\n"
+                             "M  V30 END CTAB\nM  END\n$$$$\n";
+    const QByteArray mol2 = "@<TRIPOS>MOLECULE\nlig\n 3 2 0 0 0\nSMALL\nNO_CHARGES\n\n@<TRIPOS>ATOM\n"
+                            "      5 C1    0.0000    0.0000    0.0000 C.3     1  LIG1        0.0000\n"
+                            "      6 C2    1.5000    0.0000    0.0000 C.3     1  LIG1        0.0000\n"
+                            "      7 O3    2.0000    1.0000    0.0000 O.3     1  LIG1        0.0000\n"
+                            "@<TRIPOS>BOND\n     1     5     6    1\n     2     6     7    1\n";
+    QTest::newRow("PDB serial after TER") << "gap.pdb" << pdb << 2 << "3 [4]" << "file atom 4" << "";
+    QTest::newRow("PDB serial before TER") << "gap.pdb" << pdb << 1 << "2" << "" << "";
+    QTest::newRow("V3000 ids") << "ids.sdf" << v3000 << 2 << "3 [30]" << "file atom 30" << "";
+    QTest::newRow("MOL2 ids from 5") << "from5.mol2" << mol2 << 0 << "1 [5]" << "file atom 5"
+                                     << "2 bonds name atom ids that Open Babel could not match";
+}
+
+// The drawing's overlay and the tree give the file's number beside the position; a MOL2 whose bonds Open Babel
+// dropped says so on its record.
+void tst_AppDrawing::fileAtomNumbersShownBesidePositions()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, text);
+    QFETCH(int, atom);
+    QFETCH(QString, number);
+    QFETCH(QString, treeDetail);
+    QFETCH(QString, problem);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(name);
+    WriteFile(path, text);
+    QStringList problems;
+    const boost::shared_ptr<ChemDoc> document = MoleculeFileReader::Read(path, problems);
+    QVERIFY(document);
+    QCOMPARE(problems.join('\n').contains(problem), true);
+    QCOMPARE(problems.isEmpty(), problem.isEmpty());
+    Open(document);
+    Molecule* molecule = MoleculeAt(*document, 0);
+    Atom* shown = Children<Atom>(*molecule).at(static_cast<std::size_t>(atom));
+    MoleculeDrawing* drawing = m_window->Drawing();
+    QCOMPARE(drawing->NumberText(*shown), number);
+    auto* toggle = m_window->findChild<QCheckBox*>(QStringLiteral("atomNumbers"));
+    QVERIFY(toggle);
+    const QImage without = drawing->grab().toImage();
+    toggle->click();
+    QVERIFY(drawing->AtomNumbersShown());
+    QVERIFY(drawing->grab().toImage() != without);
+    const QModelIndex index = m_window->Tree()->IndexOf(shown);
+    QCOMPARE(index.siblingAtColumn(2).data().toString(), treeDetail);
+    if (!problem.isEmpty())
+        QVERIFY(m_window->Tree()->IndexOf(molecule).siblingAtColumn(2).data().toString().contains(problem));
 }
 
 QTEST_MAIN(tst_AppDrawing)

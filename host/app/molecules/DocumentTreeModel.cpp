@@ -6,6 +6,7 @@
 #include "chem/Molecule.h"
 #include "chem/NamedCollection.h"
 #include "chem/QueryOp.h"
+#include "chem/RecordDetails.h"
 #include "chem/TreeRoot.h"
 
 #include <QStringList>
@@ -32,11 +33,32 @@ QString KindOf(const Object& object)
     return QStringLiteral("object");
 }
 
+// An atom shows the file's own number where it differs from the position in its label; a molecule, what the
+// reader lost from its record.
+QString FileDetailOf(const Object& object)
+{
+    const Object* parent = object.GetParent();
+    const RecordDetails* details = nullptr;
+    if (object.IsA(Molecule::classType))
+        details = static_cast<const Molecule&>(object).GetRecordDetails();
+    else if (parent && parent->IsA(Molecule::classType))
+        details = static_cast<const Molecule*>(parent)->GetRecordDetails();
+    if (!details)
+        return {};
+    if (object.IsA(Molecule::classType))
+        return QString::fromStdString(details->note);
+    const std::size_t position = object.GetIndexInParent();
+    if (!object.IsA(Atom::classType) || position >= details->atomNumbers.size() ||
+        details->atomNumbers[position] == position + 1)
+        return {};
+    return QStringLiteral("file atom %1").arg(details->atomNumbers[position]);
+}
+
 // A feature group lists the labels of its members.
 QString DetailOf(const Object& object)
 {
     if (!object.IsA(NamedCollection::classType))
-        return {};
+        return FileDetailOf(object);
     QStringList members;
     for (const Object* member : static_cast<const NamedCollection&>(object).GetMembers())
         members << QString::fromStdString(member->GetLabel());

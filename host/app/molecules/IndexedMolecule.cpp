@@ -39,4 +39,5 @@ void IndexedMolecule::Fill()
         AddAtomRecord(atom.element, atom.x, atom.y, atom.z, atom.charge);
     for (const auto& bond : parsed->bonds)
         AddBondRecord(bond[0], bond[1], static_cast<int>(bond[2]));
+    SetRecordDetails(parsed->details);
 }

@@ -5,16 +5,10 @@
 #include "chem/Atom.h"
 #include "chem/Bond.h"
 #include "chem/Molecule.h"
+#include "chem/RecordDetails.h"
 #include "chem/TreeIterator.h"
 
-#include <openbabel/atom.h>
-#include <openbabel/bond.h>
-#include <openbabel/elements.h>
 #include <openbabel/math/matrix3x3.h>
-#include <openbabel/mol.h>
-#include <openbabel/obfunctions.h>
-#include <openbabel/op.h>
-#include <openbabel/ring.h>
 
 #include <QLineF>
 
@@ -66,37 +60,73 @@ OpenBabel::vector3 Coordinates(const Atom& atom)
     return OpenBabel::vector3(Finite(atom.GetX()), Finite(atom.GetY()), Finite(atom.GetZ()));
 }
 
+template <class T>
+int ValueAt(const std::vector<T>& values, std::size_t index)
+{
+    return index < values.size() ? static_cast<int>(values[index]) : 0;
+}
+
 bool AllAtOnePoint(const std::vector<QPointF>& points)
 {
     const QRectF extent = ExtentOf(points);
     return extent.width() < SamePoint && extent.height() < SamePoint;
 }
 
-std::vector<QPointF> PositionsOf(const OpenBabel::OBMol& mol)
-{
-    std::vector<QPointF> positions;
-    positions.reserve(mol.NumAtoms());
-    for (unsigned int i = 1; i <= mol.NumAtoms(); ++i) {
-        const OpenBabel::OBAtom* atom = mol.GetAtom(static_cast<int>(i));
-        positions.emplace_back(atom->GetX(), atom->GetY());
-    }
-    return positions;
 }
 
-}
-
-MoleculeDepiction::MoleculeDepiction(Molecule& molecule)
+MoleculeDepiction::MoleculeDepiction(Molecule& molecule, Completion completion)
 {
     Collect(molecule);
-    if (m_atoms.size() <= LayoutAtomLimit)
-        LayOut();
-    else if (!HasUsable2D())
-        UseProjection();
-    if (AllAtOnePoint(m_positions) && m_atoms.size() > 1)
-        UseGrid();
     FindCarbonHydrogens();
-    NormaliseBondLength();
-    m_extent = ExtentOf(m_positions);
+    if (!HasUsable2D())
+        UseProjection();
+    m_provisional = m_atoms.size() <= PerceptionAtomLimit;
+    Finish();
+    if (completion == Completion::Later || !m_provisional)
+        return;
+    // A loader may hold Open Babel for minutes inside a huge record; the user is not kept waiting for it.
+    std::unique_lock<std::mutex> lock(OpenBabelLock::Mutex(), std::try_to_lock);
+    if (lock.owns_lock())
+        Complete(DepictionLayout::Compute(LayoutInput(), false));
+}
+
+DepictionLayout::Input MoleculeDepiction::LayoutInput() const
+{
+    DepictionLayout::Input input;
+    input.elements.reserve(m_atoms.size());
+    input.coordinates.reserve(m_atoms.size());
+    input.charges.reserve(m_atoms.size());
+    for (const Atom* atom : m_atoms) {
+        input.elements.push_back(atom->GetElement());
+        input.coordinates.push_back({atom->GetX(), atom->GetY(), atom->GetZ()});
+        input.charges.push_back(atom->GetCharge());
+    }
+    input.bonds.reserve(m_bonds.size());
+    for (const Bond* bond : m_bonds)
+        input.bonds.push_back({IndexOf(bond->GetFirstAtom()), IndexOf(bond->GetSecondAtom()), bond->GetOrder()});
+    input.layOut = !HasUsable2D() && m_atoms.size() <= LayoutAtomLimit;
+    return input;
+}
+
+void MoleculeDepiction::Complete(const DepictionLayout::Result& result)
+{
+    if (!m_provisional)
+        return;
+    m_provisional = false;
+    // A result for other atoms (it cannot happen through LayoutInput) leaves the drawing as it is.
+    if (result.aromaticBonds.size() != m_bonds.size() || result.implicitHydrogens.size() != m_atoms.size())
+        return;
+    m_aromaticBonds = result.aromaticBonds;
+    m_aromaticRings = result.aromaticRings;
+    m_implicitHydrogens = result.implicitHydrogens;
+    if (!HasUsable2D() && result.positions.size() == m_atoms.size() && !AllAtOnePoint(result.positions))
+        UseLayout(result.positions);
+    Finish();
+}
+
+void MoleculeDepiction::Settle()
+{
+    m_provisional = false;
 }
 
 MoleculeDepiction::Source MoleculeDepiction::GetSource() const
@@ -145,6 +175,33 @@ const std::vector<std::vector<std::size_t>>& MoleculeDepiction::AromaticRings() 
     return m_aromaticRings;
 }
 
+int MoleculeDepiction::Isotope(std::size_t atom) const
+{
+    return m_details ? ValueAt(m_details->isotopes, atom) : 0;
+}
+
+int MoleculeDepiction::RGroup(std::size_t atom) const
+{
+    return m_details ? ValueAt(m_details->rGroups, atom) : 0;
+}
+
+int MoleculeDepiction::Stereo(std::size_t bond) const
+{
+    return m_details ? ValueAt(m_details->bondStereo, m_bondRecords[bond]) : 0;
+}
+
+std::uint32_t MoleculeDepiction::FileNumber(std::size_t atom) const
+{
+    if (!m_details || atom >= m_details->atomNumbers.size() || m_details->atomNumbers[atom] == atom + 1)
+        return 0;
+    return m_details->atomNumbers[atom];
+}
+
+int MoleculeDepiction::ImplicitHydrogens(std::size_t atom) const
+{
+    return m_implicitHydrogens[atom];
+}
+
 bool MoleculeDepiction::IsProvisional() const
 {
     return m_provisional;
@@ -158,79 +215,42 @@ void MoleculeDepiction::Collect(Molecule& molecule)
         m_atoms.push_back(static_cast<Atom*>(atom));
     }
     DescendentIterator bonds(&molecule, Bond::classType, false, Iterator::Ignore);
-    while (Object* object = bonds.GetNext()) {
+    for (std::size_t record = 0; Object* object = bonds.GetNext(); ++record) {
         auto* bond = static_cast<Bond*>(object);
         // A bond to an atom outside the molecule cannot be drawn.
-        if (IndexOf(bond->GetFirstAtom()) >= 0 && IndexOf(bond->GetSecondAtom()) >= 0)
+        if (IndexOf(bond->GetFirstAtom()) >= 0 && IndexOf(bond->GetSecondAtom()) >= 0) {
             m_bonds.push_back(bond);
+            m_bondRecords.push_back(record);
+        }
     }
+    m_details = molecule.GetRecordDetails();
     m_positions.reserve(m_atoms.size());
     for (const Atom* atom : m_atoms)
         m_positions.emplace_back(Finite(atom->GetX()), Finite(atom->GetY()));
     m_aromaticBonds.assign(m_bonds.size(), false);
+    m_implicitHydrogens.assign(m_atoms.size(), 0);
+    // Judged once, before the positions are replaced by a projection or a grid.
+    const bool flat =
+        std::all_of(m_atoms.begin(), m_atoms.end(), [](const Atom* atom) { return Finite(atom->GetZ()) == 0.0; });
+    m_usable2D = flat && !AllAtOnePoint(m_positions);
 }
 
 bool MoleculeDepiction::HasUsable2D() const
 {
-    const bool flat =
-        std::all_of(m_atoms.begin(), m_atoms.end(), [](const Atom* atom) { return Finite(atom->GetZ()) == 0.0; });
-    return flat && !AllAtOnePoint(m_positions);
+    return m_usable2D;
 }
 
-// Builds an Open Babel molecule from the data model to perceive aromatic rings and, when the file's coordinates do
-// not serve, to lay the molecule out in 2D.
-void MoleculeDepiction::LayOut()
+// A molecule without atoms at one point is drawn on a grid; bonds are made one unit long.
+void MoleculeDepiction::Finish()
 {
-    // A loader may hold Open Babel for minutes inside a huge record; the user is not kept waiting for it.
-    std::unique_lock<std::mutex> lock(OpenBabelLock::Mutex(), std::try_to_lock);
-    if (!lock.owns_lock()) {
-        m_provisional = true;
-        if (!HasUsable2D())
-            UseProjection();
-        return;
-    }
-    OpenBabel::OBMol mol;
-    mol.BeginModify();
-    for (const Atom* atom : m_atoms) {
-        OpenBabel::OBAtom* added = mol.NewAtom();
-        added->SetAtomicNum(static_cast<int>(OpenBabel::OBElements::GetAtomicNum(atom->GetElement().c_str())));
-        added->SetVector(Coordinates(*atom));
-        added->SetFormalCharge(atom->GetCharge());
-    }
-    for (const Bond* bond : m_bonds) {
-        const int first = IndexOf(bond->GetFirstAtom()) + 1;
-        const int second = IndexOf(bond->GetSecondAtom()) + 1;
-        if (first != second && !mol.GetBond(first, second))
-            mol.AddBond(first, second, std::clamp(bond->GetOrder(), 1, 3));
-    }
-    mol.EndModify();
-    // Aromaticity is perceived from the atoms' full valence, so hydrogens the file leaves implicit must be counted.
-    for (unsigned int i = 1; i <= mol.NumAtoms(); ++i)
-        OpenBabel::OBAtomAssignTypicalImplicitHydrogens(mol.GetAtom(static_cast<int>(i)));
-    for (std::size_t i = 0; i < m_bonds.size(); ++i) {
-        const OpenBabel::OBBond* bond =
-            mol.GetBond(IndexOf(m_bonds[i]->GetFirstAtom()) + 1, IndexOf(m_bonds[i]->GetSecondAtom()) + 1);
-        m_aromaticBonds[i] = bond && bond->IsAromatic();
-    }
-    for (OpenBabel::OBRing* ring : mol.GetSSSR()) {
-        std::vector<std::size_t> path;
-        bool aromatic = true;
-        for (std::size_t k = 0; k < ring->_path.size() && aromatic; ++k) {
-            OpenBabel::OBBond* bond = mol.GetBond(ring->_path[k], ring->_path[(k + 1) % ring->_path.size()]);
-            aromatic = bond && bond->IsAromatic();
-            path.push_back(static_cast<std::size_t>(ring->_path[k] - 1));
-        }
-        if (aromatic)
-            m_aromaticRings.push_back(std::move(path));
-    }
-    if (HasUsable2D())
-        return;
-    OpenBabel::OBOp* layout = OpenBabel::OBOp::FindType("gen2D");
-    if (!layout || !layout->Do(&mol) || mol.NumAtoms() != m_atoms.size() || AllAtOnePoint(PositionsOf(mol))) {
-        UseProjection();
-        return;
-    }
-    const std::vector<QPointF> laidOut = PositionsOf(mol);
+    if (AllAtOnePoint(m_positions) && m_atoms.size() > 1)
+        UseGrid();
+    NormaliseBondLength();
+    m_extent = ExtentOf(m_positions);
+}
+
+void MoleculeDepiction::UseLayout(const std::vector<QPointF>& laidOut)
+{
     const std::size_t clashes = CountClashes(laidOut);
     m_positions = laidOut;
     m_source = Source::Layout;

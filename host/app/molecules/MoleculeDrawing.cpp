@@ -1,5 +1,7 @@
 #include "app/molecules/MoleculeDrawing.h"
 
+#include "app/molecules/AtomLabel.h"
+#include "app/molecules/LayoutWorker.h"
 #include "app/molecules/MoleculeDepiction.h"
 #include "app/molecules/OpenBabelLock.h"
 
@@ -10,9 +12,11 @@
 #include <openbabel/elements.h>
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -30,9 +34,11 @@ constexpr double ZoomStep = 1.25;
 constexpr double DetailPixelsPerBond = 9.0;
 constexpr double BondPickDistance = 6.0;
 constexpr double MultipleBondGap = 0.12;
+constexpr double WedgeHalfWidth = 0.1;
 const QPointF NotDrawn(-1.0, -1.0);
 const QColor SelectionColor(255, 140, 0);
 const QColor SkeletonColor(70, 70, 70);
+const QColor NumberColor(0, 130, 140);
 
 QColor ElementColor(const std::string& element)
 {
@@ -52,14 +58,6 @@ QColor ElementColor(const std::string& element)
     OpenBabel::OBElements::GetRGB(OpenBabel::OBElements::GetAtomicNum(element.c_str()), &red, &green, &blue);
     // The element tables are made for dark backgrounds.
     return QColor::fromRgbF(static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue)).darker(160);
-}
-
-QString ChargeText(int charge)
-{
-    if (charge == 0)
-        return {};
-    const QString sign = charge > 0 ? QStringLiteral("+") : QString(QChar(0x2212));
-    return std::abs(charge) == 1 ? sign : QString::number(std::abs(charge)) + sign;
 }
 
 double DistanceToSegment(const QPointF& point, const QPointF& a, const QPointF& b)
@@ -86,9 +84,15 @@ QLineF Shortened(const QPointF& a, const QPointF& b, double fromA, double fromB)
 
 MoleculeDrawing::MoleculeDrawing(QWidget* parent)
     : QWidget(parent)
+    , m_worker(new LayoutWorker(this))
+    , m_budget(new QTimer(this))
 {
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
+    m_budget->setSingleShot(true);
+    connect(m_worker, &LayoutWorker::started, this, &MoleculeDrawing::LayoutStarted);
+    connect(m_worker, &LayoutWorker::finished, this, &MoleculeDrawing::LayoutFinished);
+    connect(m_budget, &QTimer::timeout, this, &MoleculeDrawing::LayoutTookTooLong);
 }
 
 MoleculeDrawing::~MoleculeDrawing() = default;
@@ -97,17 +101,100 @@ void MoleculeDrawing::SetMolecule(Molecule* molecule)
 {
     if (molecule == m_molecule)
         return;
+    AbandonLayout();
     m_molecule = molecule;
-    m_depiction = nullptr;
-    if (molecule) {
-        auto& depiction = m_depictions[molecule];
-        if (!depiction || depiction->IsProvisional())
-            depiction = std::make_unique<MoleculeDepiction>(*molecule);
-        m_depiction = depiction.get();
-    }
+    m_depiction = molecule ? &DepictionFor(*molecule) : nullptr;
     m_zoom = 1.0;
     m_pan = QPointF();
-    SetCarbonHydrogensShown(m_carbonHydrogensShown);
+    CountVisibleBonds();
+    if (m_depiction && m_depiction->IsProvisional())
+        RequestLayout();
+}
+
+// The least recently shown depiction goes when the cache is full, so memory stays bounded however many molecules
+// are visited.
+MoleculeDepiction& MoleculeDrawing::DepictionFor(Molecule& molecule)
+{
+    CachedDepiction& cached = m_depictions[&molecule];
+    cached.lastShown = ++m_showCount;
+    if (!cached.depiction)
+        cached.depiction = std::make_unique<MoleculeDepiction>(molecule, MoleculeDepiction::Completion::Later);
+    MoleculeDepiction& depiction = *cached.depiction;
+    if (m_depictions.size() > CachedDepictions) {
+        auto oldest = std::min_element(m_depictions.begin(), m_depictions.end(), [](const auto& a, const auto& b) {
+            return a.second.lastShown < b.second.lastShown;
+        });
+        m_depictions.erase(oldest);
+    }
+    return depiction;
+}
+
+void MoleculeDrawing::RequestLayout()
+{
+    m_awaitedTicket = m_worker->Request(m_depiction->LayoutInput());
+}
+
+// The budget counts from here, not from the request: waiting for a loader to let go of Open Babel is not the
+// layout's time.
+void MoleculeDrawing::LayoutStarted(quint64 ticket)
+{
+    if (ticket != m_awaitedTicket)
+        return;
+    m_layoutClock.start();
+    m_budget->start(m_layoutBudgetMs);
+}
+
+void MoleculeDrawing::LayoutFinished(quint64 ticket, const std::shared_ptr<const DepictionLayout::Result>& result)
+{
+    if (ticket != m_awaitedTicket || !m_depiction)
+        return;
+    // A result queued behind the budget's timeout is as late as one that comes after it.
+    if (m_layoutClock.isValid() && m_layoutClock.elapsed() >= m_layoutBudgetMs) {
+        LayoutTookTooLong();
+        return;
+    }
+    m_awaitedTicket = 0;
+    m_budget->stop();
+    m_layoutClock.invalidate();
+    m_depiction->Complete(*result);
+    m_zoom = 1.0;
+    m_pan = QPointF();
+    CountVisibleBonds();
+}
+
+void MoleculeDrawing::LayoutTookTooLong()
+{
+    if (m_awaitedTicket == 0 || !m_depiction)
+        return;
+    m_awaitedTicket = 0;
+    m_budget->stop();
+    m_layoutClock.invalidate();
+    m_depiction->Settle();
+    Invalidate();
+}
+
+// A provisional depiction left behind is asked for again when its molecule is shown again.
+void MoleculeDrawing::AbandonLayout()
+{
+    m_worker->DropWaiting();
+    m_awaitedTicket = 0;
+    m_budget->stop();
+    m_layoutClock.invalidate();
+}
+
+bool MoleculeDrawing::IsLayingOut() const
+{
+    return m_awaitedTicket != 0;
+}
+
+void MoleculeDrawing::SetLayoutBudget(int milliseconds)
+{
+    m_layoutBudgetMs = std::max(0, milliseconds);
+}
+
+std::size_t MoleculeDrawing::CachedDepictionCount() const
+{
+    return m_depictions.size();
 }
 
 Molecule* MoleculeDrawing::GetMolecule() const
@@ -128,6 +215,11 @@ bool MoleculeDrawing::IsEmpty() const
 void MoleculeDrawing::SetCarbonHydrogensShown(bool shown)
 {
     m_carbonHydrogensShown = shown;
+    CountVisibleBonds();
+}
+
+void MoleculeDrawing::CountVisibleBonds()
+{
     m_visibleBondCounts.clear();
     if (m_depiction) {
         m_visibleBondCounts.assign(m_depiction->Atoms().size(), 0);
@@ -364,12 +456,49 @@ bool MoleculeDrawing::IsShown(std::size_t atom) const
 bool MoleculeDrawing::IsLabelled(std::size_t atom) const
 {
     const Atom& shown = *m_depiction->Atoms()[atom];
-    return shown.GetElement() != "C" || shown.GetCharge() != 0 || m_visibleBondCounts[atom] == 0;
+    return shown.GetElement() != "C" || shown.GetCharge() != 0 || m_depiction->Isotope(atom) != 0 ||
+           m_visibleBondCounts[atom] == 0;
 }
 
 bool MoleculeDrawing::IsShown(const Bond& bond) const
 {
     return IsShown(IndexOf(*bond.GetFirstAtom())) && IsShown(IndexOf(*bond.GetSecondAtom()));
+}
+
+AtomLabel MoleculeDrawing::LabelOf(std::size_t atom) const
+{
+    const Atom& shown = *m_depiction->Atoms()[atom];
+    return AtomLabel(shown.GetElement(), m_depiction->ImplicitHydrogens(atom), shown.GetCharge(),
+                     m_depiction->Isotope(atom), m_depiction->RGroup(atom));
+}
+
+QString MoleculeDrawing::LabelText(const Atom& atom) const
+{
+    const int index = m_depiction ? m_depiction->IndexOf(&atom) : -1;
+    if (index < 0 || !IsShown(static_cast<std::size_t>(index)) || !IsLabelled(static_cast<std::size_t>(index)))
+        return {};
+    return LabelOf(static_cast<std::size_t>(index)).Text();
+}
+
+QString MoleculeDrawing::NumberText(const Atom& atom) const
+{
+    const int index = m_depiction ? m_depiction->IndexOf(&atom) : -1;
+    if (index < 0)
+        return {};
+    const std::uint32_t fileNumber = m_depiction->FileNumber(static_cast<std::size_t>(index));
+    const QString position = QString::number(index + 1);
+    return fileNumber == 0 ? position : QStringLiteral("%1 [%2]").arg(position).arg(fileNumber);
+}
+
+void MoleculeDrawing::SetAtomNumbersShown(bool shown)
+{
+    m_atomNumbersShown = shown;
+    Invalidate();
+}
+
+bool MoleculeDrawing::AtomNumbersShown() const
+{
+    return m_atomNumbersShown;
 }
 
 std::size_t MoleculeDrawing::IndexOf(const Atom& atom) const
@@ -403,6 +532,23 @@ void MoleculeDrawing::Render(QPainter& painter) const
     for (std::size_t i = 0; i < m_depiction->Atoms().size(); ++i) {
         if (IsShown(i) && IsLabelled(i) && visible.contains(ToWidget(m_depiction->PositionOf(i))))
             RenderAtom(painter, i);
+    }
+    if (m_atomNumbersShown)
+        RenderAtomNumbers(painter, visible);
+}
+
+// Below right of each atom, small and in a colour of its own so that it does not read as part of the label.
+void MoleculeDrawing::RenderAtomNumbers(QPainter& painter, const QRectF& visible) const
+{
+    QFont numberFont = font();
+    numberFont.setPixelSize(std::max(7, static_cast<int>(LabelPixels() * 0.6)));
+    painter.setFont(numberFont);
+    painter.setPen(NumberColor);
+    for (std::size_t i = 0; i < m_depiction->Atoms().size(); ++i) {
+        const QPointF centre = ToWidget(m_depiction->PositionOf(i));
+        if (IsShown(i) && visible.contains(centre))
+            painter.drawText(centre + QPointF(LabelPixels() * 0.45, LabelPixels() * 0.8),
+                             NumberText(*m_depiction->Atoms()[i]));
     }
 }
 
@@ -456,6 +602,11 @@ void MoleculeDrawing::RenderBond(QPainter& painter, std::size_t index) const
                                   IsLabelled(first) ? labelGap : 0.0, IsLabelled(second) ? labelGap : 0.0);
     if (line.length() <= 0.0)
         return;
+    const int stereo = m_depiction->Stereo(index);
+    if (stereo != 0 && bond.GetOrder() == 1) {
+        RenderStereoBond(painter, line, stereo > 0, ElementColor(bond.GetFirstAtom()->GetElement()));
+        return;
+    }
     const int lines = m_depiction->IsAromatic(index) ? 1 : std::clamp(bond.GetOrder(), 1, 3);
     const QPointF normal = QPointF(-line.dy(), line.dx()) / line.length() * (Scale() * MultipleBondGap);
     const double width = std::clamp(Scale() * 0.04, 1.0, 3.0);
@@ -470,6 +621,28 @@ void MoleculeDrawing::RenderBond(QPainter& painter, std::size_t index) const
         painter.setPen(QPen(secondColor, width, Qt::SolidLine, Qt::FlatCap));
         painter.drawLine(shifted.center(), shifted.p2());
     }
+}
+
+// A wedge is a filled triangle widening away from the stereo centre; a hash, rungs widening the same way.
+void MoleculeDrawing::RenderStereoBond(QPainter& painter, const QLineF& line, bool wedge, const QColor& color) const
+{
+    const QPointF across = QPointF(-line.dy(), line.dx()) / line.length() * (Scale() * WedgeHalfWidth);
+    painter.save();
+    if (wedge) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        const QPointF triangle[3] = {line.p1(), line.p2() + across, line.p2() - across};
+        painter.drawPolygon(triangle, 3);
+    } else {
+        painter.setPen(QPen(color, std::clamp(Scale() * 0.03, 1.0, 2.0)));
+        const int rungs = std::max(3, static_cast<int>(line.length() / 4.0));
+        for (int i = 1; i <= rungs; ++i) {
+            const double t = static_cast<double>(i) / rungs;
+            const QPointF centre = line.pointAt(t);
+            painter.drawLine(centre + across * t, centre - across * t);
+        }
+    }
+    painter.restore();
 }
 
 void MoleculeDrawing::RenderAromaticRings(QPainter& painter) const
@@ -492,20 +665,18 @@ void MoleculeDrawing::RenderAromaticRings(QPainter& painter) const
 void MoleculeDrawing::RenderAtom(QPainter& painter, std::size_t index) const
 {
     const Atom& atom = *m_depiction->Atoms()[index];
+    const AtomLabel label = LabelOf(index);
     const QPointF centre = ToWidget(m_depiction->PositionOf(index));
     QFont labelFont = font();
     labelFont.setPixelSize(static_cast<int>(LabelPixels()));
     painter.setFont(labelFont);
     painter.setPen(ElementColor(atom.GetElement()));
-    const double size = LabelPixels() * 2.0;
-    const QRectF box(centre - QPointF(size / 2.0, size / 2.0), QSizeF(size, size));
-    painter.drawText(box, Qt::AlignCenter, QString::fromStdString(atom.GetElement()));
-    const QString charge = ChargeText(atom.GetCharge());
-    if (charge.isEmpty())
-        return;
-    QFont chargeFont = labelFont;
-    chargeFont.setPixelSize(std::max(6, static_cast<int>(LabelPixels() * 0.7)));
-    painter.setFont(chargeFont);
-    const double elementWidth = QFontMetricsF(labelFont).horizontalAdvance(QString::fromStdString(atom.GetElement()));
-    painter.drawText(QPointF(centre.x() + elementWidth / 2.0, centre.y() - LabelPixels() * 0.25), charge);
+    // The element sits on the atom's position; the mass number goes before it, hydrogens and charge after.
+    const QFontMetricsF metrics(labelFont);
+    const double left = centre.x() - metrics.horizontalAdvance(label.Before()) -
+                        metrics.horizontalAdvance(label.Element()) / 2.0;
+    const double height = LabelPixels() * 2.0;
+    const QRectF box(QPointF(left, centre.y() - height / 2.0), QSizeF(metrics.horizontalAdvance(label.Text()) + 2.0,
+                                                                      height));
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, label.Text());
 }

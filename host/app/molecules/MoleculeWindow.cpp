@@ -1,5 +1,6 @@
 #include "app/molecules/MoleculeWindow.h"
 
+#include "app/molecules/DataItemPanel.h"
 #include "app/molecules/DocumentTree.h"
 #include "app/molecules/MoleculeDrawing.h"
 #include "app/molecules/MoleculeLibrary.h"
@@ -120,6 +121,11 @@ MoleculeDrawing* MoleculeWindow::Drawing() const
     return m_drawing;
 }
 
+DataItemPanel* MoleculeWindow::DataItems() const
+{
+    return m_dataItems;
+}
+
 QProgressBar* MoleculeWindow::LoadingProgress() const
 {
     return m_progress;
@@ -235,7 +241,11 @@ void MoleculeWindow::DrawCurrentMolecule()
 {
     m_drawLater->stop();
     m_keyRepeating = false;
-    m_drawing->SetMolecule(m_tree->CurrentMolecule());
+    Molecule* molecule = m_tree->CurrentMolecule();
+    m_drawing->SetMolecule(molecule);
+    // Drawing parsed the record, so its data items are known now.
+    m_dataItems->ShowRecord(molecule);
+    m_dataItems->setVisible(m_dataItems->rowCount() > 0);
 }
 
 void MoleculeWindow::FollowLoader(MoleculeLoader& loader)
@@ -293,8 +303,12 @@ void MoleculeWindow::AddDrawing()
     paneLayout->addWidget(BuildNavigationBar());
     paneLayout->addWidget(m_drawing, 1);
     m_splitter->addWidget(pane);
+    m_dataItems = new DataItemPanel;
+    m_dataItems->hide();
+    m_splitter->addWidget(m_dataItems);
     m_splitter->setStretchFactor(0, 2);
     m_splitter->setStretchFactor(1, 3);
+    m_splitter->setStretchFactor(2, 1);
     connect(m_drawing, &MoleculeDrawing::nodeClicked, m_tree, &DocumentTree::SelectNode);
     connect(m_drawing, &MoleculeDrawing::emptySpaceClicked, this, &MoleculeWindow::ClearDrawnSelection);
     connect(m_tree, &DocumentTree::nodeSelectionChanged, m_drawing, &MoleculeDrawing::RefreshSelection);
@@ -325,6 +339,10 @@ QWidget* MoleculeWindow::BuildNavigationBar()
     m_find->setClearButtonEnabled(true);
     auto* hydrogens = new QCheckBox(tr("H on carbon"), bar);
     hydrogens->setToolTip(tr("Show the hydrogens bound to carbon"));
+    auto* numbers = new QCheckBox(tr("Numbers"), bar);
+    numbers->setObjectName(QStringLiteral("atomNumbers"));
+    numbers->setToolTip(tr("Show each atom's position in the molecule (the number torsions use) and, in brackets, "
+                           "the file's own atom number where it differs"));
     auto* fit = new QToolButton(bar);
     fit->setText(tr("Fit"));
     fit->setToolTip(tr("Fit the molecule to the window (Ctrl+0)"));
@@ -332,6 +350,7 @@ QWidget* MoleculeWindow::BuildNavigationBar()
     connect(m_previous, &QToolButton::clicked, this, &MoleculeWindow::ShowPreviousMolecule);
     connect(m_next, &QToolButton::clicked, this, &MoleculeWindow::ShowNextMolecule);
     connect(hydrogens, &QCheckBox::toggled, m_drawing, &MoleculeDrawing::SetCarbonHydrogensShown);
+    connect(numbers, &QCheckBox::toggled, m_drawing, &MoleculeDrawing::SetAtomNumbersShown);
     connect(fit, &QToolButton::clicked, m_drawing, &MoleculeDrawing::ResetZoom);
     connect(m_jump, &QSpinBox::valueChanged, this, [this](int value) { ShowMoleculeAt(value - 1); });
     connect(m_find, &QLineEdit::returnPressed, this, [this] { FindMolecule(m_find->text()); });
@@ -344,6 +363,7 @@ QWidget* MoleculeWindow::BuildNavigationBar()
     layout->addWidget(m_name, 1);
     layout->addWidget(m_find);
     layout->addWidget(hydrogens);
+    layout->addWidget(numbers);
     layout->addWidget(fit);
     return bar;
 }

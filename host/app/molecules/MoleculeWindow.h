@@ -8,6 +8,7 @@
 #include <cstddef>
 
 class ChemDoc;
+class DataItemPanel;
 class DocumentTree;
 class Molecule;
 class MoleculeDrawing;
@@ -40,6 +41,8 @@ public:
     DocumentTree* Tree() const;
     // Null for a document without molecules.
     MoleculeDrawing* Drawing() const;
+    // The shown record's data items, beside the drawing (hidden when it has none); null without a drawing.
+    DataItemPanel* DataItems() const;
     QProgressBar* LoadingProgress() const;
     QPushButton* CancelButton() const;
     // The problems met while reading, one per line; empty when there were none.
@@ -89,6 +92,7 @@ private:
     DocumentTree* m_tree;
     QSplitter* m_splitter;
     MoleculeDrawing* m_drawing = nullptr;
+    DataItemPanel* m_dataItems = nullptr;
     QToolButton* m_previous = nullptr;
     QToolButton* m_next = nullptr;
     QLabel* m_position = nullptr;

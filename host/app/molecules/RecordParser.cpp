@@ -1,6 +1,9 @@
 #include "app/molecules/RecordParser.h"
 
 #include "app/molecules/OpenBabelLock.h"
+#include "app/molecules/RecordDetailsReader.h"
+
+#include "chem/RecordDetails.h"
 
 #include <openbabel/atom.h>
 #include <openbabel/bond.h>
@@ -39,7 +42,7 @@ QString MessagesOf(OpenBabel::obMessageLevel level)
     return reason;
 }
 
-void Collect(const OpenBabel::OBMol& mol, ParsedRecord& record)
+void Collect(const OpenBabel::OBMol& mol, const std::string& text, ParsedRecord& record)
 {
     record.title = mol.GetTitle();
     record.atoms.reserve(mol.NumAtoms());
@@ -56,10 +59,14 @@ void Collect(const OpenBabel::OBMol& mol, ParsedRecord& record)
     }
     if (!finite)
         record.notes << QStringLiteral("some atoms have no finite coordinates");
+    record.details = RecordDetailsReader::Read(mol, text);
+    if (record.details && !record.details->note.empty())
+        record.notes << QString::fromStdString(record.details->note);
 }
 
-// Reads one molecule, from the conversion's own stream when input is null; the caller holds Open Babel's lock.
-bool ReadOne(OpenBabel::OBConversion& conversion, std::istream* input, ParsedRecord& record)
+// Reads one molecule, from the conversion's own stream when input is null; the caller holds Open Babel's lock. The
+// record's text is known only for records found by the index.
+bool ReadOne(OpenBabel::OBConversion& conversion, std::istream* input, const std::string& text, ParsedRecord& record)
 {
     OpenBabel::obErrorLog.ClearLog();
     OpenBabel::OBMol mol;
@@ -67,7 +74,7 @@ bool ReadOne(OpenBabel::OBConversion& conversion, std::istream* input, ParsedRec
     try {
         read = input ? conversion.Read(&mol, input) : conversion.Read(&mol);
         if (read)
-            Collect(mol, record);
+            Collect(mol, text, record);
     } catch (const std::exception& error) {
         read = false;
         record.problem = QStringLiteral("Open Babel failed on it: %1").arg(QString::fromLocal8Bit(error.what()));
@@ -115,7 +122,7 @@ ParsedRecord RecordParser::Parse(const std::string& bytes) const
     const std::lock_guard<std::mutex> lock(OpenBabelLock::Mutex());
     OpenBabel::OBConversion conversion;
     if (conversion.SetInFormat(m_format))
-        ReadOne(conversion, &input, record);
+        ReadOne(conversion, &input, bytes, record);
     return record;
 }
 
@@ -133,7 +140,7 @@ bool RecordParser::ParseNext(std::istream& input, ParsedRecord& record, bool& mo
         first = &input;
     }
     const std::streampos before = input.tellg();
-    if (ReadOne(*m_streamConversion, first, record)) {
+    if (ReadOne(*m_streamConversion, first, std::string(), record)) {
         // Some readers report success at the end of the stream without moving on.
         const std::streampos after = input.tellg();
         const bool stuck = before != std::streampos(-1) ? after == before : input.eof() && record.atoms.empty();

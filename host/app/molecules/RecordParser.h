@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+struct RecordDetails;
+
 namespace OpenBabel {
 class OBConversion;
 class OBFormat;
@@ -32,6 +34,8 @@ struct ParsedRecord
     std::string title;
     std::vector<AtomData> atoms;
     std::vector<std::array<std::uint32_t, 3>> bonds;
+    // What the file says beyond the atoms and bonds (data items, stereo, its own atom numbers); null for nothing.
+    std::shared_ptr<const RecordDetails> details;
     QString problem;
     QStringList notes;
 };

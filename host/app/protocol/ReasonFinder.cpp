@@ -71,6 +71,23 @@ bool TermOverflows(int features, int maximum)
     return logProduct > std::log(std::numeric_limits<double>::max());
 }
 
+// The structure lookup takes the first molecule with the title: bonds picked in the others are not used. Only the
+// top of each document is looked at, so no molecule builds its atoms for the count.
+std::size_t MoleculesTitled(HostApplication& application, const std::string& title)
+{
+    std::size_t count = 0;
+    for (const auto& document : application.GetWindowDocuments()) {
+        if (!document)
+            continue;
+        const TreeRoot& root = *document->GetTreeRoot();
+        for (std::size_t i = 0; i < root.GetChildCount(); ++i) {
+            const Object* child = root.GetChild(i);
+            count += child->IsA(Molecule::classType) && child->GetLabel() == title ? 1 : 0;
+        }
+    }
+    return count;
+}
+
 // A data object stands for a structure only while it holds exactly one molecule.
 bool HoldsOneMolecule(const boost::shared_ptr<IDataObject>& object)
 {
@@ -274,8 +291,15 @@ QString ReasonFinder::StructureReason(const Vesk::ParameterData* structure) cons
     const std::wstring& name = structure->GetValueText();
     if (QString::fromStdWString(name).trimmed().isEmpty())
         return QStringLiteral("No structure is chosen in %1.").arg(Quoted(structure->GetName()));
-    if (ExperimentOrraTools::FindMolecule(m_application, name) ||
-        HoldsOneMolecule(ExperimentOrraTools::FindDataObject(m_application, structure->GetOriginMarker())))
+    if (const Molecule* found = ExperimentOrraTools::FindMolecule(m_application, name)) {
+        const std::size_t titled = MoleculesTitled(m_application, found->GetLabel());
+        if (titled < 2)
+            return {};
+        return QStringLiteral("%1 records are titled %2; the first is used.")
+            .arg(titled)
+            .arg(QString::fromStdString(found->GetLabel()));
+    }
+    if (HoldsOneMolecule(ExperimentOrraTools::FindDataObject(m_application, structure->GetOriginMarker())))
         return {};
     return QStringLiteral("The structure %1 is not open in a molecule window.").arg(Quoted(name));
 }

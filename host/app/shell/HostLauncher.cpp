@@ -1,5 +1,6 @@
 #include "app/shell/HostLauncher.h"
 
+#include "app/molecules/MoleculeDrawing.h"
 #include "app/molecules/MoleculeLoader.h"
 #include "app/protocol/ProtocolDocument.h"
 #include "app/protocol/ProtocolModel.h"
@@ -51,6 +52,12 @@ QString ProblemsMessage(const QStringList& problems)
 int SaveScreenshot(MainWindow& window, const QString& file)
 {
     window.show();
+    QApplication::processEvents();
+    // Drawings complete on a worker (within its time budget): the picture shows them completed.
+    for (const MoleculeDrawing* drawing : window.findChildren<MoleculeDrawing*>()) {
+        while (drawing->IsLayingOut())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     QApplication::processEvents();
     if (window.grab().save(file, "PNG"))
         return 0;

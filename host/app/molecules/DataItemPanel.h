@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QTableWidget>
+
+class Molecule;
+
+// The shown record's data items (an SD file's "> <name>" fields: IDs, activities, scores) as a two-column table,
+// in file order. Read-only; the values can be selected and copied.
+class DataItemPanel : public QTableWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DataItemPanel(QWidget* parent = nullptr);
+
+    // Null, or a record without data items, empties the table.
+    void ShowRecord(const Molecule* molecule);
+    // "name: value" per row, for tests and for copying.
+    QStringList Items() const;
+
+    QSize sizeHint() const override;
+};
