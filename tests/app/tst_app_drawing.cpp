@@ -883,13 +883,14 @@ void tst_AppDrawing::fileAtomNumbersShownBesidePositions()
     QStringList problems;
     const boost::shared_ptr<ChemDoc> document = MoleculeFileReader::Read(path, problems);
     QVERIFY(document);
-    QCOMPARE(problems.join('\n').contains(problem), true);
-    QCOMPARE(problems.isEmpty(), problem.isEmpty());
     Open(document);
     Molecule* molecule = MoleculeAt(*document, 0);
     Atom* shown = Children<Atom>(*molecule).at(static_cast<std::size_t>(atom));
     MoleculeDrawing* drawing = m_window->Drawing();
     QCOMPARE(drawing->NumberText(*shown), number);
+    // A record is read when it is first shown, and what went wrong is said then.
+    QTRY_COMPARE(m_window->LoadingProblems().contains(problem), true);
+    QCOMPARE(m_window->LoadingProblems().isEmpty(), problem.isEmpty());
     auto* toggle = m_window->findChild<QCheckBox*>(QStringLiteral("atomNumbers"));
     QVERIFY(toggle);
     const QImage without = drawing->grab().toImage();

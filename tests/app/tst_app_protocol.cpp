@@ -643,14 +643,13 @@ void tst_AppProtocol::headlessFailures_data()
     QTest::newRow("computed value") << QStringList{"--set", "Total features=9", "--save"} << 1
                                     << "computed from other parameters";
     QTest::newRow("--set without value") << QStringList{"--save", "--set"} << 2 << "--set needs NAME=VALUE";
-    QTest::newRow("save over a value that could not be read")
-        << QStringList{"--set", "Maximum features=4", "--save", "ODDVALUE"} << 1
-        << "the file's value of \"Minimum features\" could not be read";
     QTest::newRow("save in a read-only folder") << QStringList{"--set", "Minimum features=1", "--save", "READONLY"}
                                                 << 1 << "cannot be written";
     QTest::newRow("a choice that opens a dialog") << QStringList{"--set", "Query=Browse...", "--save", "--print"} << 1
                                                   << "opens the dialog \"Choose pharmacophore file(s)\"";
     const QString notLoaded = "could not be loaded as a whole; nothing was set, saved or printed";
+    QTest::newRow("a value that could not be read")
+        << QStringList{"--set", "Maximum features=4", "--save", "ODDVALUE"} << 3 << notLoaded;
     QTest::newRow("protocol that is not JSON") << QStringList{"--save", "--print", "NOTJSON"} << 3 << notLoaded;
     QTest::newRow("missing workspace folder") << QStringList{"--print", "MISSING"} << 3 << notLoaded;
     QTest::newRow("plug-in that does not load")

@@ -329,6 +329,8 @@ QWidget* MoleculeWindow::BuildNavigationBar()
     m_position = new QLabel(bar);
     m_name = new QLabel(bar);
     m_name->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long name is cut rather than widening every tiled window.
+    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_jump = new QSpinBox(bar);
     m_jump->setToolTip(tr("Go to the molecule at this position"));
     m_jump->setKeyboardTracking(false);

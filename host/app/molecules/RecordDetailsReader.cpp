@@ -87,7 +87,9 @@ std::vector<std::uint32_t> PdbSerials(OpenBabel::OBMol& mol)
 // Kept only when some number differs from its atom's 1-based position.
 std::vector<std::uint32_t> FileAtomNumbers(OpenBabel::OBMol& mol, const std::string& recordText)
 {
-    std::vector<std::uint32_t> numbers = recordText.empty() ? PdbSerials(mol) : AtomIdsInText(recordText);
+    std::vector<std::uint32_t> numbers = AtomIdsInText(recordText);
+    if (numbers.empty())
+        numbers = PdbSerials(mol);
     if (numbers.size() != mol.NumAtoms())
         return {};
     for (std::size_t i = 0; i < numbers.size(); ++i) {
