@@ -200,6 +200,13 @@ void tst_AppProtocol::unchangedPartsKeepTheirText_data()
                          {"name": "B", "value": "3"}]})")
         << QByteArray("{\n  \"documents\": [\n    \"a.sdf\",\n    \"b.sdf\"\n  ],\n"
                       "  \"parameters\": [{\"name\": \"A\",  \"value\": \"1\"}, { \"value\": \"3\", \"name\": \"B\" }]\n}\n");
+    QByteArray crlf = layout;
+    crlf.replace("\n", "\r\n");
+    QTest::newRow("CR LF kept on every line")
+        << crlf << QByteArray(R"({"documents": ["a.sdf"], "parameters": [{"name": "A",  "value": "1"},
+                              {"value": "2", "name": "B"}]})")
+        << QByteArray("{\r\n  \"documents\": [\"a.sdf\"],\r\n  \"parameters\": [\r\n"
+                      "    {\"name\": \"A\",  \"value\": \"1\"},\r\n    { \"value\": \"2\", \"name\": \"B\" }\r\n  ]\r\n}\r\n");
     QTest::newRow("a list grown by one")
         << layout << QByteArray(R"({"documents": ["a.sdf", "b.sdf", "c.sdf"], "parameters": []})")
         << QByteArray("{\n  \"documents\": [\"a.sdf\", \"b.sdf\", \"c.sdf\"],\n  \"parameters\": []\n}\n");

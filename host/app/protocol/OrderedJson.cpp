@@ -86,6 +86,7 @@ bool ReadsAs(const QByteArray& source, const QJsonValue& value)
 OrderedJson::Source OrderedJson::Read(const QByteArray& json)
 {
     Source source;
+    source.crlf = json.contains("\r\n");
     QHash<QString, QStringList>& order = source.keys;
     std::vector<Frame> stack;
     const auto childPath = [&stack]() -> QString {
@@ -144,7 +145,10 @@ QByteArray OrderedJson::Write(const QJsonValue& value, const Source& source)
 {
     QByteArray out;
     WriteExpanded(out, value, QString(), source, 0);
-    return out + '\n';
+    out += '\n';
+    // Unchanged parts come with their own line ends; a text never holds a raw line break, so all of them are layout.
+    out.replace("\r\n", "\n");
+    return source.crlf ? out.replace("\n", "\r\n") : out;
 }
 
 QString OrderedJson::ChildPath(const QString& path, const QString& step)

@@ -27,6 +27,8 @@ public:
         QHash<QString, QByteArray> scalars;
         // The source text of every object and list, brackets included.
         QHash<QString, QByteArray> containers;
+        // Whether the text ended its lines with CR LF, as it is then written.
+        bool crlf = false;
     };
     static Source Read(const QByteArray& json);
 
