@@ -96,6 +96,7 @@ private slots:
     void sampleWorkspaceLoadsCompletely();
     void malformedWorkspaces_data();
     void malformedWorkspaces();
+    void minimalWorkspaceLoadsWhole();
     void helpTopics_data();
     void helpTopics();
     void pluginFailuresNameLibraryAndReason_data();
@@ -330,6 +331,16 @@ void tst_AppLoading::malformedWorkspaces()
         QCOMPARE(workspace.parameters[0].parameter.GetValue(), std::wstring(L"3"));
         QVERIFY(!workspace.parameters[1].hasValue);
     }
+}
+
+// A minimal workspace, a protocol and nothing else, loads as a whole: folders it does not name may be missing.
+void tst_AppLoading::minimalWorkspaceLoadsWhole()
+{
+    QTemporaryDir folder;
+    WriteFile(folder, "protocol.json", R"({"parameters": [{"name": "A", "type": "BoundsType", "value": "3"}]})");
+    const Workspace workspace = WorkspaceLoader::Load(folder.path());
+    QVERIFY2(workspace.problems.isEmpty(), qPrintable(workspace.problems.join('\n')));
+    QCOMPARE(static_cast<int>(workspace.parameters.size()), 1);
 }
 
 void tst_AppLoading::helpTopics_data()

@@ -97,6 +97,7 @@ private slots:
     void saveAndLoadGiveTheSameValues();
     void saveKeepsUnknownKeysOrderAndLeftOutEntries();
     void saveAsToANewFolderKeepsThePaths();
+    void saveAsWithoutDatabasesNamesNone();
     void numbersAndTextsKeepTheirSource_data();
     void numbersAndTextsKeepTheirSource();
     void unreadableValuesAreNotSavedOver_data();
@@ -292,6 +293,21 @@ void tst_AppProtocol::saveAsToANewFolderKeepsThePaths()
     Open(file);
     QCOMPARE(Document().ProtocolFile(), file);
     QCOMPARE(Rows(Document().Model()), saved);
+}
+
+// A workspace without a databases folder, saved elsewhere, does not come to name one that is not there.
+void tst_AppProtocol::saveAsWithoutDatabasesNamesNone()
+{
+    QTemporaryDir minimal;
+    QVERIFY(WriteFile(minimal.filePath("protocol.json"),
+                      R"({"parameters": [{"name": "Minimum features", "type": "BoundsType", "value": "2"}]})"));
+    Open(minimal.path());
+    QString error;
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("copy");
+    QCOMPARE(Document().SaveAs(target, error), ProtocolDocument::SaveResult::Saved);
+    const Workspace reopened = WorkspaceLoader::Load(target);
+    QVERIFY2(reopened.problems.isEmpty(), qPrintable(reopened.problems.join('\n')));
 }
 
 void tst_AppProtocol::numbersAndTextsKeepTheirSource_data()

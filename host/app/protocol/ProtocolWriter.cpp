@@ -123,7 +123,8 @@ void MovePaths(QJsonObject& protocol, const QString& fromFolder, const QString& 
                                                    {QStringLiteral("databaseFolder"), QStringLiteral("databases")}};
     for (const auto& [key, fallback] : folders) {
         const QJsonValue value = protocol.value(key);
-        if (value.isString() || value.isUndefined())
+        // A default folder that is not there names nothing to keep.
+        if (value.isString() || (value.isUndefined() && from.exists(fallback)))
             protocol.insert(key, Moved(value.isString() ? value.toString() : fallback, from, to));
     }
     const QJsonValue documents = protocol.value(QStringLiteral("documents"));

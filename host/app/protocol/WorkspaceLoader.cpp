@@ -140,7 +140,8 @@ QString WorkspaceLoader::ReadFolder(const QJsonObject& protocol, const QString& 
     else if (!value.isUndefined())
         Report(QStringLiteral("%1: \"%2\" must be a folder path text").arg(Native(m_workspace.protocolFile), key));
     const QString folder = QDir::cleanPath(QDir(m_workspace.folder).absoluteFilePath(relative));
-    if (!QFileInfo(folder).isDir())
+    // A workspace that names no folder and has none where the default would be simply has nothing there.
+    if (value.isString() && !QFileInfo(folder).isDir())
         Report(QStringLiteral("%1: the folder \"%2\" named by \"%3\" does not exist")
                    .arg(Native(m_workspace.protocolFile), Native(folder), key));
     return folder;
