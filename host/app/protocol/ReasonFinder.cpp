@@ -2,7 +2,6 @@
 
 #include "app/molecules/QueryFileReader.h"
 #include "app/protocol/ProtocolModel.h"
-#include "app/shell/HostApplication.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/ExperimentOrraTools.h"
@@ -16,7 +15,10 @@
 #include "common/Path.h"
 #include "common/StringUtils.h"
 #include "common/TextConversion.h"
+#include "orra/IApplication.h"
+#include "orra/IApplicationServices.h"
 #include "parameters/ParameterData.h"
+#include "parameters/ParameterFamily.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,15 +26,22 @@
 
 #include <cmath>
 #include <limits>
-#include <set>
 
 namespace {
 
-const std::wstring FileMarker = L"THISISAFILE";
-const std::set<std::wstring> FeatureTypes = {L"FeaturesType", L"FeaturesnocountsType", L"FingerprintfeaturesType"};
-const std::set<std::wstring> QueryDependentTypes = {L"TotalfeaturesOfQueryType", L"CombinationsOfQueryBoundsBoundsType",
-                                                    L"FeaturesOfQueryType", L"FeaturegroupOfQueryType"};
-const std::set<std::wstring> TorsionTypes = {L"FixedtorsionsOfStructureType", L"FixedtorsionsOfLigandsType"};
+using Source = ParameterFamily::Source;
+
+Source SourceOf(const std::wstring& type)
+{
+    const ParameterFamily* family = ParameterFamily::Find(type);
+    return family ? family->source : Source::None;
+}
+
+// An empty origin marker stands for a query file as well.
+bool MarksQueryFile(const std::wstring& originMarker)
+{
+    return originMarker.empty() || originMarker == ParameterFamily::FileOriginMarker;
+}
 
 QString Quoted(const std::wstring& text)
 {
@@ -73,7 +82,7 @@ bool TermOverflows(int features, int maximum)
 
 // The structure lookup takes the first molecule with the title: bonds picked in the others are not used. Only the
 // top of each document is looked at, so no molecule builds its atoms for the count.
-std::size_t MoleculesTitled(HostApplication& application, const std::string& title)
+std::size_t MoleculesTitled(Orra::IApplication& application, const std::string& title)
 {
     std::size_t count = 0;
     for (const auto& document : application.GetWindowDocuments()) {
@@ -100,7 +109,7 @@ bool HoldsOneMolecule(const boost::shared_ptr<IDataObject>& object)
 
 }
 
-ReasonFinder::ReasonFinder(const ProtocolModel& model, HostApplication& application)
+ReasonFinder::ReasonFinder(const ProtocolModel& model, Orra::IApplication& application)
     : m_model(model)
     , m_application(application)
 {
@@ -119,15 +128,16 @@ std::wstring ReasonFinder::ReasonFor(int row)
         return reason.toStdWString();
     const std::vector<Vesk::ParameterData> supporters = m_model.GetSupporterData(row);
     const Vesk::ParameterData* first = supporters.empty() ? nullptr : &supporters.front();
-    if (FeatureTypes.count(type))
+    const Source source = SourceOf(type);
+    if (source == Source::Dictionary)
         reason = DictionaryReason();
-    else if (type == L"QueryType")
+    else if (source == Source::OwnQuery)
         reason = QueryReason(parameter.GetValue(), parameter.GetSelectionData());
-    else if (QueryDependentTypes.count(type))
+    else if (source == Source::SupporterQuery || source == Source::SupporterQueryBounds)
         reason = SupporterQueryReason(first);
-    if (reason.isEmpty() && type == L"CombinationsOfQueryBoundsBoundsType")
+    if (reason.isEmpty() && source == Source::SupporterQueryBounds)
         reason = BoundsReason(supporters);
-    else if (TorsionTypes.count(type))
+    else if (source == Source::SupporterStructure)
         reason = StructureReason(first);
     return reason.toStdWString();
 }
@@ -155,7 +165,9 @@ QString ReasonFinder::DictionaryReason()
 {
     if (m_dictionaryReason)
         return *m_dictionaryReason;
-    Path directory(m_application.GetBaseDirectory().toStdWString(), std::wstring());
+    boost::shared_ptr<Orra::IDirectoryProvider> provider;
+    m_application.GetDirectoryProvider(provider);
+    Path directory(provider ? provider->GetBaseDirectory() : std::wstring(), std::wstring());
     directory.Append(L"Quillon", true).Append(L"conf", true);
     m_dictionaryFile = QString::fromStdWString(directory.AsWString()) + QStringLiteral("/Dictionary.chm");
     m_dictionaryReason = QString();
@@ -174,7 +186,7 @@ QString ReasonFinder::QueryReason(const std::wstring& value, const std::wstring&
     const QString text = QString::fromStdWString(value);
     if (text.trimmed().isEmpty())
         return {};
-    if (originMarker.empty() || originMarker == FileMarker)
+    if (MarksQueryFile(originMarker))
         return QueryFileReason(text);
     return WindowQueryReason(text);
 }
@@ -266,7 +278,7 @@ int ReasonFinder::QueryFeatureCount(const Vesk::ParameterData& query)
 {
     const std::wstring& marker = query.GetOriginMarker();
     const QString text = QString::fromStdWString(query.GetValueText());
-    if (marker.empty() || marker == FileMarker) {
+    if (MarksQueryFile(marker)) {
         QueryFileReason(text);
         return m_queryFileFeatures[text];
     }

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
-class HostApplication;
 class ProtocolModel;
+
+namespace Orra {
+class IApplication;
+}
 
 namespace Vesk {
 class ParameterData;
@@ -23,7 +26,7 @@ class ParameterData;
 class ReasonFinder
 {
 public:
-    ReasonFinder(const ProtocolModel& model, HostApplication& application);
+    ReasonFinder(const ProtocolModel& model, Orra::IApplication& application);
     ~ReasonFinder();
 
     // Empty when nothing is wrong.
@@ -48,7 +51,7 @@ private:
     QString StructureReason(const Vesk::ParameterData* structure) const;
 
     const ProtocolModel& m_model;
-    HostApplication& m_application;
+    Orra::IApplication& m_application;
     QString m_dictionaryFile;
     std::optional<QString> m_dictionaryReason;
     std::map<QString, QString> m_queryFileReasons;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/ApplicationChanges.h"
+#include "app/protocol/ApplicationChanges.h"
 #include "app/shell/HelpPages.h"
 
 #include "orra/IApplication.h"
