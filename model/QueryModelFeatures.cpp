@@ -1,9 +1,9 @@
 #include "model/QueryModelFeatures.h"
 
 #include "chem/OrdCollection.h"
+#include "chem/QueryFileFeatures.h"
 #include "chem/QueryOp.h"
 #include "chem/TreeIterator.h"
-#include "model/QueryFileFeatures.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include "chem/Bond.h"
 #include "chem/ChemDoc.h"
 #include "chem/Molecule.h"
+#include "chem/QueryFileFeatures.h"
 #include "chem/QueryOp.h"
 #include "chem/TreeRoot.h"
-#include "model/QueryFileFeatures.h"
 #include "model/QueryModelFeatures.h"
 #include "model/SelectedTorsionTypePropEditor.h"
 

@@ -1,6 +1,5 @@
 #include "app/protocol/ReasonFinder.h"
 
-#include "app/molecules/QueryFileReader.h"
 #include "app/protocol/ProtocolModel.h"
 
 #include "chem/ChemDoc.h"
@@ -8,6 +7,7 @@
 #include "chem/FeatureDictionary.h"
 #include "chem/Molecule.h"
 #include "chem/MoleculeDataObject.h"
+#include "chem/QueryFileFeatures.h"
 #include "chem/QueryOp.h"
 #include "chem/TreeIterator.h"
 #include "chem/TreeRoot.h"
@@ -226,11 +226,8 @@ QString ReasonFinder::ReadQueryFile(const QString& path, int& features) const
     if (!probe.open(QIODevice::ReadOnly))
         return file + QStringLiteral(" cannot be read: %1.").arg(probe.errorString());
     probe.close();
-    QStringList problems;
-    const boost::shared_ptr<ChemDoc> query = QueryFileReader::Read(path, problems);
-    if (!query)
-        return file + QStringLiteral(" cannot be read: %1.").arg(problems.join(QStringLiteral("; ")));
-    features = CountFeatures(query->GetTreeRoot());
+    // Counted as the plug-in's editors count them.
+    features = static_cast<int>(ReadQueryFileFeatures(QFile::encodeName(path).toStdString()).size());
     if (features == 0)
         return file + QStringLiteral(" has no FIT line with features; the query has no features.");
     return {};

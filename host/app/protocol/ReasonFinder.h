@@ -19,7 +19,7 @@ class ParameterData;
 }
 
 // Tells why a row's cell offers no editor or why its value cannot be used, from the host's own readers: the feature
-// dictionary for the feature cells, the query file reader and the open query models for the query and its
+// dictionary for the feature cells, the query file features and the open query models for the query and its
 // dependants, the open documents and data objects for the fixed-torsion cells. The editors stay silent about all
 // of these (an unreadable query simply has no features). One finder serves one pass over the rows: the dictionary
 // and each query file are read at most once.
