@@ -882,8 +882,9 @@ void tst_AppDrawing::fileAtomNumbersShownBesidePositions()
     const QString path = folder.filePath(name);
     WriteFile(path, text);
     QStringList problems;
-    const boost::shared_ptr<ChemDoc> document = MoleculeFileReader::Read(path, problems);
+    const boost::shared_ptr<ChemDoc> document = DocumentReader::Read(path, problems);
     QVERIFY(document);
+    QVERIFY(MoleculeLoader::WaitForAll().isEmpty());
     Open(document);
     Molecule* molecule = MoleculeAt(*document, 0);
     Atom* shown = Children<Atom>(*molecule).at(static_cast<std::size_t>(atom));

@@ -29,7 +29,8 @@ DataItemPanel::DataItemPanel(QWidget* parent)
     verticalHeader()->hide();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
-    setMinimumWidth(180);
+    // Narrow enough that two tiled molecule windows fit side by side on a laptop screen.
+    setMinimumWidth(100);
 }
 
 void DataItemPanel::ShowRecord(const Molecule* molecule)

@@ -356,17 +356,24 @@ QWidget* MoleculeWindow::BuildNavigationBar()
     connect(fit, &QToolButton::clicked, m_drawing, &MoleculeDrawing::ResetZoom);
     connect(m_jump, &QSpinBox::valueChanged, this, [this](int value) { ShowMoleculeAt(value - 1); });
     connect(m_find, &QLineEdit::returnPressed, this, [this] { FindMolecule(m_find->text()); });
-    auto* layout = new QHBoxLayout(bar);
+    // Moving and finding on one row, how the drawing looks on the next, so that tiled windows stay narrow.
+    auto* moving = new QHBoxLayout;
+    moving->addWidget(m_previous);
+    moving->addWidget(m_jump);
+    moving->addWidget(m_position);
+    moving->addWidget(m_next);
+    moving->addWidget(m_name, 1);
+    moving->addWidget(m_find);
+    auto* looks = new QHBoxLayout;
+    looks->addStretch(1);
+    looks->addWidget(hydrogens);
+    looks->addWidget(numbers);
+    looks->addWidget(fit);
+    auto* layout = new QVBoxLayout(bar);
     layout->setContentsMargins(4, 2, 4, 2);
-    layout->addWidget(m_previous);
-    layout->addWidget(m_jump);
-    layout->addWidget(m_position);
-    layout->addWidget(m_next);
-    layout->addWidget(m_name, 1);
-    layout->addWidget(m_find);
-    layout->addWidget(hydrogens);
-    layout->addWidget(numbers);
-    layout->addWidget(fit);
+    layout->setSpacing(0);
+    layout->addLayout(moving);
+    layout->addLayout(looks);
     return bar;
 }
 
