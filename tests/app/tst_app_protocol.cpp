@@ -613,7 +613,8 @@ void tst_AppProtocol::cellWidgetsShowAndOfferTexts_data()
     QTest::newRow("check list: a hidden row is not offered")
         << "check list" << QStringList{"a", "-b"} << "b" << false << "" << false;
     QTest::newRow("line takes any text") << "line" << QStringList() << "x y" << true << "x y" << false;
-    QTest::newRow("dialog line takes any text") << "dialog line" << QStringList() << "q.chm" << true << "q.chm" << false;
+    QTest::newRow("dialog line takes any text")
+        << "dialog line" << QStringList() << "q.chm" << true << "q.chm" << false;
 }
 
 // The one place that knows the kinds of cell widget: the texts the grid and a script commit go through it.

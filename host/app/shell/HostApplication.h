@@ -36,7 +36,8 @@ public:
     void SetBaseDirectory(const QString& directory);
     const QString& GetBaseDirectory() const;
 
-    // Emits changed whenever the documents, the data objects or the base directory change.
+    // Emits changed whenever the documents, the data objects or the base directory change, and when a document
+    // being indexed has all its molecules.
     const ApplicationChanges& Changes() const;
 
     void AddWindowDocument(const boost::shared_ptr<ChemDoc>& document);
