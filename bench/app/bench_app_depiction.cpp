@@ -146,7 +146,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n", qPrintable(problems.join('\n')));
         return 1;
     }
-    const boost::shared_ptr<ChemDoc> protein = MoleculeFileReader::Read(QStringLiteral(RDKIT_DATA "/Contrib/CalcLigRMSD/data/5dpv.pdb"), problems);
+    const QString proteinFile = QStringLiteral(RDKIT_DATA "/Contrib/CalcLigRMSD/data/5dpv.pdb");
+    const boost::shared_ptr<ChemDoc> protein = MoleculeFileReader::Read(proteinFile, problems);
     if (!protein) {
         std::fprintf(stderr, "%s\n", qPrintable(problems.join('\n')));
         return 1;

@@ -814,7 +814,8 @@ void tst_AppDrawing::dataItemsOfPublicSamples_data()
                                          << QStringList{"AMW: 122.12344", "CLOGP: 0.79"};
     QTest::newRow("compound ids") << LigandSet << 0 << QStringList{"id: ZINC03814457", "Cluster: 1"};
     QTest::newRow("docked pose's header records")
-        << RDKIT_DATA "/Contrib/CalcLigRMSD/data/docked_2c6e_ACP_pH74_netcharge1.pdb" << 0 << QStringList{"MODEL: 1", "REMARK: ", "COMPND: docked_2c6e_ACP"};
+        << RDKIT_DATA "/Contrib/CalcLigRMSD/data/docked_2c6e_ACP_pH74_netcharge1.pdb" << 0
+        << QStringList{"MODEL: 1", "REMARK: ", "COMPND: docked_2c6e_ACP"};
     QTest::newRow("no data items: panel hidden")
         << RDKIT_DATA "/Contrib/FreeWilson/data/CHEMBL2321810_scaffold.mol" << 0 << QStringList{};
 }
