@@ -7,12 +7,6 @@
 
 namespace {
 
-bool IsFeatureSet(const Object* object)
-{
-    return object && object->IsA(QueryOp::classType)
-           && static_cast<const QueryOp*>(object)->GetOp() == QueryOp::FeatureSet;
-}
-
 bool IsSelectedNode(const Object& object)
 {
     return object.IsA(TreeNode::classType) && static_cast<const TreeNode&>(object).IsSelected();
@@ -30,19 +24,6 @@ bool IsSelectedOrHoldsSelection(Object& feature)
     return false;
 }
 
-}
-
-int CountQueryFeatures(Object* object)
-{
-    if (!object)
-        return 0;
-    int count = 0;
-    DescendentIterator queryOps(object, QueryOp::classType, true, Iterator::Ignore);
-    while (const Object* queryOp = queryOps.GetNext()) {
-        if (IsFeatureSet(queryOp->GetParent()))
-            ++count;
-    }
-    return count;
 }
 
 SelectedQueryFeatures GetSelectedQueryFeatures(Object& object)

@@ -1,5 +1,6 @@
 #include "model/SupporterQueryFeatures.h"
 
+#include "chem/QueryFeatureCount.h"
 #include "chem/QueryFileFeatures.h"
 #include "common/TextConversion.h"
 #include "model/QueryModelFeatures.h"

@@ -2,6 +2,7 @@
 #include "chem/Bond.h"
 #include "chem/ChemDoc.h"
 #include "chem/Molecule.h"
+#include "chem/QueryFeatureCount.h"
 #include "chem/QueryFileFeatures.h"
 #include "chem/QueryOp.h"
 #include "chem/TreeRoot.h"

@@ -1,6 +1,7 @@
 #include "QueryDocumentBuilder.h"
 
 #include "chem/MoleculeDataObject.h"
+#include "chem/QueryFeatureCount.h"
 #include "chem/QueryFileFeatures.h"
 #include "model/QueryModelFeatures.h"
 #include "model/SelectedQueryTypePropEditor.h"

@@ -7,8 +7,8 @@
 #include "chem/FeatureDictionary.h"
 #include "chem/Molecule.h"
 #include "chem/MoleculeDataObject.h"
+#include "chem/QueryFeatureCount.h"
 #include "chem/QueryFileFeatures.h"
-#include "chem/QueryOp.h"
 #include "chem/TreeIterator.h"
 #include "chem/TreeRoot.h"
 #include "common/Exception.h"
@@ -51,20 +51,6 @@ QString Quoted(const std::wstring& text)
 QString QuotedPath(const QString& path)
 {
     return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
-}
-
-// The query's features: the children of its FeatureSet operators.
-int CountFeatures(Object* query)
-{
-    int count = 0;
-    DescendentIterator walk(query, QueryOp::classType, true, Iterator::Ignore);
-    while (Object* node = walk.GetNext()) {
-        const Object* parent = node->GetParent();
-        if (parent && parent->IsA(QueryOp::classType) &&
-            static_cast<const QueryOp*>(parent)->GetOp() == QueryOp::FeatureSet)
-            ++count;
-    }
-    return count;
 }
 
 // A bound as the combination count reads it: a whole number within int, blanks around it allowed.
@@ -280,7 +266,7 @@ int ReasonFinder::QueryFeatureCount(const Vesk::ParameterData& query)
         return m_queryFileFeatures[text];
     }
     Object* window = ExperimentOrraTools::FindObject(m_application, text.toStdWString());
-    return window ? CountFeatures(window) : 0;
+    return CountQueryFeatures(window);
 }
 
 QString ReasonFinder::WindowQueryReason(const QString& name) const
@@ -288,7 +274,7 @@ QString ReasonFinder::WindowQueryReason(const QString& name) const
     Object* query = ExperimentOrraTools::FindObject(m_application, name.toStdWString());
     if (!query)
         return QStringLiteral("The query \"%1\" is not open in a molecule window.").arg(name);
-    if (CountFeatures(query) == 0)
+    if (CountQueryFeatures(query) == 0)
         return QStringLiteral("The query \"%1\" has no features.").arg(name);
     return {};
 }
