@@ -165,6 +165,8 @@ private slots:
     void dataItemsOfPublicSamples();
     void fileAtomNumbersShownBesidePositions_data();
     void fileAtomNumbersShownBesidePositions();
+    void sharedTitleSaysWhichRecordIsMeant_data();
+    void sharedTitleSaysWhichRecordIsMeant();
 
 private:
     void Open(const boost::shared_ptr<ChemDoc>& document);
@@ -904,6 +906,49 @@ void tst_AppDrawing::fileAtomNumbersShownBesidePositions()
     QCOMPARE(index.siblingAtColumn(2).data().toString(), treeDetail);
     if (!problem.isEmpty())
         QVERIFY(m_window->Tree()->IndexOf(molecule).siblingAtColumn(2).data().toString().contains(problem));
+}
+
+void tst_AppDrawing::sharedTitleSaysWhichRecordIsMeant_data()
+{
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<int>("linkedPosition");
+    QTest::newRow("a title of its own") << 1 << "" << -1;
+    QTest::newRow("the first of three poses")
+        << 0 << "The first of 3 records titled lig: a value naming lig means this one." << -1;
+    QTest::newRow("the third of three poses")
+        << 3 << "Record 3 of 3 titled lig: a value naming lig means <a href=\"0\">record 1</a>." << 0;
+}
+
+// Docking poses share a title; lookups by name take the first, and the window says so on every pose.
+void tst_AppDrawing::sharedTitleSaysWhichRecordIsMeant()
+{
+    QFETCH(int, shown);
+    QFETCH(QString, note);
+    QFETCH(int, linkedPosition);
+    const auto record = [](const QByteArray& title) {
+        return title + "\n  test\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+                       "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                       "    1.4000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                       "  1  2  1  0\nM  END\n$$$$\n";
+    };
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("poses.sdf"));
+    WriteFile(path, record("lig") + record("other") + record("lig") + record("lig"));
+    QStringList problems;
+    const boost::shared_ptr<ChemDoc> document = DocumentReader::Read(path, problems);
+    QVERIFY(document);
+    QVERIFY(MoleculeLoader::WaitForAll().isEmpty());
+    Open(document);
+    m_window->ShowMoleculeAt(shown);
+    QTRY_COMPARE(m_window->PositionText(), QStringLiteral("%1 / 4").arg(shown + 1));
+    QTRY_COMPARE(m_window->SharedTitleText(), note);
+    if (linkedPosition < 0)
+        return;
+    auto* label = m_window->findChild<QLabel*>(QStringLiteral("sharedTitle"));
+    QVERIFY(label);
+    emit label->linkActivated(QString::number(linkedPosition));
+    QCOMPARE(m_window->PositionText(), QStringLiteral("%1 / 4").arg(linkedPosition + 1));
 }
 
 QTEST_MAIN(tst_AppDrawing)

@@ -138,6 +138,8 @@ private slots:
     void cleanupTestCase();
 
     void keyOrderSurvivesWriting();
+    void unchangedPartsKeepTheirText_data();
+    void unchangedPartsKeepTheirText();
     void saveAndLoadGiveTheSameValues();
     void saveKeepsUnknownKeysOrderAndLeftOutEntries();
     void saveAsToANewFolderKeepsThePaths();
@@ -224,9 +226,47 @@ void tst_AppProtocol::keyOrderSurvivesWriting()
     QVERIFY(document.isObject());
     const QByteArray written = OrderedJson::Write(document.object(), OrderedJson::Read(text));
     QCOMPARE(QJsonDocument::fromJson(written), document);
-    // The text keeps its escapes as written.
-    QCOMPARE(written, QByteArray("{\n  \"z\": 1,\n  \"a~/b\": { \"y\": [1, { \"q\": 2, \"p\": 3 }], "
-                                 "\"x\": \"\\u00e9\\\"\\\\\" },\n  \"m\": null\n}\n"));
+    // The unchanged object keeps its text as written, escapes included.
+    QCOMPARE(written, QByteArray("{\n  \"z\": 1,\n  \"a~/b\": {\"y\": [1, {\"q\": 2, \"p\": 3}], "
+                                 "\"x\": \"\\u00e9\\\"\\\\\"},\n  \"m\": null\n}\n"));
+}
+
+void tst_AppProtocol::unchangedPartsKeepTheirText_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QByteArray>("expected");
+    const QByteArray layout = "{\n  \"documents\": [\n    \"a.sdf\",\n    \"b.sdf\"\n  ],\n"
+                              "  \"parameters\": [\n    {\"name\": \"A\",  \"value\": \"1\"},\n"
+                              "    { \"value\": \"2\", \"name\": \"B\" }\n  ]\n}\n";
+    QTest::newRow("nothing changed") << layout << layout << layout;
+    QTest::newRow("one row changed")
+        << layout
+        << QByteArray(R"({"documents": ["a.sdf", "b.sdf"], "parameters": [{"name": "A", "value": "1"},
+                         {"name": "B", "value": "3"}]})")
+        << QByteArray("{\n  \"documents\": [\n    \"a.sdf\",\n    \"b.sdf\"\n  ],\n"
+                      "  \"parameters\": [{\"name\": \"A\",  \"value\": \"1\"}, { \"value\": \"3\", \"name\": \"B\" }]\n}\n");
+    QByteArray crlf = layout;
+    crlf.replace("\n", "\r\n");
+    QTest::newRow("CR LF kept on every line")
+        << crlf << QByteArray(R"({"documents": ["a.sdf"], "parameters": [{"name": "A",  "value": "1"},
+                              {"value": "2", "name": "B"}]})")
+        << QByteArray("{\r\n  \"documents\": [\"a.sdf\"],\r\n  \"parameters\": [\r\n"
+                      "    {\"name\": \"A\",  \"value\": \"1\"},\r\n    { \"value\": \"2\", \"name\": \"B\" }\r\n  ]\r\n}\r\n");
+    QTest::newRow("a list grown by one")
+        << layout << QByteArray(R"({"documents": ["a.sdf", "b.sdf", "c.sdf"], "parameters": []})")
+        << QByteArray("{\n  \"documents\": [\"a.sdf\", \"b.sdf\", \"c.sdf\"],\n  \"parameters\": []\n}\n");
+}
+
+// Saving after one edit changes only the lines of that edit: what did not change is written as it stood.
+void tst_AppProtocol::unchangedPartsKeepTheirText()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QByteArray, written);
+    QFETCH(QByteArray, expected);
+    const QJsonDocument value = QJsonDocument::fromJson(written);
+    QVERIFY(value.isObject());
+    QCOMPARE(OrderedJson::Write(value.object(), OrderedJson::Read(source)), expected);
 }
 
 void tst_AppProtocol::saveAndLoadGiveTheSameValues()

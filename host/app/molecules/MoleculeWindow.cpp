@@ -146,6 +146,11 @@ Molecule* MoleculeWindow::CurrentMolecule() const
     return m_drawing ? m_tree->CurrentMolecule() : nullptr;
 }
 
+QString MoleculeWindow::SharedTitleText() const
+{
+    return m_titleNote ? m_titleNote->text() : QString();
+}
+
 QString MoleculeWindow::PositionText() const
 {
     const std::size_t count = MoleculeCount();
@@ -230,6 +235,9 @@ void MoleculeWindow::FollowCurrentMolecule(Molecule* molecule)
     if (!molecule)
         return;
     m_name->setText(QString::fromStdString(molecule->GetLabel()));
+    m_name->setToolTip(m_name->text());
+    m_titleNote->clear();
+    m_titleNote->hide();
     RefreshNavigation();
     if (m_keyRepeating)
         m_drawLater->start();
@@ -246,6 +254,42 @@ void MoleculeWindow::DrawCurrentMolecule()
     // Drawing parsed the record, so its data items are known now.
     m_dataItems->ShowRecord(molecule);
     m_dataItems->setVisible(m_dataItems->rowCount() > 0);
+    if (!molecule)
+        return;
+    m_titleNote->setText(SharedTitleNote(*molecule));
+    m_titleNote->setVisible(!m_titleNote->text().isEmpty());
+}
+
+// Lookups by name take the first record with that title, so with docking poses or conformers the user needs to see
+// which record the protocol's value means. Titles come from the index; nothing is parsed to compare them.
+QString MoleculeWindow::SharedTitleNote(const Molecule& molecule) const
+{
+    const std::string& title = molecule.GetLabel();
+    const std::size_t count = MoleculeCount();
+    const std::size_t current = CurrentPosition();
+    std::size_t first = count;
+    std::size_t titled = 0;
+    std::size_t ordinal = 0;
+    for (std::size_t position = 0; position < count; ++position) {
+        if (MoleculeAt(position)->GetLabel() != title)
+            continue;
+        if (first == count)
+            first = position;
+        ++titled;
+        if (position == current)
+            ordinal = titled;
+    }
+    if (titled < 2)
+        return {};
+    const QString name = QString::fromStdString(title).toHtmlEscaped();
+    if (current == first)
+        return tr("The first of %1 records titled %2: a value naming %2 means this one.").arg(titled).arg(name);
+    return tr("Record %1 of %2 titled %3: a value naming %3 means <a href=\"%4\">record %5</a>.")
+        .arg(ordinal)
+        .arg(titled)
+        .arg(name)
+        .arg(first)
+        .arg(first + 1);
 }
 
 void MoleculeWindow::FollowLoader(MoleculeLoader& loader)
@@ -328,7 +372,16 @@ QWidget* MoleculeWindow::BuildNavigationBar()
     m_next = ArrowButton(Qt::RightArrow, tr("Next molecule (Page Down)"), bar);
     m_position = new QLabel(bar);
     m_name = new QLabel(bar);
+    m_name->setTextFormat(Qt::PlainText);
     m_name->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_titleNote = new QLabel(bar);
+    m_titleNote->setObjectName(QStringLiteral("sharedTitle"));
+    m_titleNote->setTextFormat(Qt::RichText);
+    m_titleNote->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
+    m_titleNote->setWordWrap(true);
+    m_titleNote->hide();
+    connect(m_titleNote, &QLabel::linkActivated, this,
+            [this](const QString& link) { ShowMoleculeAt(link.toLongLong()); });
     // A long name is cut rather than widening every tiled window.
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_jump = new QSpinBox(bar);
@@ -356,7 +409,8 @@ QWidget* MoleculeWindow::BuildNavigationBar()
     connect(fit, &QToolButton::clicked, m_drawing, &MoleculeDrawing::ResetZoom);
     connect(m_jump, &QSpinBox::valueChanged, this, [this](int value) { ShowMoleculeAt(value - 1); });
     connect(m_find, &QLineEdit::returnPressed, this, [this] { FindMolecule(m_find->text()); });
-    // Moving and finding on one row, how the drawing looks on the next, so that tiled windows stay narrow.
+    // Moving and finding on one row, how the drawing looks on the next, so that tiled windows stay narrow; a note on
+    // a shared title below them.
     auto* moving = new QHBoxLayout;
     moving->addWidget(m_previous);
     moving->addWidget(m_jump);
@@ -374,6 +428,7 @@ QWidget* MoleculeWindow::BuildNavigationBar()
     layout->setSpacing(0);
     layout->addLayout(moving);
     layout->addLayout(looks);
+    layout->addWidget(m_titleNote);
     return bar;
 }
 

@@ -51,6 +51,9 @@ public:
     Molecule* CurrentMolecule() const;
     // "12 / 47": the shown molecule's position among the document's molecules.
     QString PositionText() const;
+    // When other records of the file share the shown molecule's title, which of them a value naming it refers to
+    // (the first), with a link that shows that one; empty otherwise.
+    QString SharedTitleText() const;
     QSpinBox* PositionBox() const;
     QLineEdit* FindBox() const;
 
@@ -80,6 +83,7 @@ private:
     void AddShortcuts();
     void FollowCurrentMolecule(Molecule* molecule);
     void DrawCurrentMolecule();
+    QString SharedTitleNote(const Molecule& molecule) const;
     void RefreshNavigation();
     void ClearDrawnSelection();
     void Step(int offset);
@@ -97,6 +101,7 @@ private:
     QToolButton* m_next = nullptr;
     QLabel* m_position = nullptr;
     QLabel* m_name = nullptr;
+    QLabel* m_titleNote = nullptr;
     QSpinBox* m_jump = nullptr;
     QLineEdit* m_find = nullptr;
     // While a navigation key is held, only the molecule it stops on is drawn: drawing waits until the repeated

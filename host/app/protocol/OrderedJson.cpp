@@ -16,6 +16,7 @@ constexpr int LineWidth = 118;
 struct Frame
 {
     bool object = false;
+    int start = 0;
     QString path;
     int index = 0;
     QString key;
@@ -85,6 +86,7 @@ bool ReadsAs(const QByteArray& source, const QJsonValue& value)
 OrderedJson::Source OrderedJson::Read(const QByteArray& json)
 {
     Source source;
+    source.crlf = json.contains("\r\n");
     QHash<QString, QStringList>& order = source.keys;
     std::vector<Frame> stack;
     const auto childPath = [&stack]() -> QString {
@@ -99,15 +101,18 @@ OrderedJson::Source OrderedJson::Read(const QByteArray& json)
             Frame frame;
             frame.object = c == '{';
             frame.expectKey = frame.object;
+            frame.start = position;
             frame.path = childPath();
             if (frame.object)
                 order[frame.path];
             stack.push_back(frame);
             ++position;
         } else if (c == '}' || c == ']') {
-            if (!stack.empty())
-                stack.pop_back();
             ++position;
+            if (!stack.empty()) {
+                source.containers.insert(stack.back().path, json.mid(stack.back().start, position - stack.back().start));
+                stack.pop_back();
+            }
         } else if (c == ',' && !stack.empty()) {
             Frame& frame = stack.back();
             frame.object ? void(frame.expectKey = true) : void(++frame.index);
@@ -140,7 +145,10 @@ QByteArray OrderedJson::Write(const QJsonValue& value, const Source& source)
 {
     QByteArray out;
     WriteExpanded(out, value, QString(), source, 0);
-    return out + '\n';
+    out += '\n';
+    // Unchanged parts come with their own line ends; a text never holds a raw line break, so all of them are layout.
+    out.replace("\r\n", "\n");
+    return source.crlf ? out.replace("\n", "\r\n") : out;
 }
 
 QString OrderedJson::ChildPath(const QString& path, const QString& step)
@@ -167,6 +175,9 @@ QStringList OrderedJson::OrderedKeys(const QJsonValue& object, const QString& pa
 
 QByteArray OrderedJson::WriteCompact(const QJsonValue& value, const QString& path, const Source& source)
 {
+    const QByteArray unchanged = Unchanged(value, path, source);
+    if (!unchanged.isEmpty() && !unchanged.contains('\n'))
+        return unchanged;
     QByteArrayList parts;
     if (value.isObject()) {
         const QJsonObject object = value.toObject();
@@ -190,9 +201,15 @@ void OrderedJson::WriteExpanded(QByteArray& out, const QJsonValue& value, const 
         out += Scalar(value, path, source);
         return;
     }
-    // The top level always takes one line per entry; anything below it one line when it fits.
+    // The top level always takes one line per entry; anything below it its own source text when unchanged, else
+    // one line when it fits.
     const int lineStart = out.lastIndexOf('\n') + 1;
     if (!path.isEmpty()) {
+        const QByteArray unchanged = Unchanged(value, path, source);
+        if (!unchanged.isEmpty()) {
+            out += unchanged;
+            return;
+        }
         const QByteArray compact = WriteCompact(value, path, source);
         if (out.size() - lineStart + compact.size() <= LineWidth) {
             out += compact;
@@ -236,4 +253,15 @@ QByteArray OrderedJson::Scalar(const QJsonValue& value, const QString& path, con
     default:
         return "null";
     }
+}
+
+QByteArray OrderedJson::Unchanged(const QJsonValue& value, const QString& path, const Source& source)
+{
+    const auto original = source.containers.constFind(path);
+    if (original == source.containers.constEnd())
+        return {};
+    const QJsonDocument parsed = QJsonDocument::fromJson(*original);
+    const bool same = value.isObject() ? parsed.isObject() && parsed.object() == value.toObject()
+                                       : parsed.isArray() && parsed.array() == value.toArray();
+    return same ? *original : QByteArray();
 }

@@ -11,7 +11,9 @@ class QJsonValue;
 // the layout its author chose (Qt's own JSON objects sort their keys). Keys the text did not have follow, sorted.
 // A number or text whose value is unchanged is written with its exact source text, so that digits beyond a
 // double's precision, "-0.0", exponents and escapes (even an unpaired surrogate) survive a round trip.
-// Short objects and lists are written on one line; the rest one entry per line, indented by two spaces.
+// An object or list whose value is unchanged is written as its source text, layout and all, so that saving after
+// one edit changes only the lines of that edit. Others are written afresh: short objects and lists on one line, the
+// rest one entry per line, indented by two spaces.
 class OrderedJson
 {
 public:
@@ -23,6 +25,10 @@ public:
         QHash<QString, QStringList> keys;
         // The source text of every number and text value (quotes included).
         QHash<QString, QByteArray> scalars;
+        // The source text of every object and list, brackets included.
+        QHash<QString, QByteArray> containers;
+        // Whether the text ended its lines with CR LF, as it is then written.
+        bool crlf = false;
     };
     static Source Read(const QByteArray& json);
 
@@ -35,4 +41,6 @@ private:
                               int indent);
     static QStringList OrderedKeys(const QJsonValue& object, const QString& path, const Source& source);
     static QByteArray Scalar(const QJsonValue& value, const QString& path, const Source& source);
+    // The container's source text when it still reads as the value; empty otherwise.
+    static QByteArray Unchanged(const QJsonValue& value, const QString& path, const Source& source);
 };
