@@ -1,5 +1,6 @@
 #include "editors/BoundsTypePropEditor.h"
 
+#include "parameters/ParameterFamily.h"
 #include "support/TypeNameMatch.h"
 
 #include <QLineEdit>
@@ -15,7 +16,7 @@ BoundsTypePropEditor::~BoundsTypePropEditor() = default;
 
 bool BoundsTypePropEditor::SupportsParameterType(const ParameterType& type)
 {
-    return MatchesTypeName(type, {L"BoundsType"});
+    return MatchesTypeName(type, {ParameterFamily::Bounds});
 }
 
 bool BoundsTypePropEditor::GetDefaultValue(std::wstring&, std::wstring&)
@@ -26,7 +27,7 @@ bool BoundsTypePropEditor::GetDefaultValue(std::wstring&, std::wstring&)
 QWidget* BoundsTypePropEditor::CreateEditor(QWidget* parent, const QObject* receiver, const char* member,
                                             const QStyleOptionViewItem&)
 {
-    if (GetParameterType().GetDatasetSupportersType() != L"BoundsType")
+    if (GetParameterType().GetDatasetSupportersType() != ParameterFamily::Bounds)
         return nullptr;
     return CreateTextField(parent, receiver, member, false);
 }

@@ -3,6 +3,7 @@
 #include "common/StringUtils.h"
 #include "common/TextConversion.h"
 #include "model/SupporterQueryFeatures.h"
+#include "parameters/ParameterFamily.h"
 #include "support/TypeNameMatch.h"
 
 #include <QLineEdit>
@@ -86,7 +87,7 @@ CombinationsTypePropEditor::~CombinationsTypePropEditor() = default;
 
 bool CombinationsTypePropEditor::SupportsParameterType(const ParameterType& type)
 {
-    return MatchesTypeName(type, {L"CombinationsOfQueryBoundsBoundsType"});
+    return MatchesTypeName(type, {ParameterFamily::Combinations});
 }
 
 QString CombinationsTypePropEditor::ToString() const

@@ -6,6 +6,7 @@
 #include "chem/TreeRoot.h"
 #include "model/SupporterQueryFeatures.h"
 #include "parameters/ParameterData.h"
+#include "parameters/ParameterFamily.h"
 #include "support/ResourceStrings.h"
 #include "support/SupporterQuery.h"
 #include "support/TypeNameMatch.h"
@@ -21,7 +22,7 @@ FeaturegroupTypePropEditor::~FeaturegroupTypePropEditor() = default;
 
 bool FeaturegroupTypePropEditor::SupportsParameterType(const ParameterType& type)
 {
-    return MatchesTypeName(type, {L"FeaturegroupOfQueryType"});
+    return MatchesTypeName(type, {ParameterFamily::FeatureGroup});
 }
 
 bool FeaturegroupTypePropEditor::GetDefaultValue(std::wstring& value, std::wstring& secondText)
@@ -55,7 +56,7 @@ QStringList FeaturegroupTypePropEditor::BuildFeatureGroupList()
     }
     const Vesk::ParameterData& record = supporterData.front();
     // Unlike the query source rule, an empty marker goes on to the window lookup.
-    if (record.GetOriginMarker() == FileOriginMarker)
+    if (record.GetOriginMarker() == ParameterFamily::FileOriginMarker)
         return groups;
     Object* query = FindSupporterObject(record);
     auto* root = query ? dynamic_cast<TreeRoot*>(query->GetRoot()) : nullptr;

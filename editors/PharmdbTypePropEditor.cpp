@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "common/Sleep.h"
+#include "parameters/ParameterFamily.h"
 #include "server/BrevantClient.h"
 #include "server/JobTypes.h"
 #include "server/PharmacophoreDatabaseList.h"
@@ -114,7 +115,7 @@ PharmdbTypePropEditor::~PharmdbTypePropEditor() = default;
 
 bool PharmdbTypePropEditor::SupportsParameterType(const ParameterType& type)
 {
-    return MatchesTypeName(type, {L"PharmdbType"});
+    return MatchesTypeName(type, {ParameterFamily::Pharmdb});
 }
 
 bool PharmdbTypePropEditor::GetDefaultValue(std::wstring&, std::wstring&)

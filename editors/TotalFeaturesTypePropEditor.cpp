@@ -1,6 +1,7 @@
 #include "editors/TotalFeaturesTypePropEditor.h"
 
 #include "model/SupporterQueryFeatures.h"
+#include "parameters/ParameterFamily.h"
 #include "support/TypeNameMatch.h"
 
 #include <QLineEdit>
@@ -16,7 +17,7 @@ TotalFeaturesTypePropEditor::~TotalFeaturesTypePropEditor() = default;
 
 bool TotalFeaturesTypePropEditor::SupportsParameterType(const ParameterType& type)
 {
-    return MatchesTypeName(type, {L"TotalfeaturesOfQueryType"});
+    return MatchesTypeName(type, {ParameterFamily::TotalFeatures});
 }
 
 bool TotalFeaturesTypePropEditor::GetDefaultValue(std::wstring& value, std::wstring& secondText)

@@ -1,6 +1,7 @@
 #include "features/CustomDictionaryURLTypePropEditor.h"
 
 #include "features/FeatureNames.h"
+#include "parameters/ParameterFamily.h"
 #include "support/TypeNameMatch.h"
 
 #include <QLineEdit>
@@ -17,8 +18,8 @@ CustomDictionaryURLTypePropEditor::~CustomDictionaryURLTypePropEditor() = defaul
 
 bool CustomDictionaryURLTypePropEditor::SupportsParameterType(const ParameterType& type)
 {
-    return MatchesTypeName(type, {L"CustomdictionaryOfFeaturesType", L"CustomdictionaryOfFeaturesnocountsType",
-                                  L"CustomdictionaryOfFingerprintfeaturesType"});
+    return MatchesTypeName(type, {ParameterFamily::FeaturesDictionary, ParameterFamily::FeaturesNoCountsDictionary,
+                                  ParameterFamily::FingerprintFeaturesDictionary});
 }
 
 bool CustomDictionaryURLTypePropEditor::GetDefaultValue(std::wstring& value, std::wstring& secondText)

@@ -2,6 +2,7 @@
 
 #include "common/TextConversion.h"
 #include "features/FeatureNames.h"
+#include "parameters/ParameterFamily.h"
 #include "table/InMemoryDataProvider.h"
 
 #include <QString>
@@ -78,7 +79,7 @@ std::wstring EntryWithCounts(const InMemoryDataProvider& provider, int row)
 FeatureFamily CountedFamily()
 {
     FeatureFamily family;
-    family.typeName = L"FeaturesType";
+    family.typeName = ParameterFamily::Features;
     family.title = ResourceId::FeaturesTitle;
     family.helpTopic = ResourceId::FeaturesHelpTopic;
     family.builtInNames = CountedFeatureNameIds();

@@ -2,6 +2,7 @@
 
 #include "common/TextConversion.h"
 #include "features/FeatureNames.h"
+#include "parameters/ParameterFamily.h"
 
 
 namespace {
@@ -24,7 +25,7 @@ std::wstring NameEntry(const InMemoryDataProvider& provider, int row)
 FeatureFamily UncountedFamily()
 {
     FeatureFamily family;
-    family.typeName = L"FeaturesnocountsType";
+    family.typeName = ParameterFamily::FeaturesNoCounts;
     family.title = ResourceId::NoCountsTitle;
     family.helpTopic = ResourceId::NoCountsHelpTopic;
     family.builtInNames = CountedFeatureNameIds();

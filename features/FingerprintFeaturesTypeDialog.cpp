@@ -1,6 +1,7 @@
 #include "features/FingerprintFeaturesTypeDialog.h"
 
 #include "features/FeatureNames.h"
+#include "parameters/ParameterFamily.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ bool ReadWholeEntry(const std::wstring& text, FeatureEntry& entry)
 FeatureFamily FingerprintFamily()
 {
     FeatureFamily family;
-    family.typeName = L"FingerprintfeaturesType";
+    family.typeName = ParameterFamily::FingerprintFeatures;
     family.title = ResourceId::FeaturesTitle;
     family.helpTopic = ResourceId::FeaturesHelpTopic;
     family.builtInNames = FingerprintFeatureNameIds();

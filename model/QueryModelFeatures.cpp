@@ -1,17 +1,11 @@
 #include "model/QueryModelFeatures.h"
 
 #include "chem/OrdCollection.h"
+#include "chem/QueryFileFeatures.h"
 #include "chem/QueryOp.h"
 #include "chem/TreeIterator.h"
-#include "model/QueryFileFeatures.h"
 
 namespace {
-
-bool IsFeatureSet(const Object* object)
-{
-    return object && object->IsA(QueryOp::classType)
-           && static_cast<const QueryOp*>(object)->GetOp() == QueryOp::FeatureSet;
-}
 
 bool IsSelectedNode(const Object& object)
 {
@@ -30,19 +24,6 @@ bool IsSelectedOrHoldsSelection(Object& feature)
     return false;
 }
 
-}
-
-int CountQueryFeatures(Object* object)
-{
-    if (!object)
-        return 0;
-    int count = 0;
-    DescendentIterator queryOps(object, QueryOp::classType, true, Iterator::Ignore);
-    while (const Object* queryOp = queryOps.GetNext()) {
-        if (IsFeatureSet(queryOp->GetParent()))
-            ++count;
-    }
-    return count;
 }
 
 SelectedQueryFeatures GetSelectedQueryFeatures(Object& object)

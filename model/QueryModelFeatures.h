@@ -13,9 +13,6 @@ struct SelectedQueryFeatures
     QString text;
 };
 
-// The number of QueryOp nodes at or below object whose parent is a FeatureSet operator; 0 for null.
-int CountQueryFeatures(Object* object);
-
 // The features under the first child of object (the query's first node) that are selected themselves or
 // through one of their descendants.
 SelectedQueryFeatures GetSelectedQueryFeatures(Object& object);

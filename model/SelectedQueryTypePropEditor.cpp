@@ -2,6 +2,7 @@
 
 #include "model/QueryModelFeatures.h"
 #include "model/SupporterQueryFeatures.h"
+#include "parameters/ParameterFamily.h"
 #include "support/SupporterQuery.h"
 #include "support/TypeNameMatch.h"
 
@@ -16,7 +17,7 @@ SelectedQueryTypePropEditor::~SelectedQueryTypePropEditor() = default;
 
 bool SelectedQueryTypePropEditor::SupportsParameterType(const ParameterType& type)
 {
-    return MatchesTypeName(type, {L"FeaturesOfQueryType"});
+    return MatchesTypeName(type, {ParameterFamily::SelectedQueryFeatures});
 }
 
 bool SelectedQueryTypePropEditor::GetDefaultValue(std::wstring& value, std::wstring& secondText)

@@ -6,6 +6,7 @@
 #include "chem/OrdCollection.h"
 #include "chem/TreeIterator.h"
 #include "parameters/ParameterData.h"
+#include "parameters/ParameterFamily.h"
 #include "support/SupporterQuery.h"
 #include "support/TypeNameMatch.h"
 
@@ -143,7 +144,7 @@ SelectedTorsionTypePropEditor::~SelectedTorsionTypePropEditor() = default;
 
 bool SelectedTorsionTypePropEditor::SupportsParameterType(const ParameterType& type)
 {
-    return MatchesTypeName(type, {L"FixedtorsionsOfStructureType", L"FixedtorsionsOfLigandsType"});
+    return MatchesTypeName(type, {ParameterFamily::StructureTorsions, ParameterFamily::LigandTorsions});
 }
 
 bool SelectedTorsionTypePropEditor::GetDefaultValue(std::wstring& value, std::wstring& secondText)

@@ -1,7 +1,8 @@
 #include "model/SupporterQueryFeatures.h"
 
+#include "chem/QueryFeatureCount.h"
+#include "chem/QueryFileFeatures.h"
 #include "common/TextConversion.h"
-#include "model/QueryFileFeatures.h"
 #include "model/QueryModelFeatures.h"
 #include "parameters/ParameterData.h"
 #include "parameters/PEList.h"

@@ -8,11 +8,11 @@
 #include "orra/IApplication.h"
 #include "orra/IApplicationServices.h"
 #include "parameters/Parameter.h"
+#include "parameters/ParameterFamily.h"
 #include "query/QueryFileDialog.h"
 #include "support/PluginApplication.h"
 #include "support/RememberedState.h"
 #include "support/ReportHostError.h"
-#include "support/SupporterQuery.h"
 #include "support/TypeNameMatch.h"
 
 #include <QComboBox>
@@ -27,8 +27,7 @@ namespace {
 const QString Separator = QStringLiteral(",");
 const QString BlankChoice = QStringLiteral(" ");
 const QString BrowseChoice = QStringLiteral("Browse...");
-const QString FileMarker = QString::fromWCharArray(FileOriginMarker);
-const wchar_t* const MultiTypeName = L"QueriesType";
+const QString FileMarker = QString::fromWCharArray(ParameterFamily::FileOriginMarker);
 const wchar_t* const FileDialogTitle = L"Choose pharmacophore file(s)";
 const Qt::MatchFlags ExactMatch = Qt::MatchExactly | Qt::MatchCaseSensitive;
 
@@ -109,7 +108,7 @@ QueryTypePropEditor::~QueryTypePropEditor() = default;
 
 bool QueryTypePropEditor::SupportsParameterType(const ParameterType& type)
 {
-    return MatchesTypeName(type, {L"QueryType", L"QueriesType"});
+    return MatchesTypeName(type, {ParameterFamily::Query, ParameterFamily::Queries});
 }
 
 const QStringList& QueryTypePropEditor::GetItems() const
@@ -125,7 +124,7 @@ bool QueryTypePropEditor::GetDefaultValue(std::wstring&, std::wstring&)
 QWidget* QueryTypePropEditor::CreateEditor(QWidget* parent, const QObject* receiver, const char* member,
                                            const QStyleOptionViewItem& option)
 {
-    const bool multiMode = GetParameterType().GetDatasetSupportersType() == MultiTypeName;
+    const bool multiMode = GetParameterType().GetDatasetSupportersType() == ParameterFamily::Queries;
     QStringList entries = ValueEntries(GetValue().toString());
     QStringList choices;
     QStringList data;

@@ -1,6 +1,7 @@
 #include "query/QuerylistTypePropEditor.h"
 
 #include "parameters/ParameterDialogEditLine.h"
+#include "parameters/ParameterFamily.h"
 #include "query/QuerylistTypeDialog.h"
 #include "support/TypeNameMatch.h"
 
@@ -24,7 +25,7 @@ QuerylistTypePropEditor::~QuerylistTypePropEditor() = default;
 
 bool QuerylistTypePropEditor::SupportsParameterType(const ParameterType& type)
 {
-    return MatchesTypeName(type, {L"QuerylistType"});
+    return MatchesTypeName(type, {ParameterFamily::QueryList});
 }
 
 bool QuerylistTypePropEditor::GetDefaultValue(std::wstring& value, std::wstring& secondText)

@@ -7,6 +7,7 @@
 #include "chem/TreeIterator.h"
 #include "chem/TreeRoot.h"
 #include "parameters/ParameterData.h"
+#include "parameters/ParameterFamily.h"
 #include "support/PluginApplication.h"
 
 namespace {
@@ -37,7 +38,7 @@ const Vesk::ParameterData* FirstSupporterRecord(const std::vector<Vesk::Paramete
 bool NamesQueryFile(const Vesk::ParameterData& record)
 {
     const std::wstring& marker = record.GetOriginMarker();
-    return marker == FileOriginMarker || marker.empty();
+    return marker == ParameterFamily::FileOriginMarker || marker.empty();
 }
 
 Object* FindSupporterObject(const Vesk::ParameterData& record)

@@ -13,13 +13,11 @@ class ParameterData;
 // What the first supporter record says about the query or structure that feeds an edited parameter.
 // Lookups go through the plug-in's application and throw its "Plugin not initialized" while there is none.
 
-// The origin marker of a value text that is a query file path.
-inline constexpr wchar_t FileOriginMarker[] = L"THISISAFILE";
-
 // The first record, or null when the supporter data is empty.
 const Vesk::ParameterData* FirstSupporterRecord(const std::vector<Vesk::ParameterData>& supporterData);
 
-// True when the record's value text is the path of a query file: its origin marker is FileOriginMarker or empty.
+// True when the record's value text is the path of a query file: its origin marker is
+// ParameterFamily::FileOriginMarker or empty.
 // Otherwise the value text names an object in a molecule window.
 bool NamesQueryFile(const Vesk::ParameterData& record);
 

@@ -1,6 +1,7 @@
 // The molecule drawing's costs: a depiction per ligand of a public 3D set (Open Babel's 2D layout), a depiction and
-// a full repaint of a 100,000-atom molecule, fitted (the skeleton) and zoomed in (only what is visible), and Open
-// Babel's 2D layout of the first N atoms of a public protein structure, whose steep climb sets
+// a full repaint of a 100,000-atom molecule, fitted (the skeleton) and zoomed in (only what is visible), showing such
+// a molecule whole and zoomed in (target: under 5 s of processor time, with 3D coordinates or all at one point), and
+// Open Babel's 2D layout of the first N atoms of a public protein structure, whose steep climb sets
 // MoleculeDepiction::LayoutAtomLimit (the size whose layout still fits the drawing's budget).
 #include "app/molecules/DepictionLayout.h"
 #include "app/molecules/MoleculeDepiction.h"
@@ -43,16 +44,19 @@ DepictionLayout::Input ProteinPrefix(std::size_t atoms)
     return prefix;
 }
 
-// A chain along a helix, with 3D coordinates as a large structure file gives them.
-std::unique_ptr<Molecule> Helix(std::size_t atoms)
+// A chain along a helix, with 3D coordinates as a large structure file gives them, or with every atom at one point.
+std::unique_ptr<Molecule> Helix(std::size_t atoms, bool atOnePoint = false)
 {
     auto molecule = std::make_unique<Molecule>("helix");
     Atom* previous = nullptr;
     for (std::size_t i = 0; i < atoms; ++i) {
         const double turn = static_cast<double>(i) * 0.6;
-        Atom* atom = molecule->AddChild(std::make_unique<Atom>(i % 5 == 0 ? "N" : "C", static_cast<int>(i + 1),
-                                                               2.0 * std::cos(turn) + 0.01 * static_cast<double>(i),
-                                                               2.0 * std::sin(turn), 0.5 * static_cast<double>(i % 7)));
+        const char* element = i % 5 == 0 ? "N" : "C";
+        const int index = static_cast<int>(i + 1);
+        Atom* atom = atOnePoint ? molecule->AddChild(std::make_unique<Atom>(element, index))
+                                : molecule->AddChild(std::make_unique<Atom>(
+                                      element, index, 2.0 * std::cos(turn) + 0.01 * static_cast<double>(i),
+                                      2.0 * std::sin(turn), 0.5 * static_cast<double>(i % 7)));
         if (previous)
             molecule->AddChild(std::make_unique<Bond>(previous, atom));
         previous = atom;
@@ -103,6 +107,22 @@ void PaintLargeMolecule(benchmark::State& state)
     }
 }
 
+// What a user waits for on opening such a molecule: the depiction, the whole drawing, then thirty steps of zoom.
+void ShowLargeMolecule(benchmark::State& state)
+{
+    const std::unique_ptr<Molecule> molecule = Helix(100000, state.range(0) != 0);
+    for (auto _ : state) {
+        MoleculeDrawing drawing;
+        drawing.resize(800, 600);
+        drawing.show();
+        drawing.SetMolecule(molecule.get());
+        benchmark::DoNotOptimize(drawing.grab());
+        for (int i = 0; i < 30; ++i)
+            drawing.ZoomIn();
+        benchmark::DoNotOptimize(drawing.grab());
+    }
+}
+
 }
 
 BENCHMARK(DepictLigand)->Unit(benchmark::kMillisecond);
@@ -112,6 +132,8 @@ BENCHMARK(LayOutProteinPrefix)->ArgName("atoms")->DenseRange(20, 70, 10)->Unit(b
 BENCHMARK(LayOutProteinPrefix)->ArgName("atoms")->Arg(75)->Arg(80)->Arg(90)->Arg(100)->Arg(120)->Iterations(1)->Unit(
     benchmark::kMillisecond);
 BENCHMARK(PaintLargeMolecule)->ArgName("zoom steps")->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShowLargeMolecule)->ArgName("at one point")->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(
+    benchmark::kMillisecond);
 
 int main(int argc, char* argv[])
 {
@@ -124,7 +146,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n", qPrintable(problems.join('\n')));
         return 1;
     }
-    const boost::shared_ptr<ChemDoc> protein = MoleculeFileReader::Read(QStringLiteral(PROTEIN), problems);
+    const QString proteinFile = QStringLiteral(RDKIT_DATA "/Contrib/CalcLigRMSD/data/5dpv.pdb");
+    const boost::shared_ptr<ChemDoc> protein = MoleculeFileReader::Read(proteinFile, problems);
     if (!protein) {
         std::fprintf(stderr, "%s\n", qPrintable(problems.join('\n')));
         return 1;

@@ -20,7 +20,7 @@ HostApplication* Application = nullptr;
 
 void Recompute(benchmark::State& state, ProtocolModel& model)
 {
-    RowReasons reasons(model, *Application);
+    RowReasons reasons(model, *Application, Application->Changes());
     for (auto _ : state)
         reasons.Recompute();
     state.counters["rows"] = model.rowCount();

@@ -2,9 +2,10 @@
 #include "chem/Bond.h"
 #include "chem/ChemDoc.h"
 #include "chem/Molecule.h"
+#include "chem/QueryFeatureCount.h"
+#include "chem/QueryFileFeatures.h"
 #include "chem/QueryOp.h"
 #include "chem/TreeRoot.h"
-#include "model/QueryFileFeatures.h"
 #include "model/QueryModelFeatures.h"
 #include "model/SelectedTorsionTypePropEditor.h"
 

@@ -45,10 +45,10 @@
 
 namespace {
 
-const char* const Samples[] = {
-    "/usr/share/RDKit/Contrib/Fastcluster/testdata/cdk2.sdf", "/usr/share/RDKit/Contrib/PBF/testData/egfr.sdf",
-    "/usr/share/RDKit/Data/NCI/first_200.props.sdf",         "/usr/share/RDKit/Projects/DbCLI/testData/bzr.sdf",
-    "/usr/share/RDKit/Projects/DbCLI/testData/pubchem.200.sdf"};
+const char* const Samples[] = {RDKIT_DATA "/Contrib/Fastcluster/testdata/cdk2.sdf",
+                               RDKIT_DATA "/Contrib/PBF/testData/egfr.sdf", RDKIT_DATA "/Data/NCI/first_200.props.sdf",
+                               RDKIT_DATA "/Projects/DbCLI/testData/bzr.sdf",
+                               RDKIT_DATA "/Projects/DbCLI/testData/pubchem.200.sdf"};
 
 std::vector<std::string> SampleRecords()
 {

@@ -7,9 +7,9 @@
 #include "app/molecules/QueryFileReader.h"
 #include "chem/ChemDoc.h"
 #include "chem/NamedCollection.h"
+#include "chem/QueryFileFeatures.h"
 #include "chem/QueryOp.h"
 #include "chem/TreeRoot.h"
-#include "model/QueryFileFeatures.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "model/QueryFileFeatures.h"
+#include "chem/QueryFileFeatures.h"
 
 #include <QDir>
 #include <QStringList>

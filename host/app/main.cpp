@@ -4,27 +4,42 @@
 #include <QApplication>
 
 #include <cstdio>
-#include <cstring>
+
+namespace {
+
+// The command line as given, read before QApplication exists: whether a display is needed decides its platform.
+QStringList CommandLine(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// What the command line leaves out ships with orra-host, found relative to its folder.
+void AddShippedDefaults(HostOptions& options)
+{
+    const InstallLayout layout(QCoreApplication::applicationDirPath());
+    if (options.workspace.isEmpty())
+        options.workspace = layout.SampleWorkspace();
+    if (options.pluginPath.isEmpty())
+        options.pluginPath = layout.PluginLibrary();
+    options.helpFolder = layout.HelpFolder();
+}
+
+}
 
 int main(int argc, char* argv[])
 {
-    // A screenshot and headless use need no display.
-    for (int i = 1; i < argc; ++i) {
-        const bool windowless = std::strcmp(argv[i], "--screenshot") == 0 || std::strcmp(argv[i], "--set") == 0 ||
-                                std::strcmp(argv[i], "--save") == 0 || std::strcmp(argv[i], "--print") == 0;
-        if (windowless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    const InstallLayout layout(QCoreApplication::applicationDirPath());
-    HostOptions defaults;
-    defaults.workspace = layout.SampleWorkspace();
-    defaults.pluginPath = layout.PluginLibrary();
-    defaults.helpFolder = layout.HelpFolder();
-    const HostOptions options = HostLauncher::ParseArguments(app.arguments().mid(1), defaults);
+    HostOptions options = HostLauncher::ParseArguments(CommandLine(argc, argv), HostOptions());
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "orra-host: %s\n%s\n", qPrintable(options.error), HostLauncher::Usage);
         return 2;
     }
+    // A screenshot and headless use need no display.
+    if (!options.ShowsWindow() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AddShippedDefaults(options);
     return HostLauncher(options).Run();
 }

@@ -28,7 +28,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -157,8 +156,8 @@ private slots:
     void oddMoleculesGetADefinedDrawing_data();
     void oddMoleculesGetADefinedDrawing();
     void wheelZoomKeepsThePointUnderThePointer();
-    void largeMoleculeIsProjectedAndDrawnQuickly_data();
-    void largeMoleculeIsProjectedAndDrawnQuickly();
+    void largeMoleculeIsProjectedAndDrawn_data();
+    void largeMoleculeIsProjectedAndDrawn();
     void moleculeWithoutAtomsDrawsNothing();
     void atomLabelsAsChemistsWriteThem_data();
     void atomLabelsAsChemistsWriteThem();
@@ -186,6 +185,8 @@ private:
 // The set is read once; every test opens its own window on it and leaves nothing selected.
 void tst_AppDrawing::initTestCase()
 {
+    if (!QFileInfo(LigandSet).isFile())
+        QSKIP("needs cdk2.sdf of the rdkit-data package");
     QStringList problems;
     m_document = MoleculeFileReader::Read(LigandSet, problems);
     QVERIFY2(m_document, qPrintable(problems.join('\n')));
@@ -250,7 +251,7 @@ void tst_AppDrawing::positionTextFollowsNavigation()
     QCOMPARE(m_window->PositionText(), expected);
     Molecule* shown = m_window->CurrentMolecule();
     QCOMPARE(shown, MoleculeAt(*m_document, expected.section(' ', 0, 0).toUInt() - 1));
-    QCOMPARE(m_window->Drawing()->GetMolecule(), shown);
+    QCOMPARE(m_window->Drawing()->ShownMolecule(), shown);
     QCOMPARE(m_window->Tree()->CurrentMolecule(), shown);
     const auto labels = m_window->findChildren<QLabel*>();
     QVERIFY(std::any_of(labels.begin(), labels.end(), [shown](const QLabel* label) {
@@ -644,7 +645,7 @@ void tst_AppDrawing::wheelZoomKeepsThePointUnderThePointer()
     QCOMPARE(drawing->Zoom(), 0.25);
 }
 
-void tst_AppDrawing::largeMoleculeIsProjectedAndDrawnQuickly_data()
+void tst_AppDrawing::largeMoleculeIsProjectedAndDrawn_data()
 {
     QTest::addColumn<bool>("atOnePoint");
     QTest::addColumn<MoleculeDepiction::Source>("source");
@@ -652,8 +653,8 @@ void tst_AppDrawing::largeMoleculeIsProjectedAndDrawnQuickly_data()
     QTest::newRow("all at one point: grid") << true << MoleculeDepiction::Source::Grid;
 }
 
-// Processor time, so that a busy machine does not fail the test; the bound is far above the usual tenth of a second.
-void tst_AppDrawing::largeMoleculeIsProjectedAndDrawnQuickly()
+// How long it takes is bench_app_depiction's to measure (ShowLargeMolecule).
+void tst_AppDrawing::largeMoleculeIsProjectedAndDrawn()
 {
     QFETCH(bool, atOnePoint);
     QFETCH(MoleculeDepiction::Source, source);
@@ -661,7 +662,6 @@ void tst_AppDrawing::largeMoleculeIsProjectedAndDrawnQuickly()
     MoleculeDrawing drawing;
     drawing.resize(800, 600);
     drawing.show();
-    const std::clock_t start = std::clock();
     drawing.SetMolecule(molecule.get());
     QCOMPARE(drawing.Depiction()->GetSource(), source);
     QVERIFY(!drawing.Depiction()->IsProvisional());
@@ -670,10 +670,9 @@ void tst_AppDrawing::largeMoleculeIsProjectedAndDrawnQuickly()
     QCOMPARE(drawing.NodeAt(drawing.PositionOf(*atoms[5000])), atoms[5000]);
     for (int i = 0; i < 30; ++i)
         drawing.ZoomIn();
-    drawing.grab();
-    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-    qInfo("100,000 atoms: depicted, drawn whole and zoomed in in %.2f s of processor time", seconds);
-    QVERIFY2(seconds < 5.0, qPrintable(QString::number(seconds)));
+    QVERIFY(drawing.Zoom() > 1.0);
+    QCOMPARE(drawing.NodeAt(drawing.PositionOf(*atoms[5000])), atoms[5000]);
+    QVERIFY(!drawing.grab().isNull());
 }
 
 void tst_AppDrawing::moleculeWithoutAtomsDrawsNothing()
@@ -817,15 +816,16 @@ void tst_AppDrawing::dataItemsOfPublicSamples_data()
     QTest::addColumn<int>("record");
     // The beginnings of the first items.
     QTest::addColumn<QStringList>("first");
-    QTest::newRow("activities") << "/usr/share/RDKit/Projects/DbCLI/testData/bzr.sdf" << 1
+    QTest::newRow("activities") << RDKIT_DATA "/Projects/DbCLI/testData/bzr.sdf" << 1
                                 << QStringList{"ACTIVITY: 7.7"};
-    QTest::newRow("computed properties") << "/usr/share/RDKit/Data/NCI/first_200.props.sdf" << 0
+    QTest::newRow("computed properties") << RDKIT_DATA "/Data/NCI/first_200.props.sdf" << 0
                                          << QStringList{"AMW: 122.12344", "CLOGP: 0.79"};
     QTest::newRow("compound ids") << LigandSet << 0 << QStringList{"id: ZINC03814457", "Cluster: 1"};
     QTest::newRow("docked pose's header records")
-        << "/usr/share/RDKit/Contrib/CalcLigRMSD/data/docked_2c6e_ACP_pH74_netcharge1.pdb" << 0 << QStringList{"MODEL: 1", "REMARK: ", "COMPND: docked_2c6e_ACP"};
+        << RDKIT_DATA "/Contrib/CalcLigRMSD/data/docked_2c6e_ACP_pH74_netcharge1.pdb" << 0
+        << QStringList{"MODEL: 1", "REMARK: ", "COMPND: docked_2c6e_ACP"};
     QTest::newRow("no data items: panel hidden")
-        << "/usr/share/RDKit/Contrib/FreeWilson/data/CHEMBL2321810_scaffold.mol" << 0 << QStringList{};
+        << RDKIT_DATA "/Contrib/FreeWilson/data/CHEMBL2321810_scaffold.mol" << 0 << QStringList{};
 }
 
 void tst_AppDrawing::dataItemsOfPublicSamples()
@@ -833,6 +833,8 @@ void tst_AppDrawing::dataItemsOfPublicSamples()
     QFETCH(QString, file);
     QFETCH(int, record);
     QFETCH(QStringList, first);
+    if (!QFileInfo(file).isFile())
+        QSKIP("needs the sample of the rdkit-data package");
     QStringList problems;
     const boost::shared_ptr<ChemDoc> document = MoleculeFileReader::Read(file, problems);
     QVERIFY(document);

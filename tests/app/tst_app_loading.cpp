@@ -15,6 +15,7 @@
 #include "chem/TreeIterator.h"
 #include "chem/TreeRoot.h"
 #include "orra/PluginBase.h"
+#include "parameters/ParameterFamily.h"
 #include "parameters/PropertyEditorFactory.h"
 
 #include <QtTest>
@@ -402,6 +403,10 @@ void tst_AppLoading::realPluginRegistersItsEditors()
     QCOMPARE(PropertyEditorFactory::GetInstance().GetCreatorCount(), before + 13);
     QVERIFY(PropertyEditorFactory::GetInstance().FindCreator(ParameterType(L"FeaturegroupOfQueryType")));
     QVERIFY(!PropertyEditorFactory::GetInstance().FindCreator(ParameterType(L"StructureType")));
+    // The families the host explains and derives are the ones the plug-in edits, name for name.
+    for (const ParameterFamily& family : ParameterFamily::All())
+        QVERIFY2(PropertyEditorFactory::GetInstance().FindCreator(ParameterType(family.typeName)),
+                 qPrintable(QString::fromWCharArray(family.typeName)));
 }
 
 void tst_AppLoading::commandLine_data()
@@ -411,17 +416,24 @@ void tst_AppLoading::commandLine_data()
     QTest::addColumn<QString>("screenshot");
     QTest::addColumn<QString>("plugin");
     QTest::addColumn<bool>("valid");
-    QTest::newRow("nothing keeps the defaults") << QStringList() << "default-ws" << "" << "default.so" << true;
-    QTest::newRow("workspace") << QStringList({"ws"}) << "ws" << "" << "default.so" << true;
+    QTest::addColumn<bool>("window");
+    QTest::newRow("nothing keeps the defaults") << QStringList() << "default-ws" << "" << "default.so" << true << true;
+    QTest::newRow("workspace") << QStringList({"ws"}) << "ws" << "" << "default.so" << true << true;
     QTest::newRow("screenshot before the workspace")
-        << QStringList({"--screenshot", "a.png", "ws"}) << "ws" << "a.png" << "default.so" << true;
-    QTest::newRow("plug-in path") << QStringList({"--plugin-library", "p.so"}) << "default-ws" << "" << "p.so" << true;
+        << QStringList({"--screenshot", "a.png", "ws"}) << "ws" << "a.png" << "default.so" << true << false;
+    QTest::newRow("plug-in path") << QStringList({"--plugin-library", "p.so"}) << "default-ws" << "" << "p.so" << true
+                                  << true;
+    QTest::newRow("documents report alone") << QStringList({"--documents"}) << "default-ws" << "" << "default.so"
+                                            << true << false;
+    QTest::newRow("a value named like a switch")
+        << QStringList({"--plugin-library", "--print"}) << "default-ws" << "" << "--print" << true << true;
     QTest::newRow("screenshot without file") << QStringList({"--screenshot"}) << "default-ws" << "" << "default.so"
-                                             << false;
-    QTest::newRow("unknown option") << QStringList({"--fast"}) << "default-ws" << "" << "default.so" << false;
-    QTest::newRow("two workspaces") << QStringList({"a", "b"}) << "a" << "" << "default.so" << false;
+                                             << false << false;
+    QTest::newRow("unknown option") << QStringList({"--fast"}) << "default-ws" << "" << "default.so" << false << true;
+    QTest::newRow("two workspaces") << QStringList({"a", "b"}) << "a" << "" << "default.so" << false << true;
 }
 
+// What main needs before QApplication exists (whether a display is needed) comes from the same one parse.
 void tst_AppLoading::commandLine()
 {
     QFETCH(QStringList, arguments);
@@ -429,6 +441,7 @@ void tst_AppLoading::commandLine()
     QFETCH(QString, screenshot);
     QFETCH(QString, plugin);
     QFETCH(bool, valid);
+    QFETCH(bool, window);
     HostOptions defaults;
     defaults.workspace = "default-ws";
     defaults.pluginPath = "default.so";
@@ -439,6 +452,7 @@ void tst_AppLoading::commandLine()
     QCOMPARE(options.workspace, workspace);
     QCOMPARE(options.screenshotFile, screenshot);
     QCOMPARE(options.pluginPath, plugin);
+    QCOMPARE(options.ShowsWindow(), window);
 }
 
 QTEST_MAIN(tst_AppLoading)

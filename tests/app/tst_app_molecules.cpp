@@ -633,7 +633,7 @@ void tst_AppMolecules::firstMoleculeShownAndCancelDuringLoad()
     const int found = MoleculeCount(*document);
     QVERIFY(found < 12000);
     QTRY_COMPARE(window->Tree()->CurrentMolecule(), MoleculeAt(*document, 0));
-    QCOMPARE(window->Drawing()->GetMolecule(), MoleculeAt(*document, 0));
+    QCOMPARE(window->Drawing()->ShownMolecule(), MoleculeAt(*document, 0));
     QVERIFY(window->LoadingProgress()->isVisible());
     QVERIFY(window->LoadingProgress()->value() > 0);
     QTest::mouseClick(window->CancelButton(), Qt::LeftButton);
@@ -692,7 +692,7 @@ void tst_AppMolecules::navigationOnAGeneratedLibrary()
     QVERIFY(window.FindMolecule("needle"));
     QCOMPARE(window.PositionText(), QStringLiteral("2345 / 3000"));
     QCOMPARE(window.CurrentMolecule()->GetLabel(), std::string("needle"));
-    QCOMPARE(window.Drawing()->GetMolecule(), window.CurrentMolecule());
+    QCOMPARE(window.Drawing()->ShownMolecule(), window.CurrentMolecule());
     QVERIFY(!window.Drawing()->IsEmpty());
     // A prefix finds the next molecule whose name starts with it, wrapping around.
     QVERIFY(window.FindMolecule("mol-0001"));
@@ -729,15 +729,15 @@ void tst_AppMolecules::heldPageDownDrawsWhereItStops()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.Tree()->setFocus();
     Molecule* first = MoleculeAt(*loaded.document, 0);
-    QCOMPARE(window.Drawing()->GetMolecule(), first);
+    QCOMPARE(window.Drawing()->ShownMolecule(), first);
     for (int press = 0; press < 20; ++press)
         QVERIFY(qt_sendShortcutOverrideEvent(window.Tree(), 0, Qt::Key_PageDown, Qt::NoModifier, QString(), true));
     QCOMPARE(window.PositionText(), QStringLiteral("21 / 100"));
-    QCOMPARE(window.Drawing()->GetMolecule(), first);
-    QTRY_COMPARE(window.Drawing()->GetMolecule(), MoleculeAt(*loaded.document, 20));
+    QCOMPARE(window.Drawing()->ShownMolecule(), first);
+    QTRY_COMPARE(window.Drawing()->ShownMolecule(), MoleculeAt(*loaded.document, 20));
     // A single press draws at once.
     QTest::keyClick(window.Tree(), Qt::Key_PageDown);
-    QCOMPARE(window.Drawing()->GetMolecule(), MoleculeAt(*loaded.document, 21));
+    QCOMPARE(window.Drawing()->ShownMolecule(), MoleculeAt(*loaded.document, 21));
 }
 
 // Closing a window while its file is still indexed stops the indexing thread, waits for it and releases the document.

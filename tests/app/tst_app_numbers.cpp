@@ -18,8 +18,10 @@
 #include <QtTest>
 
 #include <QComboBox>
+#include <QSemaphore>
 #include <QTableView>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -55,6 +57,35 @@ QStringList ItemTexts(const QComboBox& combo)
     return texts;
 }
 
+// Holds the indexer after it handed over the file's first block until released or destroyed.
+class FirstBlockHold
+{
+public:
+    FirstBlockHold()
+    {
+        MoleculeLoader::SetRecordHook([reached = m_reached, release = m_release, held = m_held](int) {
+            if (held->exchange(true))
+                return;
+            reached->release();
+            release->acquire();
+        });
+    }
+    ~FirstBlockHold()
+    {
+        Release();
+        MoleculeLoader::SetRecordHook({});
+    }
+
+    void WaitUntilReached() { m_reached->acquire(); }
+    void Release() { m_release->release(std::exchange(m_pending, 0)); }
+
+private:
+    std::shared_ptr<QSemaphore> m_reached = std::make_shared<QSemaphore>();
+    std::shared_ptr<QSemaphore> m_release = std::make_shared<QSemaphore>();
+    std::shared_ptr<std::atomic<bool>> m_held = std::make_shared<std::atomic<bool>>(false);
+    int m_pending = 1;
+};
+
 std::vector<Bond*> BondsOf(Object& molecule)
 {
     std::vector<Bond*> bonds;
@@ -81,6 +112,7 @@ private slots:
     void torsionTextHoldsPositions_data();
     void torsionTextHoldsPositions();
     void sharedTitleIsSaidOnTheRow();
+    void structureIndexedAfterTheFirstPassIsFound();
 
 private:
     void OpenWindow(const QString& structure);
@@ -195,6 +227,28 @@ void tst_AppNumbers::sharedTitleIsSaidOnTheRow()
                  qPrintable(message.data().toString()));
     m_window->Model().StoreValue(Index(QStringLiteral("Structure"), 0).row(), L"ethanol", L"");
     QTRY_COMPARE(Index(QStringLiteral("Fixed torsions"), ProtocolModel::MessageColumn).data().toString(), QString());
+}
+
+// The row's message is worked out again once a document still being indexed has all its molecules.
+void tst_AppNumbers::structureIndexedAfterTheFirstPassIsFound()
+{
+    // Poses titled alike past the first block the indexer reads, behind decoys.
+    QByteArray poses;
+    while (poses.size() < 256 * 1024)
+        poses += "decoy" + Pose("-1.0").mid(3);
+    poses += Pose("-9.1") + Pose("-8.7") + Pose("-8.2");
+    QVERIFY(WriteFile(m_workspace->filePath("poses.sdf"), poses));
+    QVERIFY(WriteFile(m_workspace->filePath("protocol.json"),
+                      R"({"databaseFolder": ".", "documents": ["poses.sdf"], "parameters": [
+        {"name": "Structure", "type": "StructureType", "value": "lig"},
+        {"name": "Fixed torsions", "type": "FixedtorsionsOfStructureType", "dependsOn": ["Structure"]}]})"));
+    FirstBlockHold hold;
+    m_window = std::make_unique<MainWindow>(*m_application, WorkspaceLoader::Load(m_workspace->path()));
+    hold.WaitUntilReached();
+    const QModelIndex message = Index(QStringLiteral("Fixed torsions"), ProtocolModel::MessageColumn);
+    QTRY_COMPARE(message.data().toString(), QStringLiteral("The structure \"lig\" is not open in a molecule window."));
+    hold.Release();
+    QTRY_COMPARE(message.data().toString(), QStringLiteral("3 records are titled lig; the first is used."));
 }
 
 QTEST_MAIN(tst_AppNumbers)

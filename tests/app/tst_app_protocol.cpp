@@ -1,21 +1,26 @@
 #include "app/molecules/MoleculeLoader.h"
+#include "app/protocol/CellWidget.h"
 #include "app/protocol/OrderedJson.h"
 #include "app/protocol/ProtocolDocument.h"
 #include "app/protocol/ProtocolModel.h"
-#include "app/protocol/ProtocolWriter.h"
 #include "app/protocol/RowReasons.h"
 #include "app/protocol/WorkspaceLoader.h"
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/PluginLoader.h"
 
+#include "parameters/ParameterDialogEditLine.h"
+
 #include "ProtocolSteps.h"
 #include "WorkspaceCopy.h"
 
 #include <QtTest>
 
+#include <QComboBox>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QUndoStack>
 
@@ -79,6 +84,47 @@ HostRun RunHost(const QStringList& arguments, const QString& workingDirectory = 
     return run;
 }
 
+// A cell widget of the kind, offering the choices; a choice starting with "-" is a hidden row of a check list.
+QWidget* MakeCellWidget(const QString& kind, const QStringList& choices, QWidget& parent)
+{
+    if (kind == "drop-down") {
+        auto* combo = new QComboBox(&parent);
+        combo->addItems(choices);
+        return combo;
+    }
+    if (kind == "check list") {
+        auto* list = new QListWidget(&parent);
+        for (const QString& choice : choices) {
+            auto* item = new QListWidgetItem(QString(choice).remove(0, choice.startsWith('-') ? 1 : 0), list);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Checked);
+            item->setHidden(choice.startsWith('-'));
+        }
+        return list;
+    }
+    if (kind == "dialog line")
+        return new ParameterDialogEditLine(&parent, QStyleOptionViewItem(), QString(), true);
+    return new QLineEdit(&parent);
+}
+
+// What the widget shows: the current entry, the checked rows joined by ",", or the line's text.
+QString ShownText(QWidget* widget)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        return combo->currentText();
+    if (auto* line = qobject_cast<ParameterDialogEditLine*>(widget))
+        return line->GetText();
+    if (auto* line = qobject_cast<QLineEdit*>(widget))
+        return line->text();
+    QStringList checked;
+    auto* list = qobject_cast<QListWidget*>(widget);
+    for (int i = 0; list && i < list->count(); ++i) {
+        if (list->item(i)->checkState() == Qt::Checked)
+            checked << list->item(i)->text();
+    }
+    return checked.join(',');
+}
+
 }
 
 class tst_AppProtocol : public QObject
@@ -112,6 +158,8 @@ private slots:
     void countsAreComputedNotRead();
     void undoRestoresValuesAndSelectionDataExactly();
     void appliedTextsCommitLikeTheGrid();
+    void cellWidgetsShowAndOfferTexts_data();
+    void cellWidgetsShowAndOfferTexts();
 
     void randomStepsMatchTheModel_data();
     void randomStepsMatchTheModel();
@@ -144,7 +192,6 @@ void tst_AppProtocol::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(CopyFolder(SampleWorkspace, m_folder->path()));
-    ProtocolWriter::ClearFailure();
 }
 
 void tst_AppProtocol::cleanup()
@@ -153,7 +200,6 @@ void tst_AppProtocol::cleanup()
     MoleculeLoader::WaitForAll();
     m_window.reset();
     m_folder.reset();
-    ProtocolWriter::ClearFailure();
 }
 
 void tst_AppProtocol::cleanupTestCase()
@@ -438,7 +484,7 @@ void tst_AppProtocol::failedSaveKeepsFileAndValues()
     QString error;
     if (inject) {
         QVERIFY(Document().ApplyText("Minimum features", "1", error));
-        ProtocolWriter::InjectFailure(40, reason);
+        Document().Writer().InjectFailure(40, reason);
     }
     QCOMPARE(Document().Save(error), ProtocolDocument::SaveResult::Failed);
     QVERIFY2(error.contains(reason), qPrintable(error));
@@ -604,6 +650,45 @@ void tst_AppProtocol::appliedTextsCommitLikeTheGrid()
     QVERIFY(!Document().ApplyText("Nothing", "1", error));
     QVERIFY2(error.contains("no parameter named \"Nothing\""), qPrintable(error));
     QCOMPARE(Document().UndoStack()->count(), 3);
+}
+
+void tst_AppProtocol::cellWidgetsShowAndOfferTexts_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("choices");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("showing");
+    QTest::addColumn<bool>("offered");
+    const QStringList abc{"a", "b", "c"};
+    QTest::newRow("drop-down entry") << "drop-down" << abc << "b" << true << "b" << true;
+    QTest::newRow("drop-down without the text") << "drop-down" << abc << "z" << false << "" << false;
+    QTest::newRow("drop-down: a list is no entry") << "drop-down" << abc << "a,b" << false << "" << false;
+    QTest::newRow("check list: named rows only") << "check list" << abc << "c,a" << true << "a,c" << true;
+    QTest::newRow("check list: an unknown part") << "check list" << abc << "a,z" << false << "a" << false;
+    QTest::newRow("check list: a hidden row is not offered")
+        << "check list" << QStringList{"a", "-b"} << "b" << false << "" << false;
+    QTest::newRow("line takes any text") << "line" << QStringList() << "x y" << true << "x y" << false;
+    QTest::newRow("dialog line takes any text")
+        << "dialog line" << QStringList() << "q.chm" << true << "q.chm" << false;
+}
+
+// The one place that knows the kinds of cell widget: the texts the grid and a script commit go through it.
+void tst_AppProtocol::cellWidgetsShowAndOfferTexts()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, choices);
+    QFETCH(QString, text);
+    QFETCH(bool, shown);
+    QFETCH(QString, showing);
+    QFETCH(bool, offered);
+    QWidget parent;
+    QWidget* widget = MakeCellWidget(kind, choices, parent);
+    const CellWidget cell(widget);
+    QCOMPARE(cell.Offers(text), offered);
+    QCOMPARE(cell.ShowText(text), shown);
+    QCOMPARE(ShownText(widget), showing);
+    QCOMPARE(cell.Placement(QRect(0, 0, 100, 20)).isNull(), kind != "check list");
 }
 
 void tst_AppProtocol::randomStepsMatchTheModel_data()

@@ -1,7 +1,6 @@
 #include "app/molecules/MoleculeLoader.h"
 #include "app/protocol/ProtocolDocument.h"
 #include "app/protocol/ProtocolModel.h"
-#include "app/protocol/ProtocolWriter.h"
 #include "app/protocol/WorkspaceLoader.h"
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
@@ -188,8 +187,6 @@ void tst_AppSoak::randomUseKeepsTheFileWhole()
     MoleculeLoader::WaitForAll();
     m_window.reset();
     FileDialog::ResetAnswers();
-    UserQuestion::ResetAnswers();
-    ProtocolWriter::ClearFailure();
 }
 
 void tst_AppSoak::Step(QRandomGenerator& random, SoakCounts& counts)
@@ -247,11 +244,11 @@ void tst_AppSoak::Step(QRandomGenerator& random, SoakCounts& counts)
         break;
     case 6:
         if (random.bounded(3) == 0) {
-            ProtocolWriter::InjectFailure(random.bounded(400), QStringLiteral("No space left on device"));
+            m_window->Document().Writer().InjectFailure(random.bounded(400), QStringLiteral("No space left on device"));
             ++counts.failedSaves;
         }
         m_window->findChild<QAction*>("saveAction")->trigger();
-        ProtocolWriter::ClearFailure();
+        m_window->Document().Writer().ClearFailure();
         break;
     case 7: {
         QWidget* area = m_window->MoleculeArea()->viewport();
@@ -303,8 +300,8 @@ void tst_AppSoak::AnswerAhead(QRandomGenerator& random)
             break;
         }
     }
-    if (UserQuestion::PendingAnswers() == 0)
-        UserQuestion::QueueAnswer(static_cast<UserQuestion::Answer>(random.bounded(3)));
+    if (m_window->Questions().PendingAnswers() == 0)
+        m_window->Questions().QueueAnswer(static_cast<UserQuestion::Answer>(random.bounded(3)));
 }
 
 QMap<QString, QString> tst_AppSoak::ShownBounds() const

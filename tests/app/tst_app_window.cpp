@@ -3,7 +3,6 @@
 #include "app/molecules/DocumentTree.h"
 #include "app/protocol/ParameterDelegate.h"
 #include "app/protocol/ProtocolDocument.h"
-#include "app/protocol/ProtocolWriter.h"
 #include "app/shell/RecentWorkspaces.h"
 #include "app/shell/UserQuestion.h"
 #include "app/shell/HelpViewer.h"
@@ -301,8 +300,6 @@ void tst_AppWindow::cleanup()
     MoleculeLoader::WaitForAll();
     m_window.reset();
     m_copy.reset();
-    UserQuestion::ResetAnswers();
-    ProtocolWriter::ClearFailure();
     FileDialog::ResetAnswers();
 }
 
@@ -1050,12 +1047,12 @@ void tst_AppWindow::closingWithUnsavedChangesAsks()
     OpenCopy();
     // Without changes nothing is asked.
     QVERIFY(m_window->MaySetWorkAside());
-    QVERIFY(UserQuestion::AnsweredQuestions().isEmpty());
+    QVERIFY(m_window->Questions().AnsweredQuestions().isEmpty());
     QVERIFY(TypeInto("Minimum features", "1"));
-    UserQuestion::QueueAnswer(static_cast<UserQuestion::Answer>(answer));
+    m_window->Questions().QueueAnswer(static_cast<UserQuestion::Answer>(answer));
     QCOMPARE(m_window->close(), closed);
-    QCOMPARE(UserQuestion::AnsweredQuestions().size(), 1);
-    QVERIFY(UserQuestion::AnsweredQuestions().first().contains("unsaved changes"));
+    QCOMPARE(m_window->Questions().AnsweredQuestions().size(), 1);
+    QVERIFY(m_window->Questions().AnsweredQuestions().first().contains("unsaved changes"));
     QCOMPARE(m_window->isVisible(), !closed);
     QCOMPARE(m_window->Document().IsModified(), answer != UserQuestion::Save);
     const Workspace saved = WorkspaceLoader::Load(m_copy->path());
@@ -1084,10 +1081,10 @@ void tst_AppWindow::openingAnotherWorkspaceAsks()
     QVERIFY(WriteFile(other.filePath("protocol.json"),
                       R"({"databaseFolder": ".", "parameters": [{"name": "Only", "type": "BoundsType", "value": "7"}]})"));
     QVERIFY(TypeInto("Minimum features", "1"));
-    UserQuestion::QueueAnswer(static_cast<UserQuestion::Answer>(answer));
+    m_window->Questions().QueueAnswer(static_cast<UserQuestion::Answer>(answer));
     FileDialog::AnswerAccepted({URIFromPath(Path(other.path().toStdWString(), std::wstring()), "file")});
     m_window->findChild<QAction*>("openWorkspaceAction")->trigger();
-    QCOMPARE(UserQuestion::AnsweredQuestions().size(), 1);
+    QCOMPARE(m_window->Questions().AnsweredQuestions().size(), 1);
     QCOMPARE(FileDialog::AnsweredSetups().back().fileMode, FileDialog::Directory);
     QCOMPARE(m_window->Model().rowCount(), opened ? 1 : 20);
     QCOMPARE(m_window->Document().Folder(), opened ? QDir::cleanPath(other.path()) : QDir::cleanPath(m_copy->path()));
@@ -1118,7 +1115,7 @@ void tst_AppWindow::valueTypedInAnOpenCellIsNotLost()
     QTest::keyClicks(line, "4");
     // Typed, never committed: the open cell's value still counts as a change to ask about.
     QVERIFY(!m_window->Document().IsModified());
-    UserQuestion::QueueAnswer(UserQuestion::Save);
+    m_window->Questions().QueueAnswer(UserQuestion::Save);
     if (how == "quit") {
         QTest::keyClick(line, Qt::Key_Q, Qt::ControlModifier);
     } else if (how == "close") {
@@ -1127,8 +1124,8 @@ void tst_AppWindow::valueTypedInAnOpenCellIsNotLost()
         FileDialog::AnswerAccepted({URIFromPath(Path(other.path().toStdWString(), std::wstring()), "file")});
         m_window->findChild<QAction*>("openWorkspaceAction")->trigger();
     }
-    QCOMPARE(UserQuestion::AnsweredQuestions().size(), 1);
-    QVERIFY(UserQuestion::AnsweredQuestions().first().contains("unsaved changes"));
+    QCOMPARE(m_window->Questions().AnsweredQuestions().size(), 1);
+    QVERIFY(m_window->Questions().AnsweredQuestions().first().contains("unsaved changes"));
     QVERIFY(ReadFile(m_copy->filePath("protocol.json"))
                 .contains(R"({ "name": "Maximum features", "type": "BoundsType", "value": "4" })"));
 }
@@ -1139,7 +1136,7 @@ void tst_AppWindow::failedWriteLeavesTheOldFile()
     const QString file = m_copy->filePath("protocol.json");
     const QByteArray before = ReadFile(file);
     QVERIFY(TypeInto("Maximum features", "4"));
-    ProtocolWriter::InjectFailure(100, QStringLiteral("No space left on device"));
+    m_window->Document().Writer().InjectFailure(100, QStringLiteral("No space left on device"));
     m_window->findChild<QAction*>("saveAction")->trigger();
     QTRY_VERIFY(VisibleMessageBox());
     QVERIFY(VisibleMessageBox()->text().contains(QDir::toNativeSeparators(file)));
@@ -1156,11 +1153,11 @@ void tst_AppWindow::fileChangedOnDiskIsOverwrittenOnlyWhenConfirmed()
     QVERIFY(TypeInto("Maximum features", "4"));
     const QByteArray outside = ReadFile(file) + "\n";
     QVERIFY(WriteFile(file, outside));
-    UserQuestion::QueueAnswer(UserQuestion::Cancel);
+    m_window->Questions().QueueAnswer(UserQuestion::Cancel);
     QVERIFY(!m_window->Save());
-    QVERIFY(UserQuestion::AnsweredQuestions().first().contains("changed on disk"));
+    QVERIFY(m_window->Questions().AnsweredQuestions().first().contains("changed on disk"));
     QCOMPARE(ReadFile(file), outside);
-    UserQuestion::QueueAnswer(UserQuestion::Save);
+    m_window->Questions().QueueAnswer(UserQuestion::Save);
     QVERIFY(m_window->Save());
     QVERIFY(ReadFile(file).contains("\"value\": \"4\""));
     QVERIFY(!m_window->isWindowModified());
@@ -1225,7 +1222,7 @@ void tst_AppWindow::helpMenuOpensTheShippedPages()
 // own) give the atom numbers its record in the file gives them.
 void tst_AppWindow::torsionsOfALaterMoleculeUseFileAtomNumbers()
 {
-    QFile library(QStringLiteral("/usr/share/RDKit/Contrib/Fastcluster/testdata/cdk2.sdf"));
+    QFile library(QStringLiteral(LIGAND_SET));
     if (!library.open(QIODevice::ReadOnly))
         QSKIP("needs cdk2.sdf of the rdkit-data package");
     const QList<QByteArray> records = library.readAll().split('$');
@@ -1332,7 +1329,7 @@ void tst_AppWindow::menuShortcutsAsTheReadmeLists()
     if (action == "redoAction")
         m_window->Document().UndoStack()->undo();
     FileDialog::AnswerCancelled();
-    UserQuestion::QueueAnswer(UserQuestion::Cancel);
+    m_window->Questions().QueueAnswer(UserQuestion::Cancel);
     auto* triggered = m_window->findChild<QAction*>(action);
     QVERIFY(triggered);
     QSignalSpy spy(triggered, &QAction::triggered);

@@ -1,7 +1,8 @@
 #include "QueryDocumentBuilder.h"
 
 #include "chem/MoleculeDataObject.h"
-#include "model/QueryFileFeatures.h"
+#include "chem/QueryFeatureCount.h"
+#include "chem/QueryFileFeatures.h"
 #include "model/QueryModelFeatures.h"
 #include "model/SelectedQueryTypePropEditor.h"
 #include "model/SelectedTorsionTypePropEditor.h"

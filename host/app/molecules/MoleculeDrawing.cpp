@@ -197,7 +197,7 @@ std::size_t MoleculeDrawing::CachedDepictionCount() const
     return m_depictions.size();
 }
 
-Molecule* MoleculeDrawing::GetMolecule() const
+Molecule* MoleculeDrawing::ShownMolecule() const
 {
     return m_molecule;
 }

@@ -47,7 +47,7 @@ public:
 
     // Null shows nothing. The molecule must outlive the drawing.
     void SetMolecule(Molecule* molecule);
-    Molecule* GetMolecule() const;
+    Molecule* ShownMolecule() const;
     // Null when no molecule is shown.
     const MoleculeDepiction* Depiction() const;
     // True when there is no atom to draw.

@@ -98,11 +98,6 @@ bool MoleculeLoader::IsFinished() const
     return m_finished;
 }
 
-bool MoleculeLoader::WasCancelled() const
-{
-    return m_cancelled;
-}
-
 int MoleculeLoader::Progress() const
 {
     return m_progress;

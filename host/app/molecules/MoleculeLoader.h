@@ -46,7 +46,6 @@ public:
     // Stops indexing now; the molecules added so far stay.
     void Cancel();
     bool IsFinished() const;
-    bool WasCancelled() const;
     // 0 to 1000.
     int Progress() const;
     // Problems met so far (by the index, and by parsing records), each naming the file.

@@ -475,7 +475,7 @@ void MoleculeWindow::RefreshNavigation()
 
 void MoleculeWindow::ClearDrawnSelection()
 {
-    m_tree->ClearMoleculeSelection(m_drawing->GetMolecule());
+    m_tree->ClearMoleculeSelection(m_drawing->ShownMolecule());
 }
 
 void MoleculeWindow::Step(int offset)

@@ -1,49 +1,24 @@
 #include "app/protocol/DerivedValues.h"
 
+#include "app/protocol/CellWidget.h"
 #include "app/protocol/ParameterEditing.h"
 #include "app/protocol/ProtocolModel.h"
 
+#include "parameters/ParameterFamily.h"
 #include "parameters/PropertyEditorBase.h"
 
-#include <QComboBox>
-#include <QListWidget>
-#include <QSet>
 #include <QStyleOptionViewItem>
 
 #include <deque>
 
 namespace {
 
-enum class Family { Counted, Chosen, Other };
+using Derivation = ParameterFamily::Derivation;
 
-Family FamilyOf(const Vesk::Parameter& parameter)
+Derivation DerivationOf(const Vesk::Parameter& parameter)
 {
-    static const QSet<QString> counted = {QStringLiteral("TotalfeaturesOfQueryType"),
-                                          QStringLiteral("CombinationsOfQueryBoundsBoundsType")};
-    static const QSet<QString> chosen = {QStringLiteral("FeaturegroupOfQueryType"),
-                                         QStringLiteral("FeaturesOfQueryType"),
-                                         QStringLiteral("FixedtorsionsOfStructureType"),
-                                         QStringLiteral("FixedtorsionsOfLigandsType")};
-    const QString type = QString::fromStdWString(parameter.GetType().GetDatasetSupportersType());
-    if (counted.contains(type))
-        return Family::Counted;
-    return chosen.contains(type) ? Family::Chosen : Family::Other;
-}
-
-// The texts a cell widget offers: a drop-down's entries or a check list's visible rows.
-QStringList ChoicesOf(QWidget* widget)
-{
-    QStringList choices;
-    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-        for (int i = 0; i < combo->count(); ++i)
-            choices << combo->itemText(i);
-    } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
-        for (int i = 0; i < list->count(); ++i) {
-            if (!list->item(i)->isHidden())
-                choices << list->item(i)->text();
-        }
-    }
-    return choices;
+    const ParameterFamily* family = ParameterFamily::Find(parameter.GetType().GetDatasetSupportersType());
+    return family ? family->derivation : Derivation::Kept;
 }
 
 std::wstring NotOfferedText(const Vesk::Parameter& parameter)
@@ -98,7 +73,7 @@ void DerivedValues::Update(ProtocolModel& model, const std::vector<int>& depende
 void DerivedValues::Recount(ProtocolModel& model, const std::vector<bool>& hadValue)
 {
     for (int row : ParameterEditing::SupportersFirst(model)) {
-        if (hadValue.at(static_cast<std::size_t>(row)) && FamilyOf(model.GetParameter(row)) == Family::Counted)
+        if (hadValue.at(static_cast<std::size_t>(row)) && DerivationOf(model.GetParameter(row)) == Derivation::Counted)
             Refresh(model, row);
     }
 }
@@ -130,12 +105,12 @@ void DerivedValues::Refresh(ProtocolModel& model, int row)
         const Vesk::Parameter& parameter = model.GetParameter(row);
         std::wstring value;
         std::wstring secondText;
-        const Family family = FamilyOf(parameter);
-        if (family == Family::Counted && editor->GetDefaultValue(value, secondText))
+        const Derivation derivation = DerivationOf(parameter);
+        if (derivation == Derivation::Counted && editor->GetDefaultValue(value, secondText))
             model.StoreValue(row, value, parameter.GetSelectionData());
         model.SetErrorText(row, editor->GetErrorText());
-        model.SetFlagText(row, family == Family::Chosen && !IsOffered(model, row) ? NotOfferedText(parameter)
-                                                                                  : std::wstring());
+        model.SetFlagText(row, derivation == Derivation::Chosen && !IsOffered(model, row) ? NotOfferedText(parameter)
+                                                                                          : std::wstring());
     });
 }
 
@@ -148,14 +123,5 @@ bool DerivedValues::IsOffered(const ProtocolModel& model, int row)
     std::unique_ptr<PropertyEditorBase> editor = ParameterEditing::CreateEditor(model, row);
     QWidget parent;
     QWidget* widget = editor ? editor->CreateEditor(&parent, nullptr, nullptr, QStyleOptionViewItem()) : nullptr;
-    if (!widget)
-        return false;
-    const QStringList choices = ChoicesOf(widget);
-    if (qobject_cast<QComboBox*>(widget))
-        return choices.contains(value);
-    for (const QString& part : value.split(QLatin1Char(','))) {
-        if (!choices.contains(part))
-            return false;
-    }
-    return true;
+    return widget && CellWidget(widget).Offers(value);
 }

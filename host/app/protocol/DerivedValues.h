@@ -6,9 +6,8 @@ class ProtocolModel;
 
 // Brings the parameters that depend on a changed value up to date, the way loading prepares values: every
 // dependent, direct or through others, in supporter order, each through a fresh editor whose supporter data holds
-// the new values. What happens to a dependent's value depends on its family:
-// - counts computed from supporters ("TotalfeaturesOfQueryType", "CombinationsOfQueryBoundsBoundsType") are
-//   computed again (GetDefaultValue);
+// the new values. What happens to a dependent's value depends on its family's derivation (ParameterFamily):
+// - counts computed from supporters (total features, combinations) are computed again (GetDefaultValue);
 // - choices the user made among what the supporters offer (feature groups, selected features, fixed torsions) are
 //   kept; when the new supporters no longer offer the value, the row is flagged instead;
 // - every other value is kept as it is.

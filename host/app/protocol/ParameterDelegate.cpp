@@ -1,29 +1,11 @@
 #include "app/protocol/ParameterDelegate.h"
 
+#include "app/protocol/CellWidget.h"
 #include "app/protocol/ParameterEditing.h"
 #include "app/protocol/ProtocolDocument.h"
 #include "app/protocol/ProtocolModel.h"
 
-#include "parameters/ParameterDialogEditLine.h"
 #include "parameters/PropertyEditorBase.h"
-
-#include <QComboBox>
-#include <QLineEdit>
-#include <QListWidget>
-
-namespace {
-
-// A check list opens below its row, tall enough for this many rows.
-constexpr int VisibleListRows = 8;
-
-// The drop-down choice that opens a file dialog instead of naming a value.
-bool IsBrowseChoice(const QWidget* widget)
-{
-    const auto* combo = qobject_cast<const QComboBox*>(widget);
-    return combo && combo->currentText().trimmed() == QLatin1String("Browse...");
-}
-
-}
 
 ParameterDelegate::ParameterDelegate(ProtocolDocument& document, QObject* parent)
     : QStyledItemDelegate(parent)
@@ -49,24 +31,9 @@ QWidget* ParameterDelegate::createEditor(QWidget* parent, const QStyleOptionView
     });
     if (!widget)
         return nullptr;
-    if (auto* line = qobject_cast<ParameterDialogEditLine*>(widget)) {
-        connect(line, &ParameterDialogEditLine::valueCommitted, this, &ParameterDelegate::OnChoiceMade);
-        // As for the editor's own failures: shown on the row, the cell stays open with its value.
-        connect(line, &ParameterDialogEditLine::failed, this,
-                [this, row](const QString& message) { m_model.SetErrorText(row, message.toStdWString()); });
-    }
-    if (auto* field = qobject_cast<QLineEdit*>(widget)) {
-        // Enter, Escape and leaving the cell are the view's to handle. The field's editingFinished would commit
-        // once more after the view closed the cell (and on Escape too), and the Enter the field passes on would
-        // reach the grid after the cell closed and open it again.
-        disconnect(field, SIGNAL(editingFinished()), this, SLOT(OnChoiceMade()));
-    }
-    if (auto* list = qobject_cast<QListWidget*>(widget)) {
-        // The list editor connected its check signal to OnChoiceMade; a check must not end the edit.
-        disconnect(list, SIGNAL(itemChanged(QListWidgetItem*)), this, SLOT(OnChoiceMade()));
-        connect(list, &QListWidget::itemChanged, this, &ParameterDelegate::OnItemChecked);
-        connect(list, &QListWidget::itemClicked, this, &ParameterDelegate::OnItemChecked);
-    }
+    CellWidget(widget).Route(this, SLOT(OnChoiceMade()), SLOT(OnItemChecked()), [this, row](const QString& message) {
+        m_model.SetErrorText(row, message.toStdWString());
+    });
     connect(widget, &QObject::destroyed, this, &ParameterDelegate::OnEditorDestroyed);
     OpenCell& cell = m_open[widget];
     cell.editor = std::move(editor);
@@ -96,7 +63,7 @@ void ParameterDelegate::setModelData(QWidget* widget, QAbstractItemModel*, const
     m_committing = true;
     const OpenCell& cell = found->second;
     ParameterEditing::Guarded(m_model, cell.row, [this, &cell, widget] {
-        const bool browsing = IsBrowseChoice(widget);
+        const bool browsing = CellWidget(widget).IsBrowseChoice();
         cell.editor->UpdateValue(widget);
         const std::wstring value = cell.editor->ToString().toStdWString();
         // A browse that chose no file hands back the old entry but not its selection data, which a fresh editor
@@ -111,22 +78,11 @@ void ParameterDelegate::setModelData(QWidget* widget, QAbstractItemModel*, const
 void ParameterDelegate::updateEditorGeometry(QWidget* widget, const QStyleOptionViewItem& option,
                                              const QModelIndex& index) const
 {
-    auto* list = qobject_cast<QListWidget*>(widget);
-    if (!list) {
+    const QRect placement = CellWidget(widget).Placement(option.rect);
+    if (placement.isNull())
         QStyledItemDelegate::updateEditorGeometry(widget, option, index);
-        return;
-    }
-    const int rowHeight = qMax(list->sizeHintForRow(0), option.rect.height());
-    const int rows = qBound(1, list->count(), VisibleListRows);
-    QRect rect = option.rect;
-    rect.setHeight(rows * rowHeight + 2 * list->frameWidth());
-    list->setGeometry(rect);
-}
-
-PropertyEditorBase* ParameterDelegate::GetOpenEditor(QWidget* widget) const
-{
-    const auto found = m_open.find(widget);
-    return found == m_open.end() ? nullptr : found->second.editor.get();
+    else
+        widget->setGeometry(placement);
 }
 
 void ParameterDelegate::OnChoiceMade()

@@ -28,9 +28,6 @@ public:
     void updateEditorGeometry(QWidget* widget, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
 
-    // The editor behind an open cell widget; null for any other widget.
-    PropertyEditorBase* GetOpenEditor(QWidget* widget) const;
-
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 

@@ -1,5 +1,6 @@
 #include "app/protocol/ProtocolDocument.h"
 
+#include "app/protocol/CellWidget.h"
 #include "app/protocol/DerivedValues.h"
 #include "app/protocol/ParameterEditing.h"
 #include "app/protocol/ProtocolModel.h"
@@ -8,15 +9,11 @@
 #include "app/protocol/Workspace.h"
 #include "app/protocol/WorkspaceLoader.h"
 
-#include "parameters/ParameterDialogEditLine.h"
 #include "parameters/PropertyEditorBase.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QStyleOptionViewItem>
 #include <QUndoStack>
 
@@ -45,39 +42,6 @@ QString ResolvedPath(const QString& baseDirectory, const QString& value)
         return value;
     const QString path = QDir::cleanPath(QDir(baseDirectory).absoluteFilePath(value));
     return QFileInfo(path).isFile() ? path : value;
-}
-
-// Shows the text in a cell widget the way a user would choose it. False when the widget cannot show it.
-bool ShowText(QWidget* widget, const QString& text)
-{
-    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-        const int index = combo->findText(text, Qt::MatchExactly);
-        combo->setCurrentIndex(index);
-        return index >= 0;
-    }
-    if (auto* line = qobject_cast<QLineEdit*>(widget)) {
-        line->setText(text);
-        return true;
-    }
-    if (auto* edit = qobject_cast<ParameterDialogEditLine*>(widget)) {
-        edit->SetText(text);
-        return true;
-    }
-    auto* list = qobject_cast<QListWidget*>(widget);
-    if (!list)
-        return false;
-    const QStringList chosen = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    int shown = 0;
-    for (int i = 0; i < list->count(); ++i) {
-        QListWidgetItem* item = list->item(i);
-        const bool check = !item->isHidden() && chosen.contains(item->text());
-        shown += check ? 1 : 0;
-        if (item->flags() & Qt::ItemIsUserCheckable)
-            item->setCheckState(check ? Qt::Checked : Qt::Unchecked);
-        else
-            item->setSelected(check);
-    }
-    return shown == chosen.size();
 }
 
 }
@@ -132,6 +96,11 @@ void ProtocolDocument::Load(const Workspace& workspace)
 ProtocolModel& ProtocolDocument::Model() const
 {
     return *m_model;
+}
+
+ProtocolWriter& ProtocolDocument::Writer()
+{
+    return m_writer;
 }
 
 QUndoStack* ProtocolDocument::UndoStack() const
@@ -198,11 +167,12 @@ bool ProtocolDocument::ApplyText(const QString& name, const QString& text, QStri
             return;
         }
         editor->UpdateEditorContents(widget);
-        if (auto* line = qobject_cast<QLineEdit*>(widget); line && line->isReadOnly()) {
+        const CellWidget cell(widget);
+        if (cell.IsComputed()) {
             error = QStringLiteral("\"%1\" is computed from other parameters; its value cannot be set").arg(name);
             return;
         }
-        if (ShowText(widget, resolved)) {
+        if (cell.ShowText(resolved)) {
             editor->UpdateValue(widget);
             Commit(row, editor->ToString().toStdWString(), editor->GetSelectionData(), editor->GetErrorText());
         } else {
@@ -325,7 +295,7 @@ bool ProtocolDocument::WriteTo(const QString& folder, const QString& file, QStri
 {
     const QByteArray text = ProtocolWriter::Compose(m_unusable.isEmpty() ? m_text : QByteArray(), *m_model, m_folder,
                                                     folder, m_baseDirectory);
-    if (!ProtocolWriter::Write(file, text, error))
+    if (!m_writer.Write(file, text, error))
         return false;
     m_folder = folder;
     m_protocolFile = file;

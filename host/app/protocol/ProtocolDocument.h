@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/protocol/ProtocolWriter.h"
+
 #include <QByteArray>
 #include <QFileSystemWatcher>
 #include <QObject>
@@ -30,6 +32,8 @@ public:
     void Load(const Workspace& workspace);
 
     ProtocolModel& Model() const;
+    // What writes the protocol file.
+    ProtocolWriter& Writer();
     QUndoStack* UndoStack() const;
     const QString& Folder() const;
     const QString& ProtocolFile() const;
@@ -81,4 +85,5 @@ private:
     QString m_baseDirectory;
     QFileSystemWatcher m_supporterFiles;
     QTimer m_rewatch;
+    ProtocolWriter m_writer;
 };

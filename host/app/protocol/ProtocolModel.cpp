@@ -186,11 +186,6 @@ void ProtocolModel::SetReason(int row, const std::wstring& reason)
     emit dataChanged(message, message);
 }
 
-const std::wstring& ProtocolModel::GetReason(int row) const
-{
-    return m_rows.at(static_cast<std::size_t>(row)).reason;
-}
-
 QString ProtocolModel::MessageText(int row) const
 {
     const Row& shown = m_rows.at(static_cast<std::size_t>(row));

@@ -56,7 +56,6 @@ public:
     // The host's own explanation for the row (see RowReasons); empty when there is none. Setting the text the row
     // already has changes nothing and emits nothing.
     void SetReason(int row, const std::wstring& reason);
-    const std::wstring& GetReason(int row) const;
     // What the message column shows: the error text, the load note, the flag and the reason, joined by "; ".
     QString MessageText(int row) const;
 

@@ -11,22 +11,9 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
-#include <optional>
 #include <utility>
 
 namespace {
-
-struct InjectedFailure
-{
-    qint64 afterBytes = 0;
-    QString reason;
-};
-
-std::optional<InjectedFailure>& PendingFailure()
-{
-    static std::optional<InjectedFailure> failure;
-    return failure;
-}
 
 const QString ValueKey = QStringLiteral("value");
 const QString SelectionKey = QStringLiteral("selectionData");
@@ -161,7 +148,7 @@ bool ProtocolWriter::Write(const QString& file, const QByteArray& bytes, QString
         error = QStringLiteral("%1 cannot be written: %2").arg(name, out.errorString());
         return false;
     }
-    std::optional<InjectedFailure> failure = std::exchange(PendingFailure(), std::nullopt);
+    std::optional<InjectedFailure> failure = std::exchange(m_failure, std::nullopt);
     if (failure) {
         out.write(bytes.left(failure->afterBytes));
         out.cancelWriting();
@@ -177,10 +164,10 @@ bool ProtocolWriter::Write(const QString& file, const QByteArray& bytes, QString
 
 void ProtocolWriter::InjectFailure(qint64 afterBytes, const QString& reason)
 {
-    PendingFailure() = InjectedFailure{afterBytes, reason};
+    m_failure = InjectedFailure{afterBytes, reason};
 }
 
 void ProtocolWriter::ClearFailure()
 {
-    PendingFailure().reset();
+    m_failure.reset();
 }

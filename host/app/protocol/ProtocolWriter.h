@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 class ProtocolModel;
 
 // Writes a protocol file back: the text it was loaded from, with every parameter's current value text and
@@ -21,9 +23,19 @@ public:
 
     // Replaces the file with the bytes in one step (QSaveFile): a failure leaves the old file as it was. False with
     // the reason, naming the file, when it cannot be written.
-    static bool Write(const QString& file, const QByteArray& bytes, QString& error);
+    bool Write(const QString& file, const QByteArray& bytes, QString& error);
 
-    // Test seam: the next Write stops with this reason after writing that many bytes, as a full disk would.
-    static void InjectFailure(qint64 afterBytes, const QString& reason);
-    static void ClearFailure();
+    // Test seam: this writer's next Write stops with this reason after writing that many bytes, as a full disk
+    // would.
+    void InjectFailure(qint64 afterBytes, const QString& reason);
+    void ClearFailure();
+
+private:
+    struct InjectedFailure
+    {
+        qint64 afterBytes = 0;
+        QString reason;
+    };
+
+    std::optional<InjectedFailure> m_failure;
 };

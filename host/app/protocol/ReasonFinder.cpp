@@ -1,22 +1,24 @@
 #include "app/protocol/ReasonFinder.h"
 
-#include "app/molecules/QueryFileReader.h"
 #include "app/protocol/ProtocolModel.h"
-#include "app/shell/HostApplication.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/ExperimentOrraTools.h"
 #include "chem/FeatureDictionary.h"
 #include "chem/Molecule.h"
 #include "chem/MoleculeDataObject.h"
-#include "chem/QueryOp.h"
+#include "chem/QueryFeatureCount.h"
+#include "chem/QueryFileFeatures.h"
 #include "chem/TreeIterator.h"
 #include "chem/TreeRoot.h"
 #include "common/Exception.h"
 #include "common/Path.h"
 #include "common/StringUtils.h"
 #include "common/TextConversion.h"
+#include "orra/IApplication.h"
+#include "orra/IApplicationServices.h"
 #include "parameters/ParameterData.h"
+#include "parameters/ParameterFamily.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,15 +26,22 @@
 
 #include <cmath>
 #include <limits>
-#include <set>
 
 namespace {
 
-const std::wstring FileMarker = L"THISISAFILE";
-const std::set<std::wstring> FeatureTypes = {L"FeaturesType", L"FeaturesnocountsType", L"FingerprintfeaturesType"};
-const std::set<std::wstring> QueryDependentTypes = {L"TotalfeaturesOfQueryType", L"CombinationsOfQueryBoundsBoundsType",
-                                                    L"FeaturesOfQueryType", L"FeaturegroupOfQueryType"};
-const std::set<std::wstring> TorsionTypes = {L"FixedtorsionsOfStructureType", L"FixedtorsionsOfLigandsType"};
+using Source = ParameterFamily::Source;
+
+Source SourceOf(const std::wstring& type)
+{
+    const ParameterFamily* family = ParameterFamily::Find(type);
+    return family ? family->source : Source::None;
+}
+
+// An empty origin marker stands for a query file as well.
+bool MarksQueryFile(const std::wstring& originMarker)
+{
+    return originMarker.empty() || originMarker == ParameterFamily::FileOriginMarker;
+}
 
 QString Quoted(const std::wstring& text)
 {
@@ -42,20 +51,6 @@ QString Quoted(const std::wstring& text)
 QString QuotedPath(const QString& path)
 {
     return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
-}
-
-// The query's features: the children of its FeatureSet operators.
-int CountFeatures(Object* query)
-{
-    int count = 0;
-    DescendentIterator walk(query, QueryOp::classType, true, Iterator::Ignore);
-    while (Object* node = walk.GetNext()) {
-        const Object* parent = node->GetParent();
-        if (parent && parent->IsA(QueryOp::classType) &&
-            static_cast<const QueryOp*>(parent)->GetOp() == QueryOp::FeatureSet)
-            ++count;
-    }
-    return count;
 }
 
 // A bound as the combination count reads it: a whole number within int, blanks around it allowed.
@@ -73,7 +68,7 @@ bool TermOverflows(int features, int maximum)
 
 // The structure lookup takes the first molecule with the title: bonds picked in the others are not used. Only the
 // top of each document is looked at, so no molecule builds its atoms for the count.
-std::size_t MoleculesTitled(HostApplication& application, const std::string& title)
+std::size_t MoleculesTitled(Orra::IApplication& application, const std::string& title)
 {
     std::size_t count = 0;
     for (const auto& document : application.GetWindowDocuments()) {
@@ -100,7 +95,7 @@ bool HoldsOneMolecule(const boost::shared_ptr<IDataObject>& object)
 
 }
 
-ReasonFinder::ReasonFinder(const ProtocolModel& model, HostApplication& application)
+ReasonFinder::ReasonFinder(const ProtocolModel& model, Orra::IApplication& application)
     : m_model(model)
     , m_application(application)
 {
@@ -119,15 +114,16 @@ std::wstring ReasonFinder::ReasonFor(int row)
         return reason.toStdWString();
     const std::vector<Vesk::ParameterData> supporters = m_model.GetSupporterData(row);
     const Vesk::ParameterData* first = supporters.empty() ? nullptr : &supporters.front();
-    if (FeatureTypes.count(type))
+    const Source source = SourceOf(type);
+    if (source == Source::Dictionary)
         reason = DictionaryReason();
-    else if (type == L"QueryType")
+    else if (source == Source::OwnQuery)
         reason = QueryReason(parameter.GetValue(), parameter.GetSelectionData());
-    else if (QueryDependentTypes.count(type))
+    else if (source == Source::SupporterQuery || source == Source::SupporterQueryBounds)
         reason = SupporterQueryReason(first);
-    if (reason.isEmpty() && type == L"CombinationsOfQueryBoundsBoundsType")
+    if (reason.isEmpty() && source == Source::SupporterQueryBounds)
         reason = BoundsReason(supporters);
-    else if (TorsionTypes.count(type))
+    else if (source == Source::SupporterStructure)
         reason = StructureReason(first);
     return reason.toStdWString();
 }
@@ -155,7 +151,9 @@ QString ReasonFinder::DictionaryReason()
 {
     if (m_dictionaryReason)
         return *m_dictionaryReason;
-    Path directory(m_application.GetBaseDirectory().toStdWString(), std::wstring());
+    boost::shared_ptr<Orra::IDirectoryProvider> provider;
+    m_application.GetDirectoryProvider(provider);
+    Path directory(provider ? provider->GetBaseDirectory() : std::wstring(), std::wstring());
     directory.Append(L"Quillon", true).Append(L"conf", true);
     m_dictionaryFile = QString::fromStdWString(directory.AsWString()) + QStringLiteral("/Dictionary.chm");
     m_dictionaryReason = QString();
@@ -174,7 +172,7 @@ QString ReasonFinder::QueryReason(const std::wstring& value, const std::wstring&
     const QString text = QString::fromStdWString(value);
     if (text.trimmed().isEmpty())
         return {};
-    if (originMarker.empty() || originMarker == FileMarker)
+    if (MarksQueryFile(originMarker))
         return QueryFileReason(text);
     return WindowQueryReason(text);
 }
@@ -214,11 +212,8 @@ QString ReasonFinder::ReadQueryFile(const QString& path, int& features) const
     if (!probe.open(QIODevice::ReadOnly))
         return file + QStringLiteral(" cannot be read: %1.").arg(probe.errorString());
     probe.close();
-    QStringList problems;
-    const boost::shared_ptr<ChemDoc> query = QueryFileReader::Read(path, problems);
-    if (!query)
-        return file + QStringLiteral(" cannot be read: %1.").arg(problems.join(QStringLiteral("; ")));
-    features = CountFeatures(query->GetTreeRoot());
+    // Counted as the plug-in's editors count them.
+    features = static_cast<int>(ReadQueryFileFeatures(QFile::encodeName(path).toStdString()).size());
     if (features == 0)
         return file + QStringLiteral(" has no FIT line with features; the query has no features.");
     return {};
@@ -266,12 +261,12 @@ int ReasonFinder::QueryFeatureCount(const Vesk::ParameterData& query)
 {
     const std::wstring& marker = query.GetOriginMarker();
     const QString text = QString::fromStdWString(query.GetValueText());
-    if (marker.empty() || marker == FileMarker) {
+    if (MarksQueryFile(marker)) {
         QueryFileReason(text);
         return m_queryFileFeatures[text];
     }
     Object* window = ExperimentOrraTools::FindObject(m_application, text.toStdWString());
-    return window ? CountFeatures(window) : 0;
+    return CountQueryFeatures(window);
 }
 
 QString ReasonFinder::WindowQueryReason(const QString& name) const
@@ -279,7 +274,7 @@ QString ReasonFinder::WindowQueryReason(const QString& name) const
     Object* query = ExperimentOrraTools::FindObject(m_application, name.toStdWString());
     if (!query)
         return QStringLiteral("The query \"%1\" is not open in a molecule window.").arg(name);
-    if (CountFeatures(query) == 0)
+    if (CountQueryFeatures(query) == 0)
         return QStringLiteral("The query \"%1\" has no features.").arg(name);
     return {};
 }

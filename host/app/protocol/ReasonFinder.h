@@ -8,22 +8,25 @@
 #include <string>
 #include <vector>
 
-class HostApplication;
 class ProtocolModel;
+
+namespace Orra {
+class IApplication;
+}
 
 namespace Vesk {
 class ParameterData;
 }
 
 // Tells why a row's cell offers no editor or why its value cannot be used, from the host's own readers: the feature
-// dictionary for the feature cells, the query file reader and the open query models for the query and its
+// dictionary for the feature cells, the query file features and the open query models for the query and its
 // dependants, the open documents and data objects for the fixed-torsion cells. The editors stay silent about all
 // of these (an unreadable query simply has no features). One finder serves one pass over the rows: the dictionary
 // and each query file are read at most once.
 class ReasonFinder
 {
 public:
-    ReasonFinder(const ProtocolModel& model, HostApplication& application);
+    ReasonFinder(const ProtocolModel& model, Orra::IApplication& application);
     ~ReasonFinder();
 
     // Empty when nothing is wrong.
@@ -48,7 +51,7 @@ private:
     QString StructureReason(const Vesk::ParameterData* structure) const;
 
     const ProtocolModel& m_model;
-    HostApplication& m_application;
+    Orra::IApplication& m_application;
     QString m_dictionaryFile;
     std::optional<QString> m_dictionaryReason;
     std::map<QString, QString> m_queryFileReasons;

@@ -1,13 +1,14 @@
 #include "app/protocol/RowReasons.h"
 
+#include "app/protocol/ApplicationChanges.h"
 #include "app/protocol/ProtocolModel.h"
 #include "app/protocol/ReasonFinder.h"
-#include "app/shell/HostApplication.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-RowReasons::RowReasons(ProtocolModel& model, HostApplication& application, QObject* parent)
+RowReasons::RowReasons(ProtocolModel& model, Orra::IApplication& application, const ApplicationChanges& changes,
+                       QObject* parent)
     : QObject(parent)
     , m_model(model)
     , m_application(application)
@@ -19,7 +20,7 @@ RowReasons::RowReasons(ProtocolModel& model, HostApplication& application, QObje
     connect(&m_model, &QAbstractItemModel::modelReset, this, &RowReasons::Schedule);
     connect(&m_model, &QAbstractItemModel::rowsInserted, this, &RowReasons::Schedule);
     connect(&m_model, &QAbstractItemModel::rowsRemoved, this, &RowReasons::Schedule);
-    connect(&m_application.Changes(), &ApplicationChanges::changed, this, &RowReasons::Schedule);
+    connect(&changes, &ApplicationChanges::changed, this, &RowReasons::Schedule);
     connect(&m_files, &QFileSystemWatcher::fileChanged, this, &RowReasons::Schedule);
     connect(&m_files, &QFileSystemWatcher::directoryChanged, this, &RowReasons::Schedule);
     Schedule();

@@ -4,8 +4,12 @@
 #include <QObject>
 #include <QTimer>
 
-class HostApplication;
+class ApplicationChanges;
 class ProtocolModel;
+
+namespace Orra {
+class IApplication;
+}
 
 // Keeps every row's reason (ProtocolModel::SetReason) up to date: why the cell offers no editor or why the value
 // cannot be used, as ReasonFinder tells it. A change of values, rows or open documents schedules one pass over all
@@ -16,7 +20,9 @@ class RowReasons : public QObject
     Q_OBJECT
 
 public:
-    RowReasons(ProtocolModel& model, HostApplication& application, QObject* parent = nullptr);
+    // changes tells when the application's documents, data objects or base directory change.
+    RowReasons(ProtocolModel& model, Orra::IApplication& application, const ApplicationChanges& changes,
+               QObject* parent = nullptr);
     ~RowReasons() override;
 
     // Brings every row's reason up to date now.
@@ -30,7 +36,7 @@ private:
     void Watch(const QStringList& files);
 
     ProtocolModel& m_model;
-    HostApplication& m_application;
+    Orra::IApplication& m_application;
     QTimer m_pending;
     QFileSystemWatcher m_files;
     bool m_recomputing = false;

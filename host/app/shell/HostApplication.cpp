@@ -1,5 +1,6 @@
 #include "app/shell/HostApplication.h"
 
+#include "app/molecules/MoleculeLoader.h"
 #include "app/shell/HelpViewer.h"
 
 #include "chem/ChemDoc.h"
@@ -152,6 +153,9 @@ const ApplicationChanges& HostApplication::Changes() const
 void HostApplication::AddWindowDocument(const boost::shared_ptr<ChemDoc>& document)
 {
     m_documents.push_back(document);
+    // A document still being indexed changes again when its last molecules are in.
+    if (const MoleculeLoader* loader = MoleculeLoader::Of(document.get()))
+        QObject::connect(loader, &MoleculeLoader::finished, &m_changes, &ApplicationChanges::changed);
     emit m_changes.changed();
 }
 

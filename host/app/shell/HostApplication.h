@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/ApplicationChanges.h"
+#include "app/protocol/ApplicationChanges.h"
 #include "app/shell/HelpPages.h"
 
 #include "orra/IApplication.h"
@@ -36,7 +36,8 @@ public:
     void SetBaseDirectory(const QString& directory);
     const QString& GetBaseDirectory() const;
 
-    // Emits changed whenever the documents, the data objects or the base directory change.
+    // Emits changed whenever the documents, the data objects or the base directory change, and when a document
+    // being indexed has all its molecules.
     const ApplicationChanges& Changes() const;
 
     void AddWindowDocument(const boost::shared_ptr<ChemDoc>& document);

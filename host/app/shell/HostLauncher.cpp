@@ -210,6 +210,11 @@ bool HostOptions::IsHeadless() const
     return !assignments.isEmpty() || save || print || documents;
 }
 
+bool HostOptions::ShowsWindow() const
+{
+    return !IsHeadless() && screenshotFile.isEmpty();
+}
+
 HostOptions HostLauncher::ParseArguments(const QStringList& arguments, const HostOptions& defaults)
 {
     HostOptions options = defaults;
@@ -259,7 +264,7 @@ int HostLauncher::Run()
     problems << workspace.problems;
     // Headless use builds the same window, never shown, so that documents and values are prepared as in the grid.
     MainWindow window(application, workspace);
-    if (m_options.IsHeadless() || !m_options.screenshotFile.isEmpty())
+    if (!m_options.ShowsWindow())
         problems << MoleculeLoader::WaitForAll();
     PrintProblems(problems);
     if (m_options.IsHeadless()) {

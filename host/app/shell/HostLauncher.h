@@ -21,6 +21,8 @@ struct HostOptions
     QString error;
 
     bool IsHeadless() const;
+    // False for headless use and a screenshot, which need no display.
+    bool ShowsWindow() const;
 };
 
 // Runs orra-host: loads the plug-in, opens the workspace in the main window and either shows it, saves a

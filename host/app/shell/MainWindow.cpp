@@ -11,7 +11,6 @@
 #include "app/protocol/WorkspaceLoader.h"
 #include "app/shell/HostApplication.h"
 #include "app/shell/RecentWorkspaces.h"
-#include "app/shell/UserQuestion.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/MoleculeDataObject.h"
@@ -89,7 +88,7 @@ MainWindow::MainWindow(HostApplication& application, const Workspace& workspace,
     CreateMenus();
     connect(m_document, &ProtocolDocument::modifiedChanged, this, &QWidget::setWindowModified);
     connect(m_document, &ProtocolDocument::locationChanged, this, &MainWindow::UpdateTitle);
-    m_reasons = new RowReasons(m_document->Model(), m_application, this);
+    m_reasons = new RowReasons(m_document->Model(), m_application, m_application.Changes(), this);
     ShowWorkspace(workspace);
 }
 
@@ -125,6 +124,11 @@ RowReasons& MainWindow::Reasons() const
     return *m_reasons;
 }
 
+UserQuestion& MainWindow::Questions()
+{
+    return m_questions;
+}
+
 QMdiArea* MainWindow::MoleculeArea() const
 {
     return m_moleculeArea;
@@ -158,7 +162,7 @@ bool MainWindow::Save()
         const QString question = QStringLiteral("%1 was changed on disk since it was opened or saved here.\n\n"
                                                 "Overwrite it with the values shown?")
                                      .arg(Native(m_document->ProtocolFile()));
-        if (UserQuestion::Ask(this, question, UserQuestion::OverwriteCancel) != UserQuestion::Save)
+        if (m_questions.Ask(this, question, UserQuestion::OverwriteCancel) != UserQuestion::Save)
             return false;
         result = m_document->Save(error, true);
     }
@@ -214,7 +218,7 @@ bool MainWindow::MaySetWorkAside()
         return true;
     const QString question =
         QStringLiteral("The protocol %1 has unsaved changes.\n\nSave them?").arg(Native(m_document->ProtocolFile()));
-    switch (UserQuestion::Ask(this, question, UserQuestion::SaveDiscardCancel)) {
+    switch (m_questions.Ask(this, question, UserQuestion::SaveDiscardCancel)) {
     case UserQuestion::Save:
         return Save();
     case UserQuestion::Discard:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/shell/UserQuestion.h"
+
 #include "widgets/FileDialog.h"
 
 #include <QMainWindow>
@@ -37,6 +39,8 @@ public:
     QTableView* Grid() const;
     ParameterDelegate* Delegate() const;
     RowReasons& Reasons() const;
+    // What the window asks the user about unsaved or changed work.
+    UserQuestion& Questions();
     QMdiArea* MoleculeArea() const;
     std::vector<MoleculeWindow*> MoleculeWindows() const;
     // The window of the document with that name; null when none is open.
@@ -94,4 +98,5 @@ private:
     QMdiArea* m_moleculeArea;
     QMenu* m_recentMenu = nullptr;
     bool m_tiled = false;
+    UserQuestion m_questions;
 };

@@ -3,30 +3,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include <deque>
-
-namespace {
-
-std::deque<UserQuestion::Answer>& QueuedAnswers()
-{
-    static std::deque<UserQuestion::Answer> answers;
-    return answers;
-}
-
-QStringList& Answered()
-{
-    static QStringList questions;
-    return questions;
-}
-
-}
-
 UserQuestion::Answer UserQuestion::Ask(QWidget* parent, const QString& text, Choices choices)
 {
-    if (!QueuedAnswers().empty()) {
-        const Answer answer = QueuedAnswers().front();
-        QueuedAnswers().pop_front();
-        Answered() << text;
+    if (!m_queued.empty()) {
+        const Answer answer = m_queued.front();
+        m_queued.pop_front();
+        m_answered << text;
         return answer;
     }
     QMessageBox box(QMessageBox::Warning, QStringLiteral("orra-host"), text, QMessageBox::NoButton, parent);
@@ -44,21 +26,15 @@ UserQuestion::Answer UserQuestion::Ask(QWidget* parent, const QString& text, Cho
 
 void UserQuestion::QueueAnswer(Answer answer)
 {
-    QueuedAnswers().push_back(answer);
+    m_queued.push_back(answer);
 }
 
-std::size_t UserQuestion::PendingAnswers()
+std::size_t UserQuestion::PendingAnswers() const
 {
-    return QueuedAnswers().size();
+    return m_queued.size();
 }
 
-const QStringList& UserQuestion::AnsweredQuestions()
+const QStringList& UserQuestion::AnsweredQuestions() const
 {
-    return Answered();
-}
-
-void UserQuestion::ResetAnswers()
-{
-    QueuedAnswers().clear();
-    Answered().clear();
+    return m_answered;
 }

@@ -4,10 +4,12 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <deque>
 
 class QWidget;
 
-// Asks the user what to do with unsaved or changed work, in a modal message box.
+// Asks the user what to do with unsaved or changed work, in a modal message box. Each main window asks through its
+// own.
 //
 // Test seam: answers queued with QueueAnswer are taken by the next Ask calls, one per call and in queue order,
 // instead of showing a box; the text of every question answered this way is recorded (AnsweredQuestions).
@@ -21,11 +23,13 @@ public:
         OverwriteCancel
     };
 
-    static Answer Ask(QWidget* parent, const QString& text, Choices choices);
+    Answer Ask(QWidget* parent, const QString& text, Choices choices);
 
-    static void QueueAnswer(Answer answer);
-    static std::size_t PendingAnswers();
-    static const QStringList& AnsweredQuestions();
-    // Drops queued answers and recorded questions.
-    static void ResetAnswers();
+    void QueueAnswer(Answer answer);
+    std::size_t PendingAnswers() const;
+    const QStringList& AnsweredQuestions() const;
+
+private:
+    std::deque<Answer> m_queued;
+    QStringList m_answered;
 };

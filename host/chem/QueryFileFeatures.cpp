@@ -1,4 +1,4 @@
-#include "model/QueryFileFeatures.h"
+#include "chem/QueryFileFeatures.h"
 
 #include <charconv>
 #include <cstring>
