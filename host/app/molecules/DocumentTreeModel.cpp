@@ -104,6 +104,21 @@ void DocumentTreeModel::EndAddingTopChildren()
     endInsertRows();
 }
 
+void DocumentTreeModel::BeginReleasingChildren(Object* object, int rows)
+{
+    const QModelIndex parent = IndexOf(object);
+    m_removingRows = parent.isValid() && rows > 0;
+    if (m_removingRows)
+        beginRemoveRows(parent, 0, rows - 1);
+}
+
+void DocumentTreeModel::EndReleasingChildren()
+{
+    if (m_removingRows)
+        endRemoveRows();
+    m_removingRows = false;
+}
+
 QModelIndex DocumentTreeModel::index(int row, int column, const QModelIndex& parent) const
 {
     if (row < 0 || column < 0 || column >= ColumnCount)

@@ -25,6 +25,10 @@ public:
     // Bracket adding children first..last to the tree root.
     void BeginAddingTopChildren(int first, int last);
     void EndAddingTopChildren();
+    // Bracket an object destroying its children (rows of them, 0 when none exist as nodes); the object's rows are
+    // removed, so that no index or view keeps pointing to them.
+    void BeginReleasingChildren(Object* object, int rows);
+    void EndReleasingChildren();
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -36,4 +40,5 @@ public:
 
 private:
     ChemDoc& m_document;
+    bool m_removingRows = false;
 };

@@ -1,7 +1,15 @@
 #include "app/molecules/MoleculeLibrary.h"
 
+#include "app/molecules/IndexedMolecule.h"
+
+#include "chem/ChemDoc.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+
+#include <algorithm>
+#include <limits>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -41,40 +49,104 @@ MoleculeLibrary::~MoleculeLibrary()
         ::close(m_descriptor);
 }
 
+boost::shared_ptr<ChemDoc> MoleculeLibrary::MakeDocument(const boost::shared_ptr<MoleculeLibrary>& library,
+                                                         const QString& name)
+{
+    // The molecules point to the library; it goes only after them.
+    return boost::shared_ptr<ChemDoc>(new ChemDoc(name.toStdWString(), library->m_path.toStdWString()),
+                                      [library](ChemDoc* document) { delete document; });
+}
+
 std::size_t MoleculeLibrary::Add(const ScannedRecord& record)
 {
-    m_entries.push_back({record.offset, record.length, record.parsed});
-    return m_entries.size() - 1;
+    const std::size_t number = m_offsets.size();
+    m_offsets.push_back(record.offset);
+    // A longer record cannot be a molecule anyone parses; it reads short and fails as such.
+    m_lengths.push_back(static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(record.length, std::numeric_limits<std::uint32_t>::max())));
+    if (record.parsed)
+        m_parsedWhileIndexed.emplace(number, record.parsed);
+    return number;
 }
 
 std::size_t MoleculeLibrary::Count() const
 {
-    return m_entries.size();
+    return m_offsets.size();
 }
 
 std::shared_ptr<const ParsedRecord> MoleculeLibrary::Parse(std::size_t record)
 {
-    if (record >= m_entries.size())
+    if (record >= m_offsets.size())
         return std::make_shared<ParsedRecord>();
-    const Entry& entry = m_entries[record];
-    std::shared_ptr<const ParsedRecord> parsed = entry.parsed;
-    if (!parsed) {
+    std::shared_ptr<const ParsedRecord> parsed;
+    const auto whileIndexed = m_parsedWhileIndexed.find(record);
+    if (whileIndexed != m_parsedWhileIndexed.end()) {
+        parsed = whileIndexed->second;
+    } else {
         const auto cached = m_cached.find(record);
         if (cached != m_cached.end()) {
             m_cache.splice(m_cache.begin(), m_cache, cached->second);
             return cached->second->second;
         }
-        parsed = ParseFromFile(entry);
+        parsed = ParseFromFile(record);
         Remember(record, parsed);
     }
     Report(record, *parsed);
     return parsed;
 }
 
-std::shared_ptr<const ParsedRecord> MoleculeLibrary::ParseFromFile(const Entry& entry)
+void MoleculeLibrary::Filled(IndexedMolecule& molecule)
+{
+    m_parsedMolecules.push_back(&molecule);
+    if (m_parsedMolecules.size() <= ParsedMolecules || m_releasePosted)
+        return;
+    m_releasePosted = true;
+    if (QCoreApplication::instance())
+        QMetaObject::invokeMethod(this, &MoleculeLibrary::ReleaseOldest, Qt::QueuedConnection);
+    else
+        ReleaseOldest();
+}
+
+void MoleculeLibrary::Forget(IndexedMolecule& molecule)
+{
+    const auto found = std::find(m_parsedMolecules.begin(), m_parsedMolecules.end(), &molecule);
+    if (found != m_parsedMolecules.end())
+        m_parsedMolecules.erase(found);
+}
+
+std::size_t MoleculeLibrary::ParsedMoleculeCount() const
+{
+    return m_parsedMolecules.size();
+}
+
+void MoleculeLibrary::ReleaseOldest()
+{
+    m_releasePosted = false;
+    if (m_parsedMolecules.size() <= ParsedMolecules)
+        return;
+    std::vector<IndexedMolecule*> released;
+    std::size_t excess = m_parsedMolecules.size() - ParsedMolecules;
+    for (IndexedMolecule* molecule : m_parsedMolecules) {
+        if (excess == 0)
+            break;
+        if (molecule->IsReleasable()) {
+            released.push_back(molecule);
+            --excess;
+        }
+    }
+    // Views asked about the release may parse further molecules; those join the list behind these.
+    for (IndexedMolecule* molecule : released) {
+        const int rows = molecule->HasBuiltChildren() ? static_cast<int>(molecule->GetChildCount()) : 0;
+        emit moleculeAboutToBeReleased(molecule, rows);
+        molecule->Release();
+        emit moleculeReleased(molecule);
+    }
+}
+
+std::shared_ptr<const ParsedRecord> MoleculeLibrary::ParseFromFile(std::size_t record)
 {
     auto parsed = std::make_shared<ParsedRecord>();
-    std::string bytes;
+    std::string bytes(m_lengths[record], '\0');
     if (!m_changed && m_identity.ChangeOf(m_path) != FileIdentity::Change::None) {
         m_changed = true;
         emit fileChanged();
@@ -83,19 +155,18 @@ std::shared_ptr<const ParsedRecord> MoleculeLibrary::ParseFromFile(const Entry& 
         parsed->problem = QStringLiteral("the file changed on disk after it was opened; reload it");
         return parsed;
     }
-    if (!ReadBytes(entry, bytes)) {
+    if (!ReadBytes(m_offsets[record], bytes)) {
         parsed->problem = QStringLiteral("its bytes cannot be read from the file");
         return parsed;
     }
     return std::make_shared<ParsedRecord>(m_parser.Parse(bytes));
 }
 
-bool MoleculeLibrary::ReadBytes(const Entry& entry, std::string& bytes)
+bool MoleculeLibrary::ReadBytes(std::uint64_t offset, std::string& bytes)
 {
-    bytes.resize(entry.length);
     if (m_compressed) {
         // zlib seeks forward by inflating from where it is, backward by starting over.
-        if (gzseek(m_compressed, static_cast<z_off_t>(entry.offset), SEEK_SET) < 0)
+        if (gzseek(m_compressed, static_cast<z_off_t>(offset), SEEK_SET) < 0)
             return false;
         std::size_t done = 0;
         while (done < bytes.size()) {
@@ -110,8 +181,8 @@ bool MoleculeLibrary::ReadBytes(const Entry& entry, std::string& bytes)
         return false;
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t count = ::pread(m_descriptor, bytes.data() + done, bytes.size() - done,
-                                      static_cast<off_t>(entry.offset + done));
+        const ssize_t count =
+            ::pread(m_descriptor, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
         if (count <= 0)
             return false;
         done += static_cast<std::size_t>(count);

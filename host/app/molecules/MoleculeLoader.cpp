@@ -14,12 +14,14 @@
 
 #include <algorithm>
 
-MoleculeLoader* MoleculeLoader::Start(std::unique_ptr<RecordIndexer> indexer,
-                                      const boost::shared_ptr<ChemDoc>& document)
+boost::shared_ptr<ChemDoc> MoleculeLoader::Start(std::unique_ptr<RecordIndexer> indexer)
 {
-    auto* loader = new MoleculeLoader(document, std::move(indexer));
+    const boost::shared_ptr<MoleculeLibrary> library(new MoleculeLibrary(indexer->Path(), indexer->Identity()));
+    const boost::shared_ptr<ChemDoc> document =
+        MoleculeLibrary::MakeDocument(library, MoleculeFileReader::DocumentName(indexer->Path()));
+    auto* loader = new MoleculeLoader(std::move(indexer), library, document);
     loader->m_thread = std::thread(&MoleculeLoader::Run, loader);
-    return loader;
+    return document;
 }
 
 MoleculeLoader* MoleculeLoader::Of(const ChemDoc* document)
@@ -54,10 +56,12 @@ void MoleculeLoader::SetRecordHook(std::function<void(int)> hook)
                                           : std::shared_ptr<const std::function<void(int)>>());
 }
 
-MoleculeLoader::MoleculeLoader(const boost::shared_ptr<ChemDoc>& document, std::unique_ptr<RecordIndexer> indexer)
+MoleculeLoader::MoleculeLoader(std::unique_ptr<RecordIndexer> indexer,
+                               const boost::shared_ptr<MoleculeLibrary>& library,
+                               const boost::shared_ptr<ChemDoc>& document)
     : QObject(QCoreApplication::instance())
     , m_indexer(std::move(indexer))
-    , m_library(new MoleculeLibrary(m_indexer->Path(), m_indexer->Identity()))
+    , m_library(library)
     , m_document(document)
     , m_path(m_indexer->Path())
     , m_name(MoleculeFileReader::DocumentName(m_path))
@@ -186,7 +190,7 @@ void MoleculeLoader::AddMolecules(std::vector<ScannedRecord>& records)
     for (const ScannedRecord& record : records) {
         const std::size_t number = m_library->Add(record);
         const std::string label = MoleculeFileReader::LabelOf(record, number, m_name);
-        root.AddChild(std::make_unique<IndexedMolecule>(label, m_library, number));
+        root.AddChild(std::make_unique<IndexedMolecule>(label, *m_library, number));
         if (!record.problem.empty())
             problems << QStringLiteral("record %1 (\"%2\"): %3")
                             .arg(number + 1)

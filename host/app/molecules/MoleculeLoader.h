@@ -30,8 +30,8 @@ class MoleculeLoader : public QObject
     Q_OBJECT
 
 public:
-    // Needs a QCoreApplication; the indexer must be open.
-    static MoleculeLoader* Start(std::unique_ptr<RecordIndexer> indexer, const boost::shared_ptr<ChemDoc>& document);
+    // Needs a QCoreApplication; the indexer must be open. Returns the document the loader fills (see Of).
+    static boost::shared_ptr<ChemDoc> Start(std::unique_ptr<RecordIndexer> indexer);
     // The loader of the document; null for a document no loader reads.
     static MoleculeLoader* Of(const ChemDoc* document);
     static bool AllFinished();
@@ -73,7 +73,8 @@ private:
         bool posted = false;
     };
 
-    MoleculeLoader(const boost::shared_ptr<ChemDoc>& document, std::unique_ptr<RecordIndexer> indexer);
+    MoleculeLoader(std::unique_ptr<RecordIndexer> indexer, const boost::shared_ptr<MoleculeLibrary>& library,
+                   const boost::shared_ptr<ChemDoc>& document);
 
     void Run();
     void HandOver(std::vector<ScannedRecord>& records, const QStringList& problems, int progress, bool done);

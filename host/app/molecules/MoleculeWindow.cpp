@@ -2,6 +2,7 @@
 
 #include "app/molecules/DataItemPanel.h"
 #include "app/molecules/DocumentTree.h"
+#include "app/molecules/IndexedMolecule.h"
 #include "app/molecules/MoleculeDrawing.h"
 #include "app/molecules/MoleculeLibrary.h"
 #include "app/molecules/MoleculeLoader.h"
@@ -102,6 +103,7 @@ MoleculeWindow::~MoleculeWindow()
 {
     if (m_drawLater)
         qApp->removeEventFilter(this);
+    HoldDrawnMolecule(nullptr);
     // The tree and the drawing point into the document, which this window may hold last.
     delete m_splitter;
 }
@@ -242,10 +244,20 @@ void MoleculeWindow::DrawCurrentMolecule()
     m_drawLater->stop();
     m_keyRepeating = false;
     Molecule* molecule = m_tree->CurrentMolecule();
+    HoldDrawnMolecule(molecule);
     m_drawing->SetMolecule(molecule);
     // Drawing parsed the record, so its data items are known now.
     m_dataItems->ShowRecord(molecule);
     m_dataItems->setVisible(m_dataItems->rowCount() > 0);
+}
+
+void MoleculeWindow::HoldDrawnMolecule(Molecule* molecule)
+{
+    if (m_heldMolecule)
+        m_heldMolecule->Unhold();
+    m_heldMolecule = dynamic_cast<IndexedMolecule*>(molecule);
+    if (m_heldMolecule)
+        m_heldMolecule->Hold();
 }
 
 void MoleculeWindow::FollowLoader(MoleculeLoader& loader)
@@ -261,7 +273,11 @@ void MoleculeWindow::FollowLoader(MoleculeLoader& loader)
     connect(&loader, &MoleculeLoader::finished, this, &MoleculeWindow::LoadingFinished);
     connect(m_cancel, &QPushButton::clicked, &loader, &MoleculeLoader::Cancel);
     const QString path = QDir::toNativeSeparators(QString::fromStdWString(m_document->GetFilePath()));
-    connect(loader.Library().get(), &MoleculeLibrary::fileChanged, this, [this, path] {
+    MoleculeLibrary* library = loader.Library().get();
+    connect(library, &MoleculeLibrary::moleculeAboutToBeReleased, m_tree, &DocumentTree::BeginReleasingMolecule);
+    connect(library, &MoleculeLibrary::moleculeAboutToBeReleased, m_drawing, &MoleculeDrawing::ForgetMolecule);
+    connect(library, &MoleculeLibrary::moleculeReleased, m_tree, &DocumentTree::EndReleasingMolecule);
+    connect(library, &MoleculeLibrary::fileChanged, this, [this, path] {
         ShowProblem(QStringLiteral("%1: the file changed on disk; open it again to see its molecules").arg(path));
     });
 }

@@ -10,6 +10,7 @@
 class ChemDoc;
 class DataItemPanel;
 class DocumentTree;
+class IndexedMolecule;
 class Molecule;
 class MoleculeDrawing;
 class MoleculeLoader;
@@ -80,6 +81,8 @@ private:
     void AddShortcuts();
     void FollowCurrentMolecule(Molecule* molecule);
     void DrawCurrentMolecule();
+    // The drawn molecule of a library keeps its atoms and bonds.
+    void HoldDrawnMolecule(Molecule* molecule);
     void RefreshNavigation();
     void ClearDrawnSelection();
     void Step(int offset);
@@ -92,6 +95,7 @@ private:
     DocumentTree* m_tree;
     QSplitter* m_splitter;
     MoleculeDrawing* m_drawing = nullptr;
+    IndexedMolecule* m_heldMolecule = nullptr;
     DataItemPanel* m_dataItems = nullptr;
     QToolButton* m_previous = nullptr;
     QToolButton* m_next = nullptr;
