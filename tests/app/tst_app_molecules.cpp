@@ -1,8 +1,10 @@
 #include "app/molecules/DocumentReader.h"
 #include "app/molecules/DocumentTree.h"
 #include "app/molecules/DocumentTreeModel.h"
+#include "app/molecules/IndexedMolecule.h"
 #include "app/molecules/MoleculeDrawing.h"
 #include "app/molecules/MoleculeFileReader.h"
+#include "app/molecules/MoleculeLibrary.h"
 #include "app/molecules/MoleculeLoader.h"
 #include "app/molecules/MoleculeWindow.h"
 #include "app/molecules/RecordScanner.h"
@@ -237,6 +239,7 @@ private slots:
     void brokenRecordInTheMiddle();
     void navigationOnAGeneratedLibrary();
     void heldPageDownDrawsWhereItStops();
+    void browsingFreesParsedMolecules();
     void closeWhileIndexing();
     void closedWindowReleasesItsDocument();
     void documentsReport_data();
@@ -738,6 +741,62 @@ void tst_AppMolecules::heldPageDownDrawsWhereItStops()
     // A single press draws at once.
     QTest::keyClick(window.Tree(), Qt::Key_PageDown);
     QCOMPARE(window.Drawing()->GetMolecule(), MoleculeAt(*loaded.document, 21));
+}
+
+// Visiting every molecule of a library keeps only a bounded number parsed. Those the user holds on to stay parsed:
+// the drawn one, one expanded in the tree, one with a selected atom. A freed molecule is parsed again, unchanged,
+// when asked for, and no view or index is left pointing to its atoms.
+void tst_AppMolecules::browsingFreesParsedMolecules()
+{
+    constexpr int Records = static_cast<int>(MoleculeLibrary::ParsedMolecules) + 40;
+    QTemporaryDir folder;
+    const Loaded loaded = Load(WriteFile(folder, "library.sdf", Library(Records, 0)));
+    QCOMPARE(MoleculeCount(*loaded.document), Records);
+    const MoleculeLibrary& library = *MoleculeLoader::Of(loaded.document.get())->Library();
+    MoleculeWindow window(loaded.document);
+    window.resize(900, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* expanded = static_cast<IndexedMolecule*>(MoleculeAt(*loaded.document, 1));
+    window.Tree()->expand(window.Tree()->IndexOf(expanded));
+    auto* selected = static_cast<IndexedMolecule*>(MoleculeAt(*loaded.document, 2));
+    window.Tree()->SelectNode(static_cast<TreeNode*>(selected->GetChild(3)), false);
+    // Its rows were made once; it is then collapsed and free to go.
+    auto* collapsed = static_cast<IndexedMolecule*>(MoleculeAt(*loaded.document, 3));
+    window.Tree()->expand(window.Tree()->IndexOf(collapsed));
+    const QPersistentModelIndex collapsedAtom = window.Tree()->Model()->index(0, 0, window.Tree()->IndexOf(collapsed));
+    window.Tree()->collapse(window.Tree()->IndexOf(collapsed));
+    const std::size_t collapsedChildren = collapsed->GetChildCount();
+    const std::string collapsedFirstAtom = collapsed->GetChild(0)->GetLabel();
+
+    for (int position = 0; position < Records; ++position) {
+        window.ShowMoleculeAt(position);
+        QCoreApplication::processEvents();
+        QVERIFY2(library.ParsedMoleculeCount() <= MoleculeLibrary::ParsedMolecules + 3,
+                 qPrintable(QString::number(library.ParsedMoleculeCount())));
+    }
+    QVERIFY(window.Drawing()->CachedDepictionCount() <= MoleculeDrawing::CachedDepictions);
+    QVERIFY(expanded->IsParsed() && expanded->HasBuiltChildren());
+    QVERIFY(window.Tree()->isExpanded(window.Tree()->IndexOf(expanded)));
+    QCOMPARE(window.Tree()->Model()->rowCount(window.Tree()->IndexOf(expanded)),
+             static_cast<int>(expanded->GetChildCount()));
+    QVERIFY(selected->IsParsed());
+    QVERIFY(static_cast<TreeNode*>(selected->GetChild(3))->IsSelected());
+    QVERIFY(window.Tree()->IsNodeSelected(selected->GetChild(3)));
+    auto* last = static_cast<IndexedMolecule*>(MoleculeAt(*loaded.document, Records - 1));
+    QVERIFY(last->IsParsed());
+    QCOMPARE(window.Drawing()->GetMolecule(), last);
+
+    QVERIFY(!collapsed->IsParsed());
+    QVERIFY(!collapsedAtom.isValid());
+    window.ShowMolecule(collapsed);
+    QCOMPARE(collapsed->GetChildCount(), collapsedChildren);
+    QCOMPARE(collapsed->GetChild(0)->GetLabel(), collapsedFirstAtom);
+    QVERIFY(!window.Drawing()->IsEmpty());
+    // Selecting one of its atoms (as a click in the drawing does) brings its rows back.
+    window.Tree()->SelectNode(static_cast<TreeNode*>(collapsed->GetChild(0)), false);
+    QVERIFY(window.Tree()->IsNodeSelected(collapsed->GetChild(0)));
+    QCOMPARE(window.Tree()->Model()->rowCount(window.Tree()->IndexOf(collapsed)), static_cast<int>(collapsedChildren));
 }
 
 // Closing a window while its file is still indexed stops the indexing thread, waits for it and releases the document.
