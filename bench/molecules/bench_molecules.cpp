@@ -10,10 +10,17 @@
 // - the memory line printed first: peak resident memory above the idle host while opening the largest library, as
 //   a multiple of the file's size.
 // QUILLON_BENCH_MOLECULES (default 100000) sets the largest library; 1000000 gives the million-molecule figures.
+//
+// Two modes outside Google Benchmark give the peak memory as /usr/bin/time reports it, in a process of its own:
+//   bench_molecules --make-library N FILE   writes the library of N molecules (".gz" at the end compresses it)
+//   bench_molecules --open-in-window [FILE] opens FILE in a molecule window, as the host does, and quits once it is
+//                                           indexed and its first molecule drawn; without FILE, the idle host
+// (see the README's section on benchmarks).
 #include "app/molecules/DocumentReader.h"
 #include "app/molecules/MoleculeDepiction.h"
 #include "app/molecules/MoleculeFileReader.h"
 #include "app/molecules/MoleculeLoader.h"
+#include "app/molecules/MoleculeWindow.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/Molecule.h"
@@ -25,7 +32,7 @@
 #include <openbabel/obconversion.h>
 #include <openbabel/oberror.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -74,6 +81,23 @@ int LargestLibrary()
     return text ? std::max(10000, std::atoi(text)) : 100000;
 }
 
+void WriteLibrary(int molecules, const QString& path)
+{
+    static const std::vector<std::string> records = SampleRecords();
+    if (path.endsWith(QLatin1String(".gz"))) {
+        gzFile out = gzopen(QFile::encodeName(path).constData(), "wb6");
+        for (int i = 0; i < molecules && !records.empty(); ++i) {
+            const std::string& record = records[static_cast<std::size_t>(i) % records.size()];
+            gzwrite(out, record.data(), static_cast<unsigned>(record.size()));
+        }
+        gzclose(out);
+        return;
+    }
+    std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
+    for (int i = 0; i < molecules && !records.empty(); ++i)
+        out << records[static_cast<std::size_t>(i) % records.size()];
+}
+
 class Files
 {
 public:
@@ -83,21 +107,9 @@ public:
         auto found = m_paths.find(key);
         if (found != m_paths.end())
             return found->second;
-        static const std::vector<std::string> records = SampleRecords();
         const QString path =
             m_folder.filePath(QStringLiteral("library-%1.sdf%2").arg(molecules).arg(compressed ? ".gz" : ""));
-        if (compressed) {
-            gzFile out = gzopen(QFile::encodeName(path).constData(), "wb6");
-            for (int i = 0; i < molecules && !records.empty(); ++i) {
-                const std::string& record = records[static_cast<std::size_t>(i) % records.size()];
-                gzwrite(out, record.data(), static_cast<unsigned>(record.size()));
-            }
-            gzclose(out);
-        } else {
-            std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
-            for (int i = 0; i < molecules && !records.empty(); ++i)
-                out << records[static_cast<std::size_t>(i) % records.size()];
-        }
+        WriteLibrary(molecules, path);
         return m_paths[key] = path;
     }
 
@@ -293,13 +305,42 @@ void RegisterBenchmarks()
 }
 
 
+// The window as the host shows it: indexed, with its first molecule drawn. Returns the exit status.
+int OpenInWindow(const QString& path)
+{
+    if (path.isEmpty())
+        return 0;
+    QElapsedTimer timer;
+    timer.start();
+    QStringList problems;
+    const boost::shared_ptr<ChemDoc> document = DocumentReader::Read(path, problems);
+    if (!document)
+        return 1;
+    MoleculeWindow window(document);
+    window.show();
+    MoleculeLoader::WaitForAll();
+    while (!window.CurrentMolecule())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    std::printf("%zu molecules, navigable after %.0f ms; peak resident %lld kB\n",
+                document->GetTreeRoot()->GetChildCount(), static_cast<double>(timer.nsecsElapsed()) / 1e6,
+                StatusKilobytes("VmHWM:"));
+    return 0;
+}
+
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     if (!QFileInfo::exists(QString::fromLatin1(Samples[0]))) {
         std::fprintf(stderr, "bench_molecules needs the rdkit-data package\n");
         return 1;
     }
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 4 && arguments[1] == QLatin1String("--make-library")) {
+        WriteLibrary(arguments[2].toInt(), arguments[3]);
+        return 0;
+    }
+    if (arguments.size() >= 2 && arguments[1] == QLatin1String("--open-in-window"))
+        return OpenInWindow(arguments.value(2));
     ReportPeakMemory();
     RegisterBenchmarks();
     benchmark::Initialize(&argc, argv);

@@ -146,10 +146,21 @@ void MoleculeLoader::HandOver(std::vector<ScannedRecord>& records, const QString
     m_channel.problems << problems;
     m_channel.progress = progress;
     m_channel.done = done;
-    if (m_channel.posted)
+    if (m_channel.posted || !IsWorthPosting(done))
         return;
     m_channel.posted = true;
+    m_channel.delivered += m_channel.records.size();
+    m_channel.lastPosted = std::chrono::steady_clock::now();
     QMetaObject::invokeMethod(this, &MoleculeLoader::TakeDelivery, Qt::QueuedConnection);
+}
+
+// Each delivery makes the tree lay out all its rows again, so deliveries come in growing batches (each at least an
+// eighth of what is there), and at least a few times a second for the progress bar. The first comes at once.
+bool MoleculeLoader::IsWorthPosting(bool done) const
+{
+    constexpr auto ProgressInterval = std::chrono::milliseconds(250);
+    return done || m_channel.delivered == 0 || m_channel.records.size() >= m_channel.delivered / 8 ||
+           std::chrono::steady_clock::now() - m_channel.lastPosted >= ProgressInterval;
 }
 
 void MoleculeLoader::TakeDelivery()

@@ -7,6 +7,7 @@
 #include <boost/weak_ptr.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -71,6 +72,8 @@ private:
         bool done = false;
         // One delivery at a time is queued; whatever arrives meanwhile goes with it.
         bool posted = false;
+        std::size_t delivered = 0;
+        std::chrono::steady_clock::time_point lastPosted;
     };
 
     MoleculeLoader(std::unique_ptr<RecordIndexer> indexer, const boost::shared_ptr<MoleculeLibrary>& library,
@@ -78,6 +81,7 @@ private:
 
     void Run();
     void HandOver(std::vector<ScannedRecord>& records, const QStringList& problems, int progress, bool done);
+    bool IsWorthPosting(bool done) const;
     void TakeDelivery();
     void AddMolecules(std::vector<ScannedRecord>& records);
     void AddProblem(const QString& problem);

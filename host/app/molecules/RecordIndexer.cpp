@@ -18,7 +18,9 @@
 
 namespace {
 
-constexpr unsigned int BlockSize = 4 * 1024 * 1024;
+constexpr unsigned int BlockSize = 1024 * 1024;
+// zlib's own buffers (twice this for its output); reads of a whole block go past them.
+constexpr unsigned int ZlibBufferSize = 128 * 1024;
 // The first records reach the window after a small first block; the blocks then grow to the full size.
 constexpr unsigned int FirstBlockSize = 64 * 1024;
 
@@ -116,7 +118,7 @@ void RecordIndexer::Scan(const std::atomic<bool>& cancelled, const Deliver& deli
         m_readError = QStringLiteral("cannot start reading");
         return;
     }
-    gzbuffer(file, BlockSize);
+    gzbuffer(file, ZlibBufferSize);
     std::vector<char> block(BlockSize);
     RecordScanner scanner(m_format);
     unsigned int size = FirstBlockSize;
