@@ -4,7 +4,8 @@
 // - HostLoads/N against OpenBabelReadsToEnd/(N/10): the time until the library is navigable (indexed, first
 //   molecule parsed and laid out), to be at most a quarter of Open Babel's;
 // - first_ms of HostLoads: from opening until the first molecule is parsed and laid out;
-// - us_per_molecule of HostLoads from 10,000 molecules up: the index's cost per molecule, to stay flat;
+// - us_per_molecule of HostLoads from 10,000 molecules up: the index's cost per molecule (the time to navigable less
+//   parsing and laying out the first molecule, a cost of its own), to stay flat;
 // - JumpToRandomMolecule: median and 99th percentile of parsing and laying out a molecule at a random position;
 // - HostLoadsCompressed/N against DecompressOnce/N: a .sdf.gz library against inflating it once;
 // - the memory line printed first: peak resident memory above the idle host while opening the largest library, as
@@ -129,6 +130,8 @@ struct HostLoad
     boost::shared_ptr<ChemDoc> document;
     double firstMilliseconds = -1.0;
     double allMilliseconds = 0.0;
+    // Parsing and laying out the first molecule, a cost of its own that the index's cost per molecule leaves out.
+    double drawMilliseconds = 0.0;
 };
 
 HostLoad LoadInHost(const QString& path)
@@ -145,10 +148,12 @@ HostLoad LoadInHost(const QString& path)
     QObject::connect(loader, &MoleculeLoader::moleculesAdded, loader, [&load, &timer] {
         if (load.firstMilliseconds >= 0.0)
             return;
+        const double start = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         auto* first = static_cast<Molecule*>(load.document->GetTreeRoot()->GetChild(0));
         MoleculeDepiction depiction(*first);
         benchmark::DoNotOptimize(depiction.Extent());
         load.firstMilliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        load.drawMilliseconds = load.firstMilliseconds - start;
     });
     MoleculeLoader::WaitForAll();
     load.allMilliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
@@ -211,6 +216,7 @@ void HostLoads(benchmark::State& state)
     const QString path = TheFiles().Path(static_cast<int>(state.range(0)));
     double first = 0.0;
     double all = 0.0;
+    double index = 0.0;
     std::size_t molecules = 0;
     for (auto _ : state) {
         HostLoad load = LoadInHost(path);
@@ -220,6 +226,7 @@ void HostLoads(benchmark::State& state)
         }
         first = load.firstMilliseconds;
         all = load.allMilliseconds;
+        index = all - load.drawMilliseconds;
         molecules = load.document->GetTreeRoot()->GetChildCount();
         state.PauseTiming();
         load.document.reset();
@@ -227,7 +234,8 @@ void HostLoads(benchmark::State& state)
     }
     state.counters["first_ms"] = first;
     state.counters["molecules"] = static_cast<double>(molecules);
-    state.counters["us_per_molecule"] = molecules ? all * 1000.0 / static_cast<double>(molecules) : 0.0;
+    state.counters["navigable_ms"] = all;
+    state.counters["us_per_molecule"] = molecules ? index * 1000.0 / static_cast<double>(molecules) : 0.0;
 }
 
 void HostLoadsCompressed(benchmark::State& state)
