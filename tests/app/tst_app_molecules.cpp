@@ -1,6 +1,8 @@
 #include "app/molecules/DocumentReader.h"
 #include "app/molecules/DocumentTree.h"
 #include "app/molecules/DocumentTreeModel.h"
+#include "app/molecules/GzipAccessIndex.h"
+#include "app/molecules/GzipIndexingReader.h"
 #include "app/molecules/IndexedMolecule.h"
 #include "app/molecules/MoleculeDrawing.h"
 #include "app/molecules/MoleculeFileReader.h"
@@ -35,6 +37,7 @@
 
 #include <zlib.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -240,6 +243,9 @@ private slots:
     void navigationOnAGeneratedLibrary();
     void heldPageDownDrawsWhereItStops();
     void browsingFreesParsedMolecules();
+    void compressedFileReadFromAccessPoints_data();
+    void compressedFileReadFromAccessPoints();
+    void compressedLibraryRecordsMatchThePlainFile();
     void closeWhileIndexing();
     void closedWindowReleasesItsDocument();
     void documentsReport_data();
@@ -797,6 +803,86 @@ void tst_AppMolecules::browsingFreesParsedMolecules()
     window.Tree()->SelectNode(static_cast<TreeNode*>(collapsed->GetChild(0)), false);
     QVERIFY(window.Tree()->IsNodeSelected(collapsed->GetChild(0)));
     QCOMPARE(window.Tree()->Model()->rowCount(window.Tree()->IndexOf(collapsed)), static_cast<int>(collapsedChildren));
+}
+
+void tst_AppMolecules::compressedFileReadFromAccessPoints_data()
+{
+    QTest::addColumn<bool>("members");
+    QTest::addColumn<int>("points");
+    QTest::newRow("one gzip member") << false << 3;
+    // Concatenated members are read to the end, without access points.
+    QTest::newRow("two gzip members") << true << 0;
+}
+
+// Indexing a compressed file leaves an access point every few megabytes; bytes anywhere (at a point, just before
+// and after one, straddling one, at the very end) read from them equal the file's; bytes past the end do not read.
+void tst_AppMolecules::compressedFileReadFromAccessPoints()
+{
+    QFETCH(bool, members);
+    QFETCH(int, points);
+    QTemporaryDir folder;
+    const QByteArray plain = Library(5000, 0);
+    QVERIFY(plain.size() > 3 * static_cast<qsizetype>(GzipAccessIndex::SpanBytes));
+    QByteArray compressed = Gzipped(plain.left(plain.size() / 2), folder);
+    const QByteArray second = Gzipped(plain.mid(plain.size() / 2), folder);
+    compressed = members ? compressed + second : Gzipped(plain, folder);
+    const QString path = WriteFile(folder, "library.sdf.gz", compressed);
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    QVERIFY(descriptor >= 0);
+    GzipAccessIndex index;
+    QByteArray inflated;
+    {
+        GzipIndexingReader reader(descriptor, index);
+        std::size_t size = 0;
+        while (const char* bytes = reader.Next(1000003, size)) {
+            if (size == 0)
+                break;
+            inflated.append(bytes, static_cast<qsizetype>(size));
+        }
+        QVERIFY2(reader.ErrorText().empty(), reader.ErrorText().c_str());
+        QCOMPARE(reader.CompressedOffset(), static_cast<std::uint64_t>(compressed.size()));
+    }
+    QVERIFY(inflated == plain);
+    QCOMPARE(index.Count() >= static_cast<std::size_t>(points), true);
+    if (points == 0)
+        QCOMPARE(index.Count(), std::size_t(0));
+    const std::uint64_t span = GzipAccessIndex::SpanBytes;
+    const std::uint64_t size = static_cast<std::uint64_t>(plain.size());
+    const std::pair<std::uint64_t, std::uint64_t> reads[] = {
+        {0, 100}, {span - 10, 5}, {span + 5000, 3000}, {span + 60000 - 1000, 70000}, {2 * span + 12345, 1},
+        {size - 500, 500}, {size / 2 - 100, 200}};
+    for (const auto& [offset, length] : reads) {
+        std::string bytes(length, '\0');
+        QCOMPARE(index.Read(descriptor, offset, bytes), points > 0);
+        if (points > 0)
+            QVERIFY2(QByteArray::fromStdString(bytes) == plain.mid(static_cast<qsizetype>(offset), static_cast<qsizetype>(length)),
+                     qPrintable(QString::number(offset)));
+    }
+    std::string past(10, '\0');
+    QVERIFY(!index.Read(descriptor, size - 5, past));
+    ::close(descriptor);
+}
+
+// A library opened from its .gz shows the same molecules as the plain file, in any order of visiting them.
+void tst_AppMolecules::compressedLibraryRecordsMatchThePlainFile()
+{
+    QTemporaryDir folder;
+    const QByteArray plain = Library(4000, 3500);
+    const Loaded compressed = Load(WriteFile(folder, "library.sdf.gz", Gzipped(plain, folder)));
+    const Loaded uncompressed = Load(WriteFile(folder, "library.sdf", plain));
+    QVERIFY2(compressed.problems.isEmpty(), qPrintable(compressed.problems.join('\n')));
+    QCOMPARE(MoleculeCount(*compressed.document), 4000);
+    for (int position : {3499, 10, 3999, 2100, 0, 1234}) {
+        Molecule* fromGzip = MoleculeAt(*compressed.document, position);
+        Molecule* fromPlain = MoleculeAt(*uncompressed.document, position);
+        QCOMPARE(fromGzip->GetLabel(), fromPlain->GetLabel());
+        QCOMPARE(fromGzip->GetChildCount(), fromPlain->GetChildCount());
+        QVERIFY(fromGzip->GetChildCount() > 0);
+        const std::size_t last = fromGzip->GetChildCount() - 1;
+        QCOMPARE(fromGzip->GetChild(last)->GetLabel(), fromPlain->GetChild(last)->GetLabel());
+        QCOMPARE(static_cast<Atom*>(fromGzip->GetChild(0))->GetX(), static_cast<Atom*>(fromPlain->GetChild(0))->GetX());
+    }
+    QCOMPARE(MoleculeAt(*compressed.document, 3499)->GetLabel(), std::string("needle"));
 }
 
 // Closing a window while its file is still indexed stops the indexing thread, waits for it and releases the document.

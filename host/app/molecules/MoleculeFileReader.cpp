@@ -72,7 +72,7 @@ boost::shared_ptr<ChemDoc> MoleculeFileReader::Read(const QString& path, QString
         return {};
     }
     const QString name = DocumentName(path);
-    const boost::shared_ptr<MoleculeLibrary> library(new MoleculeLibrary(path, indexer.Identity()));
+    const boost::shared_ptr<MoleculeLibrary> library(new MoleculeLibrary(path, indexer.Identity(), indexer.AccessIndex()));
     const boost::shared_ptr<ChemDoc> document = MoleculeLibrary::MakeDocument(library, name);
     TreeRoot& root = *document->GetTreeRoot();
     const std::atomic<bool> never{false};

@@ -1,5 +1,6 @@
 #include "app/molecules/MoleculeLibrary.h"
 
+#include "app/molecules/GzipAccessIndex.h"
 #include "app/molecules/IndexedMolecule.h"
 
 #include "chem/ChemDoc.h"
@@ -25,7 +26,8 @@ bool IsCompressed(int descriptor)
 
 }
 
-MoleculeLibrary::MoleculeLibrary(const QString& path, const FileIdentity& identity)
+MoleculeLibrary::MoleculeLibrary(const QString& path, const FileIdentity& identity,
+                                 std::shared_ptr<const GzipAccessIndex> accessIndex)
     : m_path(path)
     , m_identity(identity)
     , m_parser(path)
@@ -39,6 +41,8 @@ MoleculeLibrary::MoleculeLibrary(const QString& path, const FileIdentity& identi
     }
     if (m_descriptor >= 0 && IsCompressed(m_descriptor))
         m_compressed = gzdopen(::dup(m_descriptor), "rb");
+    if (m_compressed)
+        m_accessIndex = std::move(accessIndex);
 }
 
 MoleculeLibrary::~MoleculeLibrary()
@@ -164,6 +168,8 @@ std::shared_ptr<const ParsedRecord> MoleculeLibrary::ParseFromFile(std::size_t r
 
 bool MoleculeLibrary::ReadBytes(std::uint64_t offset, std::string& bytes)
 {
+    if (m_accessIndex && m_accessIndex->Read(m_descriptor, offset, bytes))
+        return true;
     if (m_compressed) {
         // zlib seeks forward by inflating from where it is, backward by starting over.
         if (gzseek(m_compressed, static_cast<z_off_t>(offset), SEEK_SET) < 0)

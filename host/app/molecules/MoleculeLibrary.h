@@ -20,6 +20,7 @@
 typedef struct gzFile_s* gzFile;
 
 class ChemDoc;
+class GzipAccessIndex;
 class IndexedMolecule;
 class Molecule;
 
@@ -37,7 +38,9 @@ public:
     static constexpr std::size_t CacheSize = 64;
     static constexpr std::size_t ParsedMolecules = 64;
 
-    MoleculeLibrary(const QString& path, const FileIdentity& identity);
+    // A compressed file is read from its access points (null: from its start).
+    MoleculeLibrary(const QString& path, const FileIdentity& identity,
+                    std::shared_ptr<const GzipAccessIndex> accessIndex = nullptr);
     ~MoleculeLibrary() override;
 
     // A document for the library's molecules that keeps the library until the document is gone.
@@ -87,5 +90,6 @@ private:
     bool m_releasePosted = false;
     int m_descriptor = -1;
     gzFile m_compressed = nullptr;
+    std::shared_ptr<const GzipAccessIndex> m_accessIndex;
     bool m_changed = false;
 };

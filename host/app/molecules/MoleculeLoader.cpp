@@ -16,7 +16,7 @@
 
 boost::shared_ptr<ChemDoc> MoleculeLoader::Start(std::unique_ptr<RecordIndexer> indexer)
 {
-    const boost::shared_ptr<MoleculeLibrary> library(new MoleculeLibrary(indexer->Path(), indexer->Identity()));
+    const boost::shared_ptr<MoleculeLibrary> library(new MoleculeLibrary(indexer->Path(), indexer->Identity(), indexer->AccessIndex()));
     const boost::shared_ptr<ChemDoc> document =
         MoleculeLibrary::MakeDocument(library, MoleculeFileReader::DocumentName(indexer->Path()));
     auto* loader = new MoleculeLoader(std::move(indexer), library, document);

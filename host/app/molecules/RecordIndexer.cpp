@@ -1,6 +1,8 @@
 #include "app/molecules/RecordIndexer.h"
 
+#include "app/molecules/GzipAccessIndex.h"
 #include "app/molecules/GzipFileBuffer.h"
+#include "app/molecules/GzipIndexingReader.h"
 #include "app/molecules/RecordParser.h"
 
 #include <QFile>
@@ -62,6 +64,9 @@ bool RecordIndexer::Open(QString& problem)
     }
     ::fcntl(m_descriptor, F_SETFL, ::fcntl(m_descriptor, F_GETFL) & ~O_NONBLOCK);
     FileIdentity::OfDescriptor(m_descriptor, m_identity);
+    unsigned char magic[2] = {0, 0};
+    if (::pread(m_descriptor, magic, 2, 0) == 2 && magic[0] == 0x1f && magic[1] == 0x8b)
+        m_accessIndex = std::make_shared<GzipAccessIndex>();
     return true;
 }
 
@@ -71,6 +76,8 @@ void RecordIndexer::Run(const std::atomic<bool>& cancelled, const Deliver& deliv
         return;
     if (m_format == RecordFormat::Generic)
         ReadWithOpenBabel(cancelled, deliver);
+    else if (m_accessIndex)
+        ScanCompressed(cancelled, deliver);
     else
         Scan(cancelled, deliver);
 }
@@ -110,6 +117,11 @@ const FileIdentity& RecordIndexer::Identity() const
     return m_identity;
 }
 
+const std::shared_ptr<GzipAccessIndex>& RecordIndexer::AccessIndex() const
+{
+    return m_accessIndex;
+}
+
 void RecordIndexer::Scan(const std::atomic<bool>& cancelled, const Deliver& deliver)
 {
     // zlib passes a file that is not compressed through as it is.
@@ -143,6 +155,31 @@ void RecordIndexer::Scan(const std::atomic<bool>& cancelled, const Deliver& deli
         deliver(records, 1000);
     }
     gzclose(file);
+}
+
+void RecordIndexer::ScanCompressed(const std::atomic<bool>& cancelled, const Deliver& deliver)
+{
+    GzipIndexingReader reader(m_descriptor, *m_accessIndex);
+    RecordScanner scanner(m_format);
+    std::size_t size = FirstBlockSize;
+    while (!cancelled) {
+        std::size_t count = 0;
+        const char* bytes = reader.Next(size, count);
+        size = std::min<std::size_t>(size * 4, BlockSize);
+        if (count == 0)
+            break;
+        scanner.AddBytes(bytes, count);
+        std::vector<ScannedRecord> records = scanner.TakeRecords();
+        deliver(records, Permille(static_cast<long long>(reader.CompressedOffset())));
+    }
+    // A compressed file that stops short ends with its data read and why.
+    if (!reader.ErrorText().empty())
+        m_readError = QString::fromStdString(reader.ErrorText());
+    if (!cancelled) {
+        scanner.Finish();
+        std::vector<ScannedRecord> records = scanner.TakeRecords();
+        deliver(records, 1000);
+    }
 }
 
 void RecordIndexer::ReadWithOpenBabel(const std::atomic<bool>& cancelled, const Deliver& deliver)
