@@ -2,7 +2,7 @@
 
 #include "app/molecules/GzipAccessIndex.h"
 #include "app/molecules/GzipFileBuffer.h"
-#include "app/molecules/GzipIndexingReader.h"
+#include "app/molecules/GzipPrefetcher.h"
 #include "app/molecules/RecordParser.h"
 
 #include <QFile>
@@ -159,21 +159,17 @@ void RecordIndexer::Scan(const std::atomic<bool>& cancelled, const Deliver& deli
 
 void RecordIndexer::ScanCompressed(const std::atomic<bool>& cancelled, const Deliver& deliver)
 {
-    GzipIndexingReader reader(m_descriptor, *m_accessIndex);
+    GzipPrefetcher reader(m_descriptor, *m_accessIndex, FirstBlockSize, BlockSize);
     RecordScanner scanner(m_format);
-    std::size_t size = FirstBlockSize;
-    while (!cancelled) {
-        std::size_t count = 0;
-        const char* bytes = reader.Next(size, count);
-        size = std::min<std::size_t>(size * 4, BlockSize);
-        if (count == 0)
-            break;
-        scanner.AddBytes(bytes, count);
+    std::vector<char> block;
+    bool more = true;
+    while (!cancelled && (more = reader.Next(block))) {
+        scanner.AddBytes(block.data(), block.size());
         std::vector<ScannedRecord> records = scanner.TakeRecords();
         deliver(records, Permille(static_cast<long long>(reader.CompressedOffset())));
     }
     // A compressed file that stops short ends with its data read and why.
-    if (!reader.ErrorText().empty())
+    if (!more && !reader.ErrorText().empty())
         m_readError = QString::fromStdString(reader.ErrorText());
     if (!cancelled) {
         scanner.Finish();
