@@ -36,12 +36,12 @@ const char* GzipIndexingReader::Next(std::size_t blockSize, std::size_t& size)
     // Keep the last window's worth of what was handed out before the new bytes.
     const std::size_t keep = std::min(m_kept, GzipAccessIndex::WindowBytes);
     std::memmove(m_output.data(), m_output.data() + m_kept - keep, keep);
-    m_output.resize(keep + blockSize);
+    if (m_output.size() < keep + blockSize)
+        m_output.resize(keep + blockSize);
     m_kept = keep;
-    Inflate(blockSize);
-    size = m_output.size() - m_kept;
+    size = Inflate(blockSize);
     const char* bytes = reinterpret_cast<const char*>(m_output.data() + m_kept);
-    m_kept = m_output.size();
+    m_kept += size;
     return bytes;
 }
 
@@ -68,8 +68,9 @@ bool GzipIndexingReader::FillInput()
     return true;
 }
 
-// Stops at each deflate block boundary (Z_BLOCK) to see whether an access point is due there.
-void GzipIndexingReader::Inflate(std::size_t wanted)
+// Once an access point is due, stops at each deflate block boundary (Z_BLOCK) until it is placed. Only then: each
+// return from inflate costs zlib a copy of its 32 KB window.
+std::size_t GzipIndexingReader::Inflate(std::size_t wanted)
 {
     std::size_t made = 0;
     while (made < wanted && !m_ended) {
@@ -79,11 +80,16 @@ void GzipIndexingReader::Inflate(std::size_t wanted)
             m_ended = true;
             break;
         }
+        const bool pointDue = !m_hasPoint || m_totalOut - m_lastPoint >= GzipAccessIndex::SpanBytes;
+        std::size_t room = wanted - made;
+        if (!pointDue)
+            room = static_cast<std::size_t>(
+                std::min<std::uint64_t>(room, GzipAccessIndex::SpanBytes - (m_totalOut - m_lastPoint)));
         m_stream.next_out = m_output.data() + m_kept + made;
-        m_stream.avail_out = static_cast<uInt>(wanted - made);
+        m_stream.avail_out = static_cast<uInt>(room);
         const uInt before = m_stream.avail_in;
-        const int result = inflate(&m_stream, Z_BLOCK);
-        const std::size_t step = (wanted - made) - m_stream.avail_out;
+        const int result = inflate(&m_stream, pointDue ? Z_BLOCK : Z_NO_FLUSH);
+        const std::size_t step = room - m_stream.avail_out;
         made += step;
         m_totalIn += before - m_stream.avail_in;
         m_totalOut += step;
@@ -92,17 +98,15 @@ void GzipIndexingReader::Inflate(std::size_t wanted)
         } else if (result != Z_OK && result != Z_BUF_ERROR) {
             m_error = m_stream.msg ? m_stream.msg : "the compressed data is damaged";
             m_ended = true;
-        } else if ((m_stream.data_type & 128) && !(m_stream.data_type & 64)) {
+        } else if (pointDue && (m_stream.data_type & 128) && !(m_stream.data_type & 64)) {
             PlacePoint();
         }
     }
-    m_output.resize(m_kept + made);
+    return made;
 }
 
 void GzipIndexingReader::PlacePoint()
 {
-    if (m_hasPoint && m_totalOut - m_lastPoint < GzipAccessIndex::SpanBytes)
-        return;
     const std::size_t end = static_cast<std::size_t>(m_stream.next_out - m_output.data());
     const std::size_t window = std::min(end, GzipAccessIndex::WindowBytes);
     m_index.Add(m_totalOut, m_totalIn, m_stream.data_type & 7, m_output.data() + end - window, window);

@@ -31,7 +31,8 @@ public:
 
 private:
     bool FillInput();
-    void Inflate(std::size_t wanted);
+    // Bytes made, up to wanted, after the kept ones.
+    std::size_t Inflate(std::size_t wanted);
     void PlacePoint();
     bool StartNextMember();
 
@@ -41,6 +42,7 @@ private:
     std::vector<unsigned char> m_input;
     // The last 32 KB handed out, then the bytes being made: an access point's window is what precedes it here.
     std::vector<unsigned char> m_output;
+    // Bytes of m_output in use before the ones being made.
     std::size_t m_kept = 0;
     std::uint64_t m_in = 0;
     std::uint64_t m_totalIn = 0;

@@ -23,6 +23,8 @@ bool GzipPrefetcher::Next(std::vector<char>& block)
     m_changed.wait(lock, [this] { return !m_blocks.empty() || m_ended; });
     if (m_blocks.empty())
         return false;
+    if (block.capacity() > 0)
+        m_spare.push_back(std::move(block));
     block.swap(m_blocks.front().bytes);
     m_taken = m_blocks.front().compressedOffset;
     m_blocks.pop_front();
@@ -56,7 +58,13 @@ void GzipPrefetcher::Run(std::size_t firstBlockSize, std::size_t blockSize)
             m_error = m_reader.ErrorText();
             break;
         }
-        m_blocks.push_back({std::vector<char>(bytes, bytes + count), m_reader.CompressedOffset()});
+        std::vector<char> block;
+        if (!m_spare.empty()) {
+            block.swap(m_spare.back());
+            m_spare.pop_back();
+        }
+        block.assign(bytes, bytes + count);
+        m_blocks.push_back({std::move(block), m_reader.CompressedOffset()});
         m_changed.notify_all();
         m_changed.wait(lock, [this] { return m_blocks.size() < BlocksAhead || m_stopped; });
     }

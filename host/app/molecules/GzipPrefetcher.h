@@ -24,7 +24,8 @@ public:
     GzipPrefetcher(const GzipPrefetcher&) = delete;
     GzipPrefetcher& operator=(const GzipPrefetcher&) = delete;
 
-    // The next block of the uncompressed file; false at the end (or on an error: see ErrorText).
+    // The next block of the uncompressed file; false at the end (or on an error: see ErrorText). The block handed
+    // in is reused for a later one.
     bool Next(std::vector<char>& block);
     // Compressed bytes consumed by the blocks taken so far.
     std::uint64_t CompressedOffset() const;
@@ -46,6 +47,8 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Block> m_blocks;
+    // Blocks the reader is done with: filling them again costs no new pages.
+    std::vector<std::vector<char>> m_spare;
     bool m_ended = false;
     bool m_stopped = false;
     std::string m_error;
