@@ -29,6 +29,13 @@ TreeRoot::TreeRoot(const std::string& label)
 {
 }
 
+void TreeRoot::RemoveChildren()
+{
+    ReleaseChildren();
+    // Nothing to build: the children are simply none now.
+    GetChildCount();
+}
+
 NamedCollection::NamedCollection(const std::string& label)
     : TreeNode(label)
 {

@@ -234,6 +234,7 @@ private slots:
     void openBabelThrowingIsARecordsProblem();
     void fileChangedWhileLoading_data();
     void fileChangedWhileLoading();
+    void fileChangedAfterIndexing_data();
     void fileChangedAfterIndexing();
     void searchesDoNotBuildAtoms();
 
@@ -530,22 +531,83 @@ void tst_AppMolecules::fileChangedWhileLoading()
     QVERIFY2(loaded.problems.first().contains(problem), qPrintable(loaded.problems.first()));
 }
 
-// A record is never parsed from another version of the file than the one indexed: the window says so instead.
+void tst_AppMolecules::fileChangedAfterIndexing_data()
+{
+    QTest::addColumn<QString>("change");
+    // The molecules after Reload; -1 when the file cannot be read again.
+    QTest::addColumn<int>("reloaded");
+    // The position in cdk2.sdf of the record that is fourth after the change.
+    QTest::addColumn<int>("fourth");
+    QTest::newRow("unchanged") << "none" << 0 << 3;
+    QTest::newRow("written over, grown") << "grow" << 7 << 3;
+    QTest::newRow("written over in place, size and time kept") << "in place" << 5 << 3;
+    QTest::newRow("replaced by another file") << "replace" << 4 << 8;
+    QTest::newRow("removed") << "remove" << -1 << 3;
+}
+
+// A record is never parsed from another version of the file than the one indexed, even one of the same size and
+// time: the window says so and offers Reload, which shows the file as it is now in the same document.
 void tst_AppMolecules::fileChangedAfterIndexing()
 {
+    QFETCH(QString, change);
+    QFETCH(int, reloaded);
+    QFETCH(int, fourth);
+    QString fourthTitle = QString::fromLatin1(m_cdk2[fourth].left(m_cdk2[fourth].indexOf('\n')).trimmed());
+    if (change == "in place")
+        fourthTitle[0] = 'X';
     QTemporaryDir folder;
-    const QString path = WriteFile(folder, "library.sdf", m_cdk2.mid(0, 5).join());
+    QByteArray contents = m_cdk2.mid(0, 5).join();
+    const QString path = WriteFile(folder, "library.sdf", contents);
     QStringList problems;
     const auto document = DocumentReader::Read(path, problems);
     MoleculeWindow window(document);
     window.show();
-    QVERIFY(MoleculeLoader::WaitForAll().isEmpty());
-    QVERIFY(WriteFile(folder, "library.sdf", m_cdk2.mid(5, 5).join()) == path);
+    QTRY_VERIFY(MoleculeLoader::Of(document.get())->IsFinished());
+    struct stat before = {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+    if (change == "grow") {
+        WriteFile(folder, "library.sdf", contents + m_cdk2.mid(5, 2).join());
+    } else if (change == "in place") {
+        contents[m_cdk2[0].size() + m_cdk2[1].size() + m_cdk2[2].size()] = 'X';
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.write(contents);
+        file.close();
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    } else if (change == "replace") {
+        const QString other = WriteFile(folder, "other.sdf", m_cdk2.mid(5, 4).join());
+        QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+    } else if (change == "remove") {
+        QVERIFY(QFile::remove(path));
+    }
     window.ShowMoleculeAt(3);
-    QVERIFY2(window.LoadingProblems().contains(": the file changed on disk; open it again"),
+    if (change == "none") {
+        QVERIFY(window.LoadingProblems().isEmpty());
+        QVERIFY(!window.Drawing()->IsEmpty());
+        QVERIFY(window.ReloadButton()->isHidden());
+        return;
+    }
+    QVERIFY2(window.LoadingProblems().contains(": the file changed on disk; reload it"),
              qPrintable(window.LoadingProblems()));
     QVERIFY(window.Drawing()->IsEmpty());
     QCOMPARE(MoleculeAt(*document, 3)->GetChildCount(), std::size_t(0));
+    QVERIFY(!window.ReloadButton()->isHidden());
+
+    QTest::mouseClick(window.ReloadButton(), Qt::LeftButton);
+    if (reloaded < 0) {
+        QVERIFY2(window.LoadingProblems().contains("cannot be read"), qPrintable(window.LoadingProblems()));
+        QCOMPARE(MoleculeCount(*document), 5);
+        return;
+    }
+    QTRY_VERIFY(MoleculeLoader::Of(document.get())->IsFinished());
+    QCOMPARE(MoleculeCount(*document), reloaded);
+    QVERIFY2(window.LoadingProblems().isEmpty(), qPrintable(window.LoadingProblems()));
+    QVERIFY(window.ReloadButton()->isHidden());
+    QCOMPARE(window.PositionText(), QStringLiteral("1 / %1").arg(reloaded));
+    window.ShowMoleculeAt(3);
+    QCOMPARE(QString::fromStdString(window.CurrentMolecule()->GetLabel()), fourthTitle);
+    QVERIFY(!window.Drawing()->IsEmpty());
 }
 
 // Finding molecules by name, as the editors do, leaves the atoms of the others unbuilt.

@@ -191,6 +191,20 @@ void DocumentTree::EndReleasingMolecule()
     m_model->EndReleasingChildren();
 }
 
+void DocumentTree::BeginReloading()
+{
+    m_model->BeginResetting();
+    // The molecules are going: nothing of them is held or current any more.
+    m_held.clear();
+    m_currentMolecule = nullptr;
+}
+
+void DocumentTree::EndReloading()
+{
+    m_model->EndResetting();
+    expand(IndexOf(m_document.GetTreeRoot()));
+}
+
 void DocumentTree::HoldExpanded(const QModelIndex& index, bool expanded)
 {
     auto* molecule = dynamic_cast<IndexedMolecule*>(m_model->ObjectOf(index));

@@ -54,6 +54,10 @@ public slots:
     // Bracket a molecule of a library forgetting its parsed atoms and bonds (connect a MoleculeLibrary here).
     void BeginReleasingMolecule(Molecule* molecule, int rows);
     void EndReleasingMolecule();
+    // Bracket the document losing all its molecules, as it is read again; the tree then shows the first molecule
+    // that arrives.
+    void BeginReloading();
+    void EndReloading();
 
 signals:
     // The data model's selection changed.

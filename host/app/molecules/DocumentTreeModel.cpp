@@ -140,6 +140,17 @@ void DocumentTreeModel::EndReleasingChildren()
     endRemoveRows();
 }
 
+void DocumentTreeModel::BeginResetting()
+{
+    beginResetModel();
+}
+
+void DocumentTreeModel::EndResetting()
+{
+    m_released.clear();
+    endResetModel();
+}
+
 QModelIndex DocumentTreeModel::index(int row, int column, const QModelIndex& parent) const
 {
     if (row < 0 || column < 0 || column >= ColumnCount)

@@ -33,6 +33,9 @@ public:
     // removed, so that no index or view keeps pointing to them.
     void BeginReleasingChildren(Object* object, int rows);
     void EndReleasingChildren();
+    // Bracket the document losing all its objects below the tree root (read again).
+    void BeginResetting();
+    void EndResetting();
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& child) const override;

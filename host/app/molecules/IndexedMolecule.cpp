@@ -88,7 +88,7 @@ void IndexedMolecule::BuildChildren()
 void IndexedMolecule::Fill()
 {
     m_filled = true;
-    const auto parsed = m_library.Parse(m_record);
+    const auto parsed = m_library.Parse(m_record, GetLabel());
     ReserveRecords(parsed->atoms.size(), parsed->bonds.size());
     for (const ParsedRecord::AtomData& atom : parsed->atoms)
         AddAtomRecord(atom.element, atom.x, atom.y, atom.z, atom.charge);

@@ -118,6 +118,12 @@ void MoleculeDrawing::ForgetMolecule(Molecule* molecule)
     m_depictions.erase(molecule);
 }
 
+void MoleculeDrawing::ForgetAllMolecules()
+{
+    SetMolecule(nullptr);
+    m_depictions.clear();
+}
+
 // The least recently shown depiction goes when the cache is full, so memory stays bounded however many molecules
 // are visited.
 MoleculeDepiction& MoleculeDrawing::DepictionFor(Molecule& molecule)

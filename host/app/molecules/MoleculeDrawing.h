@@ -50,6 +50,8 @@ public:
     // Drops what the drawing keeps of the molecule (its cached depiction points to its atoms); shows nothing when
     // it is the shown one.
     void ForgetMolecule(Molecule* molecule);
+    // Drops what the drawing keeps of every molecule, and shows nothing.
+    void ForgetAllMolecules();
     Molecule* GetMolecule() const;
     // Null when no molecule is shown.
     const MoleculeDepiction* Depiction() const;

@@ -2,6 +2,7 @@
 
 #include "app/molecules/GzipAccessIndex.h"
 #include "app/molecules/IndexedMolecule.h"
+#include "app/molecules/MoleculeFileReader.h"
 
 #include "chem/ChemDoc.h"
 
@@ -31,6 +32,8 @@ MoleculeLibrary::MoleculeLibrary(const QString& path, const FileIdentity& identi
     : m_path(path)
     , m_identity(identity)
     , m_parser(path)
+    , m_format(RecordScanner::FormatOf(path))
+    , m_documentName(MoleculeFileReader::DocumentName(path))
     , m_descriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
 {
     FileIdentity opened;
@@ -61,6 +64,11 @@ boost::shared_ptr<ChemDoc> MoleculeLibrary::MakeDocument(const boost::shared_ptr
                                       [library](ChemDoc* document) { delete document; });
 }
 
+void MoleculeLibrary::HandOverTo(const boost::shared_ptr<MoleculeLibrary>& successor)
+{
+    m_successor = successor;
+}
+
 std::size_t MoleculeLibrary::Add(const ScannedRecord& record)
 {
     const std::size_t number = m_offsets.size();
@@ -78,7 +86,7 @@ std::size_t MoleculeLibrary::Count() const
     return m_offsets.size();
 }
 
-std::shared_ptr<const ParsedRecord> MoleculeLibrary::Parse(std::size_t record)
+std::shared_ptr<const ParsedRecord> MoleculeLibrary::Parse(std::size_t record, const std::string& label)
 {
     if (record >= m_offsets.size())
         return std::make_shared<ParsedRecord>();
@@ -92,7 +100,7 @@ std::shared_ptr<const ParsedRecord> MoleculeLibrary::Parse(std::size_t record)
             m_cache.splice(m_cache.begin(), m_cache, cached->second);
             return cached->second->second;
         }
-        parsed = ParseFromFile(record);
+        parsed = ParseFromFile(record, label);
         Remember(record, parsed);
     }
     Report(record, *parsed);
@@ -147,23 +155,43 @@ void MoleculeLibrary::ReleaseOldest()
     }
 }
 
-std::shared_ptr<const ParsedRecord> MoleculeLibrary::ParseFromFile(std::size_t record)
+std::shared_ptr<const ParsedRecord> MoleculeLibrary::ParseFromFile(std::size_t record, const std::string& label)
 {
     auto parsed = std::make_shared<ParsedRecord>();
     std::string bytes(m_lengths[record], '\0');
-    if (!m_changed && m_identity.ChangeOf(m_path) != FileIdentity::Change::None) {
-        m_changed = true;
-        emit fileChanged();
-    }
+    if (!m_changed && m_identity.ChangeOf(m_path) != FileIdentity::Change::None)
+        NoteChanged();
+    const bool read = !m_changed && ReadBytes(m_offsets[record], bytes);
+    // Written over in place with its size and time kept: the bytes tell.
+    if (read && !IsIndexedRecord(bytes, record, label))
+        NoteChanged();
     if (m_changed) {
         parsed->problem = QStringLiteral("the file changed on disk after it was opened; reload it");
         return parsed;
     }
-    if (!ReadBytes(m_offsets[record], bytes)) {
+    if (!read) {
         parsed->problem = QStringLiteral("its bytes cannot be read from the file");
         return parsed;
     }
     return std::make_shared<ParsedRecord>(m_parser.Parse(bytes));
+}
+
+bool MoleculeLibrary::IsIndexedRecord(const std::string& bytes, std::size_t record, const std::string& label) const
+{
+    RecordScanner scanner(m_format);
+    scanner.AddBytes(bytes.data(), bytes.size());
+    scanner.Finish();
+    const std::vector<ScannedRecord> found = scanner.TakeRecords();
+    return found.size() == 1 && found.front().offset == 0 && found.front().length == bytes.size() &&
+           MoleculeFileReader::LabelOf(found.front(), record, m_documentName) == label;
+}
+
+void MoleculeLibrary::NoteChanged()
+{
+    if (m_changed)
+        return;
+    m_changed = true;
+    emit fileChanged();
 }
 
 bool MoleculeLibrary::ReadBytes(std::uint64_t offset, std::string& bytes)

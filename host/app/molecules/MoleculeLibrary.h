@@ -47,12 +47,16 @@ public:
     static boost::shared_ptr<ChemDoc> MakeDocument(const boost::shared_ptr<MoleculeLibrary>& library,
                                                    const QString& name);
 
+    // The library that reads the file again for the same document; this one keeps it as long as the document
+    // keeps this one (see MakeDocument).
+    void HandOverTo(const boost::shared_ptr<MoleculeLibrary>& successor);
     // Appends a record found by the index; returns its 0-based number.
     std::size_t Add(const ScannedRecord& record);
     std::size_t Count() const;
     // The record's molecule, from the cache or parsed now; never null. Its problem, or its notes, are sent once
-    // with recordProblem.
-    std::shared_ptr<const ParsedRecord> Parse(std::size_t record);
+    // with recordProblem. The label is the record's molecule's, which its bytes must still give: bytes that no
+    // longer cut into that one record with that title are another version of the file.
+    std::shared_ptr<const ParsedRecord> Parse(std::size_t record, const std::string& label);
     // Bookkeeping of the parsed molecule nodes, by IndexedMolecule.
     void Filled(IndexedMolecule& molecule);
     void Forget(IndexedMolecule& molecule);
@@ -68,7 +72,9 @@ signals:
     void fileChanged();
 
 private:
-    std::shared_ptr<const ParsedRecord> ParseFromFile(std::size_t record);
+    std::shared_ptr<const ParsedRecord> ParseFromFile(std::size_t record, const std::string& label);
+    bool IsIndexedRecord(const std::string& bytes, std::size_t record, const std::string& label) const;
+    void NoteChanged();
     bool ReadBytes(std::uint64_t offset, std::string& bytes);
     void ReleaseOldest();
     void Remember(std::size_t record, const std::shared_ptr<const ParsedRecord>& parsed);
@@ -77,6 +83,8 @@ private:
     QString m_path;
     FileIdentity m_identity;
     RecordParser m_parser;
+    RecordFormat m_format;
+    QString m_documentName;
     // A record's bytes, in arrays that grow without copying: a million records cost 12 MB.
     std::deque<std::uint64_t> m_offsets;
     std::deque<std::uint32_t> m_lengths;
@@ -88,6 +96,7 @@ private:
     // Parsed molecule nodes, oldest first.
     std::vector<IndexedMolecule*> m_parsedMolecules;
     bool m_releasePosted = false;
+    boost::shared_ptr<MoleculeLibrary> m_successor;
     int m_descriptor = -1;
     gzFile m_compressed = nullptr;
     std::shared_ptr<const GzipAccessIndex> m_accessIndex;

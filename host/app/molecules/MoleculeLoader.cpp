@@ -24,6 +24,17 @@ boost::shared_ptr<ChemDoc> MoleculeLoader::Start(std::unique_ptr<RecordIndexer> 
     return document;
 }
 
+MoleculeLoader* MoleculeLoader::Reload(std::unique_ptr<RecordIndexer> indexer,
+                                       const boost::shared_ptr<ChemDoc>& document, MoleculeLibrary& previous)
+{
+    const boost::shared_ptr<MoleculeLibrary> library(
+        new MoleculeLibrary(indexer->Path(), indexer->Identity(), indexer->AccessIndex()));
+    previous.HandOverTo(library);
+    auto* loader = new MoleculeLoader(std::move(indexer), library, document);
+    loader->m_thread = std::thread(&MoleculeLoader::Run, loader);
+    return loader;
+}
+
 MoleculeLoader* MoleculeLoader::Of(const ChemDoc* document)
 {
     for (MoleculeLoader* loader : Loaders()) {

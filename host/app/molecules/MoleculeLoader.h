@@ -33,6 +33,10 @@ class MoleculeLoader : public QObject
 public:
     // Needs a QCoreApplication; the indexer must be open. Returns the document the loader fills (see Of).
     static boost::shared_ptr<ChemDoc> Start(std::unique_ptr<RecordIndexer> indexer);
+    // Reads the file of a document again into it, which must have lost its molecules; the previous library hands
+    // over to the new one. Needs a QCoreApplication; the indexer must be open.
+    static MoleculeLoader* Reload(std::unique_ptr<RecordIndexer> indexer, const boost::shared_ptr<ChemDoc>& document,
+                                  MoleculeLibrary& previous);
     // The loader of the document; null for a document no loader reads.
     static MoleculeLoader* Of(const ChemDoc* document);
     static bool AllFinished();

@@ -6,6 +6,7 @@
 #include "app/molecules/MoleculeDrawing.h"
 #include "app/molecules/MoleculeLibrary.h"
 #include "app/molecules/MoleculeLoader.h"
+#include "app/molecules/RecordIndexer.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/Molecule.h"
@@ -67,6 +68,7 @@ MoleculeWindow::MoleculeWindow(const boost::shared_ptr<ChemDoc>& document, QWidg
     , m_loadingBar(new QWidget)
     , m_progress(new QProgressBar)
     , m_cancel(new QPushButton(QStringLiteral("Cancel")))
+    , m_reload(new QPushButton(QStringLiteral("Reload")))
     , m_problems(new QLabel)
 {
     const QString file = QFileInfo(QString::fromStdWString(document->GetFilePath())).fileName();
@@ -86,6 +88,13 @@ MoleculeWindow::MoleculeWindow(const boost::shared_ptr<ChemDoc>& document, QWidg
     layout->addWidget(m_splitter, 1);
     layout->addWidget(m_loadingBar);
     layout->addWidget(m_problems);
+    auto* reloadRow = new QHBoxLayout;
+    reloadRow->setContentsMargins(4, 0, 4, 2);
+    reloadRow->addWidget(m_reload);
+    reloadRow->addStretch(1);
+    layout->addLayout(reloadRow);
+    m_reload->hide();
+    connect(m_reload, &QPushButton::clicked, this, &MoleculeWindow::Reload);
 
     MoleculeLoader* loader = MoleculeLoader::Of(document.get());
     if (loader) {
@@ -136,6 +145,11 @@ QProgressBar* MoleculeWindow::LoadingProgress() const
 QPushButton* MoleculeWindow::CancelButton() const
 {
     return m_cancel;
+}
+
+QPushButton* MoleculeWindow::ReloadButton() const
+{
+    return m_reload;
 }
 
 QString MoleculeWindow::LoadingProblems() const
@@ -272,14 +286,56 @@ void MoleculeWindow::FollowLoader(MoleculeLoader& loader)
     connect(&loader, &MoleculeLoader::problemFound, this, &MoleculeWindow::ShowProblem);
     connect(&loader, &MoleculeLoader::finished, this, &MoleculeWindow::LoadingFinished);
     connect(m_cancel, &QPushButton::clicked, &loader, &MoleculeLoader::Cancel);
-    const QString path = QDir::toNativeSeparators(QString::fromStdWString(m_document->GetFilePath()));
     MoleculeLibrary* library = loader.Library().get();
     connect(library, &MoleculeLibrary::moleculeAboutToBeReleased, m_tree, &DocumentTree::BeginReleasingMolecule);
     connect(library, &MoleculeLibrary::moleculeAboutToBeReleased, m_drawing, &MoleculeDrawing::ForgetMolecule);
     connect(library, &MoleculeLibrary::moleculeReleased, m_tree, &DocumentTree::EndReleasingMolecule);
-    connect(library, &MoleculeLibrary::fileChanged, this, [this, path] {
-        ShowProblem(QStringLiteral("%1: the file changed on disk; open it again to see its molecules").arg(path));
-    });
+    connect(library, &MoleculeLibrary::fileChanged, this, &MoleculeWindow::FileChanged);
+}
+
+void MoleculeWindow::FileChanged()
+{
+    const QString path = QDir::toNativeSeparators(QString::fromStdWString(m_document->GetFilePath()));
+    ShowProblem(QStringLiteral("%1: the file changed on disk; reload it to see its molecules").arg(path));
+    m_reload->show();
+}
+
+void MoleculeWindow::Reload()
+{
+    MoleculeLoader* previous = MoleculeLoader::Of(m_document.get());
+    if (!previous)
+        return;
+    const QString path = QString::fromStdWString(m_document->GetFilePath());
+    auto indexer = std::make_unique<RecordIndexer>(path);
+    QString problem;
+    if (!indexer->Open(problem)) {
+        ShowProblem(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), problem));
+        return;
+    }
+    // The previous library stays with the document (its molecules pointed to it) and keeps the next one.
+    const boost::shared_ptr<MoleculeLibrary> library = previous->Library();
+    delete previous;
+    HoldDrawnMolecule(nullptr);
+    m_drawing->ForgetAllMolecules();
+    m_dataItems->ShowRecord(nullptr);
+    m_tree->BeginReloading();
+    m_document->GetTreeRoot()->RemoveChildren();
+    m_tree->EndReloading();
+    ClearProblems();
+    m_reload->hide();
+    MoleculeLoader* loader = MoleculeLoader::Reload(std::move(indexer), m_document, *library);
+    loader->setParent(this);
+    m_loadingBar->show();
+    FollowLoader(*loader);
+    RefreshNavigation();
+}
+
+void MoleculeWindow::ClearProblems()
+{
+    m_problemLines.clear();
+    m_problemCount = 0;
+    m_problems->clear();
+    m_problems->hide();
 }
 
 void MoleculeWindow::ShowProblem(const QString& problem)

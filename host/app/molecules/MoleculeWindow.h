@@ -29,7 +29,9 @@ class QToolButton;
 // The tree's current index is the one source of truth: navigation moves it, and one slot follows it. Selecting in
 // either the tree or the drawing selects in both; a click in the drawing leaves the selections of the other
 // molecules as they are. While the document's file is indexed, a progress bar with Cancel shows below; what went
-// wrong while reading stays written there. The window owns the document's loader and so its indexing thread.
+// wrong while reading stays written there. The window owns the document's loader and so its indexing thread. When
+// the file changes on disk, no record of the new version is parsed: the window says so and offers Reload, which
+// reads the file again into the same document.
 class MoleculeWindow : public QWidget
 {
     Q_OBJECT
@@ -46,6 +48,8 @@ public:
     DataItemPanel* DataItems() const;
     QProgressBar* LoadingProgress() const;
     QPushButton* CancelButton() const;
+    // Shown once the file changed on disk.
+    QPushButton* ReloadButton() const;
     // The problems met while reading, one per line; empty when there were none.
     QString LoadingProblems() const;
     // Null when no molecule is shown.
@@ -71,10 +75,14 @@ public slots:
     bool FindMolecule(const QString& name);
     // Makes the molecule current in the tree, leaving the selection as it is; the drawing follows. Null is ignored.
     void ShowMolecule(Molecule* molecule);
+    // Reads the document's file again: its molecules are replaced by those of the file as it is now.
+    void Reload();
 
 private:
     void FollowLoader(MoleculeLoader& loader);
     void ShowProblem(const QString& problem);
+    void ClearProblems();
+    void FileChanged();
     void LoadingFinished();
     void AddDrawing();
     QWidget* BuildNavigationBar();
@@ -110,6 +118,7 @@ private:
     QWidget* m_loadingBar;
     QProgressBar* m_progress;
     QPushButton* m_cancel;
+    QPushButton* m_reload;
     QLabel* m_problems;
     QStringList m_problemLines;
     int m_problemCount = 0;
