@@ -252,6 +252,8 @@ private slots:
     void documentsReport_data();
     void documentsReport();
     void hugeMoleculeStaysUsable();
+    // Last: it runs the application's event loop to its end.
+    void quitWhileReading();
 
 private:
     // A library of copies of cdk2's records, each titled "mol-<n>" (1-based, five digits), with "needle" at
@@ -1046,6 +1048,39 @@ void tst_AppMolecules::hugeMoleculeStaysUsable()
     window.Tree()->SelectNode(last, false);
     QVERIFY(last->IsSelected());
     QVERIFY(window.Tree()->viewport()->rect().intersects(window.Tree()->visualRect(window.Tree()->IndexOf(last))));
+}
+
+// Quitting the application while a window's file is indexed stops the indexing at its next block; the window, when
+// it goes, waits for the thread, which is already done.
+void tst_AppMolecules::quitWhileReading()
+{
+    constexpr int Records = 12000;
+    QTemporaryDir folder;
+    const QString path = WriteFile(folder, "library.sdf", Library(Records, 0));
+    auto quitting = std::make_shared<QSemaphore>();
+    auto atFirstBlock = std::make_shared<QSemaphore>();
+    // The indexer waits after its first block until the application quits.
+    RecordHookGuard hook([quitting, atFirstBlock](int) {
+        if (atFirstBlock->available() == 0) {
+            atFirstBlock->release();
+            quitting->acquire();
+        }
+    });
+    QStringList problems;
+    const boost::shared_ptr<ChemDoc> document = DocumentReader::Read(path, problems);
+    QPointer<MoleculeLoader> loader = MoleculeLoader::Of(document.get());
+    auto window = std::make_unique<MoleculeWindow>(document);
+    atFirstBlock->acquire();
+    atFirstBlock->release();
+    const QMetaObject::Connection released =
+        connect(qApp, &QCoreApplication::aboutToQuit, [quitting] { quitting->release(); });
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    disconnect(released);
+    QTRY_VERIFY(loader->IsFinished());
+    QVERIFY(MoleculeCount(*document) < Records);
+    window.reset();
+    QVERIFY(loader.isNull());
 }
 
 QTEST_MAIN(tst_AppMolecules)
