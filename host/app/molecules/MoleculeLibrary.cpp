@@ -61,7 +61,21 @@ boost::shared_ptr<ChemDoc> MoleculeLibrary::MakeDocument(const boost::shared_ptr
 {
     // The molecules point to the library; it goes only after them.
     return boost::shared_ptr<ChemDoc>(new ChemDoc(name.toStdWString(), library->m_path.toStdWString()),
-                                      [library](ChemDoc* document) { delete document; });
+                                      Keeper{library});
+}
+
+MoleculeLibrary* MoleculeLibrary::Of(const boost::shared_ptr<ChemDoc>& document)
+{
+    const Keeper* keeper = boost::get_deleter<Keeper>(document);
+    MoleculeLibrary* library = keeper ? keeper->library.get() : nullptr;
+    while (library && library->m_successor)
+        library = library->m_successor.get();
+    return library;
+}
+
+void MoleculeLibrary::Keeper::operator()(ChemDoc* document) const
+{
+    delete document;
 }
 
 void MoleculeLibrary::HandOverTo(const boost::shared_ptr<MoleculeLibrary>& successor)

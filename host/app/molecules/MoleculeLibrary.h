@@ -46,6 +46,8 @@ public:
     // A document for the library's molecules that keeps the library until the document is gone.
     static boost::shared_ptr<ChemDoc> MakeDocument(const boost::shared_ptr<MoleculeLibrary>& library,
                                                    const QString& name);
+    // The library of a document made by MakeDocument (the latest, after a reload); null for other documents.
+    static MoleculeLibrary* Of(const boost::shared_ptr<ChemDoc>& document);
 
     // The library that reads the file again for the same document; this one keeps it as long as the document
     // keeps this one (see MakeDocument).
@@ -72,6 +74,13 @@ signals:
     void fileChanged();
 
 private:
+    // Deletes the document and keeps the library until then.
+    struct Keeper
+    {
+        boost::shared_ptr<MoleculeLibrary> library;
+        void operator()(ChemDoc* document) const;
+    };
+
     std::shared_ptr<const ParsedRecord> ParseFromFile(std::size_t record, const std::string& label);
     bool IsIndexedRecord(const std::string& bytes, std::size_t record, const std::string& label) const;
     void NoteChanged();

@@ -104,8 +104,14 @@ MoleculeWindow::MoleculeWindow(const boost::shared_ptr<ChemDoc>& document, QWidg
         AddDrawing();
         FollowLoader(*loader);
     }
+    // A document read at once has its library without a loader: what parsing finds comes from the library.
+    MoleculeLibrary* library = loader ? nullptr : MoleculeLibrary::Of(document);
+    if (library)
+        connect(library, &MoleculeLibrary::recordProblem, this, &MoleculeWindow::ShowProblem);
     if (!loader || loader->IsFinished())
         LoadingFinished();
+    if (library)
+        FollowLibrary(*library);
 }
 
 MoleculeWindow::~MoleculeWindow()
@@ -286,11 +292,16 @@ void MoleculeWindow::FollowLoader(MoleculeLoader& loader)
     connect(&loader, &MoleculeLoader::problemFound, this, &MoleculeWindow::ShowProblem);
     connect(&loader, &MoleculeLoader::finished, this, &MoleculeWindow::LoadingFinished);
     connect(m_cancel, &QPushButton::clicked, &loader, &MoleculeLoader::Cancel);
-    MoleculeLibrary* library = loader.Library().get();
-    connect(library, &MoleculeLibrary::moleculeAboutToBeReleased, m_tree, &DocumentTree::BeginReleasingMolecule);
-    connect(library, &MoleculeLibrary::moleculeAboutToBeReleased, m_drawing, &MoleculeDrawing::ForgetMolecule);
-    connect(library, &MoleculeLibrary::moleculeReleased, m_tree, &DocumentTree::EndReleasingMolecule);
-    connect(library, &MoleculeLibrary::fileChanged, this, &MoleculeWindow::FileChanged);
+    FollowLibrary(*loader.Library());
+}
+
+void MoleculeWindow::FollowLibrary(MoleculeLibrary& library)
+{
+    connect(&library, &MoleculeLibrary::moleculeAboutToBeReleased, m_tree, &DocumentTree::BeginReleasingMolecule);
+    if (m_drawing)
+        connect(&library, &MoleculeLibrary::moleculeAboutToBeReleased, m_drawing, &MoleculeDrawing::ForgetMolecule);
+    connect(&library, &MoleculeLibrary::moleculeReleased, m_tree, &DocumentTree::EndReleasingMolecule);
+    connect(&library, &MoleculeLibrary::fileChanged, this, &MoleculeWindow::FileChanged);
 }
 
 void MoleculeWindow::FileChanged()
@@ -302,8 +313,8 @@ void MoleculeWindow::FileChanged()
 
 void MoleculeWindow::Reload()
 {
-    MoleculeLoader* previous = MoleculeLoader::Of(m_document.get());
-    if (!previous)
+    MoleculeLibrary* previous = MoleculeLibrary::Of(m_document);
+    if (!previous || !m_drawing)
         return;
     const QString path = QString::fromStdWString(m_document->GetFilePath());
     auto indexer = std::make_unique<RecordIndexer>(path);
@@ -313,8 +324,7 @@ void MoleculeWindow::Reload()
         return;
     }
     // The previous library stays with the document (its molecules pointed to it) and keeps the next one.
-    const boost::shared_ptr<MoleculeLibrary> library = previous->Library();
-    delete previous;
+    delete MoleculeLoader::Of(m_document.get());
     HoldDrawnMolecule(nullptr);
     m_drawing->ForgetAllMolecules();
     m_dataItems->ShowRecord(nullptr);
@@ -323,7 +333,7 @@ void MoleculeWindow::Reload()
     m_tree->EndReloading();
     ClearProblems();
     m_reload->hide();
-    MoleculeLoader* loader = MoleculeLoader::Reload(std::move(indexer), m_document, *library);
+    MoleculeLoader* loader = MoleculeLoader::Reload(std::move(indexer), m_document, *previous);
     loader->setParent(this);
     m_loadingBar->show();
     FollowLoader(*loader);

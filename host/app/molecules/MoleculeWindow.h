@@ -13,6 +13,7 @@ class DocumentTree;
 class IndexedMolecule;
 class Molecule;
 class MoleculeDrawing;
+class MoleculeLibrary;
 class MoleculeLoader;
 class QLabel;
 class QLineEdit;
@@ -80,6 +81,7 @@ public slots:
 
 private:
     void FollowLoader(MoleculeLoader& loader);
+    void FollowLibrary(MoleculeLibrary& library);
     void ShowProblem(const QString& problem);
     void ClearProblems();
     void FileChanged();
