@@ -438,6 +438,9 @@ QWidget* MoleculeWindow::BuildNavigationBar()
     connect(fit, &QToolButton::clicked, m_drawing, &MoleculeDrawing::ResetZoom);
     connect(m_jump, &QSpinBox::valueChanged, this, [this](int value) { ShowMoleculeAt(value - 1); });
     connect(m_find, &QLineEdit::returnPressed, this, [this] { FindMolecule(m_find->text()); });
+    // Tiled windows narrower than the bar cut it at its end rather than being widened by it.
+    bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    bar->setMinimumWidth(m_previous->sizeHint().width() * 4);
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->addWidget(m_previous);
