@@ -35,7 +35,8 @@ const char* GzipIndexingReader::Next(std::size_t blockSize, std::size_t& size)
 {
     // Keep the last window's worth of what was handed out before the new bytes.
     const std::size_t keep = std::min(m_kept, GzipAccessIndex::WindowBytes);
-    std::memmove(m_output.data(), m_output.data() + m_kept - keep, keep);
+    if (keep > 0)
+        std::memmove(m_output.data(), m_output.data() + m_kept - keep, keep);
     if (m_output.size() < keep + blockSize)
         m_output.resize(keep + blockSize);
     m_kept = keep;
