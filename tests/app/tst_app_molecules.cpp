@@ -912,14 +912,19 @@ void tst_AppMolecules::compressedFileReadFromAccessPoints()
         QCOMPARE(index.Count(), std::size_t(0));
     const std::uint64_t span = GzipAccessIndex::SpanBytes;
     const std::uint64_t size = static_cast<std::uint64_t>(plain.size());
-    const std::pair<std::uint64_t, std::uint64_t> reads[] = {
-        {0, 100}, {span - 10, 5}, {span + 5000, 3000}, {span + 60000 - 1000, 70000}, {2 * span + 12345, 1},
-        {size - 500, 500}, {size / 2 - 100, 200}};
+    const std::pair<std::uint64_t, std::uint64_t> reads[] = {{0, 100},
+                                                             {span - 10, 5},
+                                                             {span + 5000, 3000},
+                                                             {span + 60000 - 1000, 70000},
+                                                             {2 * span + 12345, 1},
+                                                             {size - 500, 500},
+                                                             {size / 2 - 100, 200}};
     for (const auto& [offset, length] : reads) {
         std::string bytes(length, '\0');
         QCOMPARE(index.Read(descriptor, offset, bytes), points > 0);
         if (points > 0)
-            QVERIFY2(QByteArray::fromStdString(bytes) == plain.mid(static_cast<qsizetype>(offset), static_cast<qsizetype>(length)),
+            QVERIFY2(QByteArray::fromStdString(bytes) ==
+                         plain.mid(static_cast<qsizetype>(offset), static_cast<qsizetype>(length)),
                      qPrintable(QString::number(offset)));
     }
     std::string past(10, '\0');

@@ -57,8 +57,7 @@ bool Resume(RawStream& raw, int bits, std::uint64_t in, const std::vector<unsign
             return false;
         inflatePrime(&raw.stream, bits, byte >> (8 - bits));
     }
-    return window.empty() ||
-           inflateSetDictionary(&raw.stream, window.data(), static_cast<uInt>(window.size())) == Z_OK;
+    return window.empty() || inflateSetDictionary(&raw.stream, window.data(), static_cast<uInt>(window.size())) == Z_OK;
 }
 
 bool Skip(RawStream& raw, std::uint64_t bytes)

@@ -16,20 +16,31 @@
 
 boost::shared_ptr<ChemDoc> MoleculeLoader::Start(std::unique_ptr<RecordIndexer> indexer)
 {
-    const boost::shared_ptr<MoleculeLibrary> library(new MoleculeLibrary(indexer->Path(), indexer->Identity(), indexer->AccessIndex()));
+    const boost::shared_ptr<MoleculeLibrary> library = LibraryOf(*indexer);
     const boost::shared_ptr<ChemDoc> document =
         MoleculeLibrary::MakeDocument(library, MoleculeFileReader::DocumentName(indexer->Path()));
-    auto* loader = new MoleculeLoader(std::move(indexer), library, document);
-    loader->m_thread = std::thread(&MoleculeLoader::Run, loader);
+    Launch(std::move(indexer), library, document);
     return document;
 }
 
 MoleculeLoader* MoleculeLoader::Reload(std::unique_ptr<RecordIndexer> indexer,
                                        const boost::shared_ptr<ChemDoc>& document, MoleculeLibrary& previous)
 {
-    const boost::shared_ptr<MoleculeLibrary> library(
-        new MoleculeLibrary(indexer->Path(), indexer->Identity(), indexer->AccessIndex()));
+    const boost::shared_ptr<MoleculeLibrary> library = LibraryOf(*indexer);
     previous.HandOverTo(library);
+    return Launch(std::move(indexer), library, document);
+}
+
+boost::shared_ptr<MoleculeLibrary> MoleculeLoader::LibraryOf(const RecordIndexer& indexer)
+{
+    return boost::shared_ptr<MoleculeLibrary>(
+        new MoleculeLibrary(indexer.Path(), indexer.Identity(), indexer.AccessIndex()));
+}
+
+MoleculeLoader* MoleculeLoader::Launch(std::unique_ptr<RecordIndexer> indexer,
+                                       const boost::shared_ptr<MoleculeLibrary>& library,
+                                       const boost::shared_ptr<ChemDoc>& document)
+{
     auto* loader = new MoleculeLoader(std::move(indexer), library, document);
     loader->m_thread = std::thread(&MoleculeLoader::Run, loader);
     return loader;

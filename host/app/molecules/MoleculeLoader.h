@@ -83,6 +83,11 @@ private:
     MoleculeLoader(std::unique_ptr<RecordIndexer> indexer, const boost::shared_ptr<MoleculeLibrary>& library,
                    const boost::shared_ptr<ChemDoc>& document);
 
+    static boost::shared_ptr<MoleculeLibrary> LibraryOf(const RecordIndexer& indexer);
+    static MoleculeLoader* Launch(std::unique_ptr<RecordIndexer> indexer,
+                                  const boost::shared_ptr<MoleculeLibrary>& library,
+                                  const boost::shared_ptr<ChemDoc>& document);
+
     void Run();
     void HandOver(std::vector<ScannedRecord>& records, const QStringList& problems, int progress, bool done);
     bool IsWorthPosting(bool done) const;
