@@ -1,3 +1,4 @@
+#include "app/molecules/DataItemPanel.h"
 #include "app/molecules/DocumentReader.h"
 #include "app/molecules/DocumentTree.h"
 #include "app/molecules/DocumentTreeModel.h"
@@ -243,6 +244,8 @@ private slots:
     void brokenRecordInTheMiddle();
     void navigationOnAGeneratedLibrary();
     void heldPageDownDrawsWhereItStops();
+    void findByDataItem_data();
+    void findByDataItem();
     void browsingFreesParsedMolecules();
     void compressedFileReadFromAccessPoints_data();
     void compressedFileReadFromAccessPoints();
@@ -789,6 +792,66 @@ void tst_AppMolecules::navigationOnAGeneratedLibrary()
     QCOMPARE(window.PositionText(), QStringLiteral("1 / 3000"));
     window.ShowMoleculeAt(1LL << 40);
     QCOMPARE(window.PositionText(), QStringLiteral("3000 / 3000"));
+}
+
+void tst_AppMolecules::findByDataItem_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("query");
+    // The 1-based position found; 0 when nothing is.
+    QTest::addColumn<int>("found");
+    QTest::newRow("exact value") << "library.sdf" << 0 << "<CODE> code-02345" << 2345;
+    QTest::newRow("without a space") << "library.sdf" << 0 << "<CODE>code-00007" << 7;
+    QTest::newRow("prefix, from the current molecule on") << "library.sdf" << 1600 << "<CODE> code-0160" << 1600;
+    QTest::newRow("prefix, wrapping around") << "library.sdf" << 2990 << "<CODE> code-0001" << 10;
+    QTest::newRow("value of another item") << "library.sdf" << 0 << "<CODE> 1" << 0;
+    QTest::newRow("item nowhere") << "library.sdf" << 0 << "<MISSING> code" << 0;
+    QTest::newRow("value nowhere") << "library.sdf" << 0 << "<CODE> nope" << 0;
+    QTest::newRow("tag in a molecule's header lines") << "library.sdf" << 0 << "<CODE> code-99999" << 0;
+    QTest::newRow("compressed") << "library.sdf.gz" << 0 << "<CODE> code-02999" << 2999;
+    QTest::newRow("not an SD file") << "library.smi" << 0 << "<CODE> code" << 0;
+}
+
+// A search by a data item's value reads the records' bytes from the index: it finds the record, wrapping around
+// from the current one, without parsing the others.
+void tst_AppMolecules::findByDataItem()
+{
+    QFETCH(QString, file);
+    QFETCH(int, from);
+    QFETCH(QString, query);
+    QFETCH(int, found);
+    constexpr int Records = 3000;
+    QTemporaryDir folder;
+    QByteArray contents;
+    if (file.endsWith(".smi")) {
+        for (int i = 0; i < Records; ++i)
+            contents += "CCO code-" + QByteArray::number(i) + "\n";
+    } else {
+        const QByteArray library = Library(Records, 0);
+        // Each record gets a data item CODE, "code-<n>" (five digits); the fifth has the tag and a value in its
+        // header lines instead, which are no data item.
+        int n = 0;
+        for (const QByteArray& record : library.split('$')) {
+            if (record.trimmed().isEmpty())
+                continue;
+            QByteArray text = record.startsWith('\n') ? record.mid(1) : record;
+            if (++n == 5)
+                text = "<CODE>\ncode-99999" + text.mid(text.indexOf('\n', text.indexOf('\n') + 1));
+            contents += text + "> <CODE>\ncode-" + QByteArray::number(n).rightJustified(5, '0') + "\n\n$$$$\n";
+        }
+    }
+    if (file.endsWith(".gz"))
+        contents = Gzipped(contents, folder);
+    const Loaded loaded = Load(WriteFile(folder, file, contents));
+    QCOMPARE(MoleculeCount(*loaded.document), Records);
+    MoleculeWindow window(loaded.document);
+    window.ShowMoleculeAt(from - 1);
+    const QString before = window.PositionText();
+    QCOMPARE(window.FindMolecule(query), found > 0);
+    QCOMPARE(window.PositionText(), found > 0 ? QStringLiteral("%1 / %2").arg(found).arg(Records) : before);
+    if (found > 0 && !file.endsWith(".smi"))
+        QVERIFY(window.DataItems()->Items().contains(QStringLiteral("CODE: code-%1").arg(found, 5, 10, QChar('0'))));
 }
 
 // Page Down held at the keyboard's repeat rate moves through the molecules without drawing each one; the molecule

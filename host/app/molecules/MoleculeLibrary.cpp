@@ -1,5 +1,6 @@
 #include "app/molecules/MoleculeLibrary.h"
 
+#include "app/molecules/DataItemFinder.h"
 #include "app/molecules/GzipAccessIndex.h"
 #include "app/molecules/IndexedMolecule.h"
 #include "app/molecules/MoleculeFileReader.h"
@@ -119,6 +120,41 @@ std::shared_ptr<const ParsedRecord> MoleculeLibrary::Parse(std::size_t record, c
     }
     Report(record, *parsed);
     return parsed;
+}
+
+long long MoleculeLibrary::Find(const DataItemFinder& finder, std::size_t from)
+{
+    const std::size_t count = m_offsets.size();
+    if (m_format != RecordFormat::Sdf || count == 0)
+        return -1;
+    if (!m_changed && m_identity.ChangeOf(m_path) != FileIdentity::Change::None)
+        NoteChanged();
+    from %= count;
+    std::string run;
+    // Two sweeps: from the start record to the end, then from the first record up to it.
+    for (const auto& [begin, end] : {std::pair{from, count}, std::pair{std::size_t{0}, from}}) {
+        for (std::size_t first = begin; first < end && !m_changed;) {
+            const std::size_t last = std::min(RunEnd(first), end);
+            run.resize(m_offsets[last - 1] + m_lengths[last - 1] - m_offsets[first]);
+            if (!ReadBytes(m_offsets[first], run))
+                return -1;
+            for (std::size_t record = first; record < last; ++record) {
+                if (finder.Matches(run.data() + (m_offsets[record] - m_offsets[first]), m_lengths[record]))
+                    return static_cast<long long>(record);
+            }
+            first = last;
+        }
+    }
+    return -1;
+}
+
+std::size_t MoleculeLibrary::RunEnd(std::size_t first) const
+{
+    constexpr std::uint64_t RunBytes = 4 * 1024 * 1024;
+    std::size_t last = first + 1;
+    while (last < m_offsets.size() && m_offsets[last] + m_lengths[last] - m_offsets[first] <= RunBytes)
+        ++last;
+    return last;
 }
 
 void MoleculeLibrary::Filled(IndexedMolecule& molecule)

@@ -20,6 +20,7 @@
 typedef struct gzFile_s* gzFile;
 
 class ChemDoc;
+class DataItemFinder;
 class GzipAccessIndex;
 class IndexedMolecule;
 class Molecule;
@@ -59,6 +60,10 @@ public:
     // with recordProblem. The label is the record's molecule's, which its bytes must still give: bytes that no
     // longer cut into that one record with that title are another version of the file.
     std::shared_ptr<const ParsedRecord> Parse(std::size_t record, const std::string& label);
+    // The first record, from record from on and wrapping around, whose text the finder matches; -1 when none does,
+    // or the library's records are not SD records, or the file changed on disk. Reads the records' bytes in long
+    // runs and parses none.
+    long long Find(const DataItemFinder& finder, std::size_t from);
     // Bookkeeping of the parsed molecule nodes, by IndexedMolecule.
     void Filled(IndexedMolecule& molecule);
     void Forget(IndexedMolecule& molecule);
@@ -84,6 +89,8 @@ private:
     std::shared_ptr<const ParsedRecord> ParseFromFile(std::size_t record, const std::string& label);
     bool IsIndexedRecord(const std::string& bytes, std::size_t record, const std::string& label) const;
     void NoteChanged();
+    // Records first.. that lie in one run of bytes of the file, at most RunBytes long (at least one record).
+    std::size_t RunEnd(std::size_t first) const;
     bool ReadBytes(std::uint64_t offset, std::string& bytes);
     void ReleaseOldest();
     void Remember(std::size_t record, const std::shared_ptr<const ParsedRecord>& parsed);

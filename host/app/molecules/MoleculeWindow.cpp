@@ -1,5 +1,6 @@
 #include "app/molecules/MoleculeWindow.h"
 
+#include "app/molecules/DataItemFinder.h"
 #include "app/molecules/DataItemPanel.h"
 #include "app/molecules/DocumentTree.h"
 #include "app/molecules/IndexedMolecule.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace {
 
@@ -218,6 +220,8 @@ bool MoleculeWindow::FindMolecule(const QString& name)
     const std::size_t count = MoleculeCount();
     if (wanted.empty() || count == 0)
         return false;
+    if (const std::optional<DataItemFinder> finder = DataItemFinder::FromQuery(wanted))
+        return FindDataItem(*finder);
     // Titles come from the index: no record is parsed to compare.
     const std::size_t start = CurrentPosition() < count ? CurrentPosition() : 0;
     for (bool exact : {true, false}) {
@@ -231,6 +235,17 @@ bool MoleculeWindow::FindMolecule(const QString& name)
         }
     }
     return false;
+}
+
+bool MoleculeWindow::FindDataItem(const DataItemFinder& finder)
+{
+    MoleculeLibrary* library = MoleculeLibrary::Of(m_document);
+    const std::size_t start = CurrentPosition() < MoleculeCount() ? CurrentPosition() : 0;
+    const long long found = library ? library->Find(finder, start) : -1;
+    if (found < 0 || static_cast<std::size_t>(found) >= MoleculeCount())
+        return false;
+    ShowMolecule(MoleculeAt(static_cast<std::size_t>(found)));
+    return true;
 }
 
 void MoleculeWindow::ShowMolecule(Molecule* molecule)
@@ -419,7 +434,8 @@ QWidget* MoleculeWindow::BuildNavigationBar()
     m_jump->setButtonSymbols(QAbstractSpinBox::NoButtons);
     m_find = new QLineEdit(bar);
     m_find->setPlaceholderText(tr("Find name"));
-    m_find->setToolTip(tr("Go to the next molecule whose name starts with this text (Ctrl+F)"));
+    m_find->setToolTip(tr("Go to the next molecule whose name starts with this text, or (\"<IC50> 5.2\") whose "
+                          "data item of that name has a value starting with the text after it (Ctrl+F)"));
     m_find->setClearButtonEnabled(true);
     auto* hydrogens = new QCheckBox(tr("H on carbon"), bar);
     hydrogens->setToolTip(tr("Show the hydrogens bound to carbon"));

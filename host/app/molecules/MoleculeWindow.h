@@ -8,6 +8,7 @@
 #include <cstddef>
 
 class ChemDoc;
+class DataItemFinder;
 class DataItemPanel;
 class DocumentTree;
 class IndexedMolecule;
@@ -72,7 +73,8 @@ public slots:
     // 0-based; clamped to the document's molecules.
     void ShowMoleculeAt(long long position);
     // The first molecule, from the current one on and wrapping around, whose name starts with the text (exact
-    // names first); false when there is none.
+    // names first); false when there is none. "<NAME> value" finds, in an SD file, the first whose data item NAME
+    // has a value starting with value, from the records' bytes.
     bool FindMolecule(const QString& name);
     // Makes the molecule current in the tree, leaving the selection as it is; the drawing follows. Null is ignored.
     void ShowMolecule(Molecule* molecule);
@@ -80,6 +82,7 @@ public slots:
     void Reload();
 
 private:
+    bool FindDataItem(const DataItemFinder& finder);
     void FollowLoader(MoleculeLoader& loader);
     void FollowLibrary(MoleculeLibrary& library);
     void ShowProblem(const QString& problem);
