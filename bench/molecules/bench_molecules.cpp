@@ -8,6 +8,8 @@
 //   parsing and laying out the first molecule, a cost of its own), to stay flat;
 // - JumpToRandomMolecule: median and 99th percentile of parsing and laying out a molecule at a random position;
 // - HostLoadsCompressed/N against DecompressOnce/N: a .sdf.gz library against inflating it once;
+// - FindByDataItemValue: a search by a data item's value that finds nothing, so reads every record of the largest
+//   library;
 // - the memory line printed first: peak resident memory above the idle host while opening the largest library, as
 //   a multiple of the file's size.
 // QUILLON_BENCH_MOLECULES (default 100000) sets the largest library; 1000000 gives the million-molecule figures.
@@ -17,9 +19,11 @@
 //   bench_molecules --open-in-window [FILE] opens FILE in a molecule window, as the host does, and quits once it is
 //                                           indexed and its first molecule drawn; without FILE, the idle host
 // (see the README's section on benchmarks).
+#include "app/molecules/DataItemFinder.h"
 #include "app/molecules/DocumentReader.h"
 #include "app/molecules/MoleculeDepiction.h"
 #include "app/molecules/MoleculeFileReader.h"
+#include "app/molecules/MoleculeLibrary.h"
 #include "app/molecules/MoleculeLoader.h"
 #include "app/molecules/MoleculeWindow.h"
 
@@ -293,6 +297,17 @@ void JumpToRandomMolecule(benchmark::State& state)
     state.counters["p99_ms"] = milliseconds[milliseconds.size() * 99 / 100];
 }
 
+void FindByDataItemValue(benchmark::State& state)
+{
+    QStringList problems;
+    const boost::shared_ptr<ChemDoc> document = MoleculeFileReader::Read(TheFiles().Path(LargestLibrary()), problems);
+    MoleculeLibrary* library = MoleculeLibrary::Of(document);
+    const DataItemFinder finder("id", "no such value");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(library->Find(finder, 0));
+    state.counters["molecules"] = static_cast<double>(document->GetTreeRoot()->GetChildCount());
+}
+
 void RegisterBenchmarks()
 {
     const int largest = LargestLibrary();
@@ -307,6 +322,7 @@ void RegisterBenchmarks()
     const int compressed = std::min(largest, 100000);
     benchmark::RegisterBenchmark("DecompressOnce", DecompressOnce)->Arg(compressed)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
     benchmark::RegisterBenchmark("HostLoadsCompressed", HostLoadsCompressed)->Arg(compressed)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+    benchmark::RegisterBenchmark("FindByDataItemValue", FindByDataItemValue)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
     benchmark::RegisterBenchmark("JumpToRandomMolecule", JumpToRandomMolecule)->Unit(benchmark::kMillisecond)->Iterations(1);
 }
 
