@@ -4,16 +4,28 @@
 // - HostLoads/N against OpenBabelReadsToEnd/(N/10): the time until the library is navigable (indexed, first
 //   molecule parsed and laid out), to be at most a quarter of Open Babel's;
 // - first_ms of HostLoads: from opening until the first molecule is parsed and laid out;
-// - us_per_molecule of HostLoads from 10,000 molecules up: the index's cost per molecule, to stay flat;
+// - us_per_molecule of HostLoads from 10,000 molecules up: the index's cost per molecule (the time to navigable less
+//   parsing and laying out the first molecule, a cost of its own), to stay flat;
 // - JumpToRandomMolecule: median and 99th percentile of parsing and laying out a molecule at a random position;
 // - HostLoadsCompressed/N against DecompressOnce/N: a .sdf.gz library against inflating it once;
+// - FindByDataItemValue: a search by a data item's value that finds nothing, so reads every record of the largest
+//   library;
 // - the memory line printed first: peak resident memory above the idle host while opening the largest library, as
 //   a multiple of the file's size.
 // QUILLON_BENCH_MOLECULES (default 100000) sets the largest library; 1000000 gives the million-molecule figures.
+//
+// Two modes outside Google Benchmark give the peak memory as /usr/bin/time reports it, in a process of its own:
+//   bench_molecules --make-library N FILE   writes the library of N molecules (".gz" at the end compresses it)
+//   bench_molecules --open-in-window [FILE] opens FILE in a molecule window, as the host does, and quits once it is
+//                                           indexed and its first molecule drawn; without FILE, the idle host
+// (see the README's section on benchmarks).
+#include "app/molecules/DataItemFinder.h"
 #include "app/molecules/DocumentReader.h"
 #include "app/molecules/MoleculeDepiction.h"
 #include "app/molecules/MoleculeFileReader.h"
+#include "app/molecules/MoleculeLibrary.h"
 #include "app/molecules/MoleculeLoader.h"
+#include "app/molecules/MoleculeWindow.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/Molecule.h"
@@ -25,7 +37,7 @@
 #include <openbabel/obconversion.h>
 #include <openbabel/oberror.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -74,6 +86,23 @@ int LargestLibrary()
     return text ? std::max(10000, std::atoi(text)) : 100000;
 }
 
+void WriteLibrary(int molecules, const QString& path)
+{
+    static const std::vector<std::string> records = SampleRecords();
+    if (path.endsWith(QLatin1String(".gz"))) {
+        gzFile out = gzopen(QFile::encodeName(path).constData(), "wb6");
+        for (int i = 0; i < molecules && !records.empty(); ++i) {
+            const std::string& record = records[static_cast<std::size_t>(i) % records.size()];
+            gzwrite(out, record.data(), static_cast<unsigned>(record.size()));
+        }
+        gzclose(out);
+        return;
+    }
+    std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
+    for (int i = 0; i < molecules && !records.empty(); ++i)
+        out << records[static_cast<std::size_t>(i) % records.size()];
+}
+
 class Files
 {
 public:
@@ -83,21 +112,9 @@ public:
         auto found = m_paths.find(key);
         if (found != m_paths.end())
             return found->second;
-        static const std::vector<std::string> records = SampleRecords();
         const QString path =
             m_folder.filePath(QStringLiteral("library-%1.sdf%2").arg(molecules).arg(compressed ? ".gz" : ""));
-        if (compressed) {
-            gzFile out = gzopen(QFile::encodeName(path).constData(), "wb6");
-            for (int i = 0; i < molecules && !records.empty(); ++i) {
-                const std::string& record = records[static_cast<std::size_t>(i) % records.size()];
-                gzwrite(out, record.data(), static_cast<unsigned>(record.size()));
-            }
-            gzclose(out);
-        } else {
-            std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
-            for (int i = 0; i < molecules && !records.empty(); ++i)
-                out << records[static_cast<std::size_t>(i) % records.size()];
-        }
+        WriteLibrary(molecules, path);
         return m_paths[key] = path;
     }
 
@@ -117,6 +134,8 @@ struct HostLoad
     boost::shared_ptr<ChemDoc> document;
     double firstMilliseconds = -1.0;
     double allMilliseconds = 0.0;
+    // Parsing and laying out the first molecule, a cost of its own that the index's cost per molecule leaves out.
+    double drawMilliseconds = 0.0;
 };
 
 HostLoad LoadInHost(const QString& path)
@@ -133,10 +152,12 @@ HostLoad LoadInHost(const QString& path)
     QObject::connect(loader, &MoleculeLoader::moleculesAdded, loader, [&load, &timer] {
         if (load.firstMilliseconds >= 0.0)
             return;
+        const double start = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         auto* first = static_cast<Molecule*>(load.document->GetTreeRoot()->GetChild(0));
         MoleculeDepiction depiction(*first);
         benchmark::DoNotOptimize(depiction.Extent());
         load.firstMilliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        load.drawMilliseconds = load.firstMilliseconds - start;
     });
     MoleculeLoader::WaitForAll();
     load.allMilliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
@@ -199,6 +220,7 @@ void HostLoads(benchmark::State& state)
     const QString path = TheFiles().Path(static_cast<int>(state.range(0)));
     double first = 0.0;
     double all = 0.0;
+    double index = 0.0;
     std::size_t molecules = 0;
     for (auto _ : state) {
         HostLoad load = LoadInHost(path);
@@ -208,6 +230,7 @@ void HostLoads(benchmark::State& state)
         }
         first = load.firstMilliseconds;
         all = load.allMilliseconds;
+        index = all - load.drawMilliseconds;
         molecules = load.document->GetTreeRoot()->GetChildCount();
         state.PauseTiming();
         load.document.reset();
@@ -215,7 +238,8 @@ void HostLoads(benchmark::State& state)
     }
     state.counters["first_ms"] = first;
     state.counters["molecules"] = static_cast<double>(molecules);
-    state.counters["us_per_molecule"] = molecules ? all * 1000.0 / static_cast<double>(molecules) : 0.0;
+    state.counters["navigable_ms"] = all;
+    state.counters["us_per_molecule"] = molecules ? index * 1000.0 / static_cast<double>(molecules) : 0.0;
 }
 
 void HostLoadsCompressed(benchmark::State& state)
@@ -273,6 +297,17 @@ void JumpToRandomMolecule(benchmark::State& state)
     state.counters["p99_ms"] = milliseconds[milliseconds.size() * 99 / 100];
 }
 
+void FindByDataItemValue(benchmark::State& state)
+{
+    QStringList problems;
+    const boost::shared_ptr<ChemDoc> document = MoleculeFileReader::Read(TheFiles().Path(LargestLibrary()), problems);
+    MoleculeLibrary* library = MoleculeLibrary::Of(document);
+    const DataItemFinder finder("id", "no such value");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(library->Find(finder, 0));
+    state.counters["molecules"] = static_cast<double>(document->GetTreeRoot()->GetChildCount());
+}
+
 void RegisterBenchmarks()
 {
     const int largest = LargestLibrary();
@@ -287,19 +322,49 @@ void RegisterBenchmarks()
     const int compressed = std::min(largest, 100000);
     benchmark::RegisterBenchmark("DecompressOnce", DecompressOnce)->Arg(compressed)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
     benchmark::RegisterBenchmark("HostLoadsCompressed", HostLoadsCompressed)->Arg(compressed)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+    benchmark::RegisterBenchmark("FindByDataItemValue", FindByDataItemValue)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
     benchmark::RegisterBenchmark("JumpToRandomMolecule", JumpToRandomMolecule)->Unit(benchmark::kMillisecond)->Iterations(1);
 }
 
 }
 
 
+// The window as the host shows it: indexed, with its first molecule drawn. Returns the exit status.
+int OpenInWindow(const QString& path)
+{
+    if (path.isEmpty())
+        return 0;
+    QElapsedTimer timer;
+    timer.start();
+    QStringList problems;
+    const boost::shared_ptr<ChemDoc> document = DocumentReader::Read(path, problems);
+    if (!document)
+        return 1;
+    MoleculeWindow window(document);
+    window.show();
+    MoleculeLoader::WaitForAll();
+    while (!window.CurrentMolecule())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    std::printf("%zu molecules, navigable after %.0f ms; peak resident %lld kB\n",
+                document->GetTreeRoot()->GetChildCount(), static_cast<double>(timer.nsecsElapsed()) / 1e6,
+                StatusKilobytes("VmHWM:"));
+    return 0;
+}
+
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     if (!QFileInfo::exists(QString::fromLatin1(Samples[0]))) {
         std::fprintf(stderr, "bench_molecules needs the rdkit-data package\n");
         return 1;
     }
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 4 && arguments[1] == QLatin1String("--make-library")) {
+        WriteLibrary(arguments[2].toInt(), arguments[3]);
+        return 0;
+    }
+    if (arguments.size() >= 2 && arguments[1] == QLatin1String("--open-in-window"))
+        return OpenInWindow(arguments.value(2));
     ReportPeakMemory();
     RegisterBenchmarks();
     benchmark::Initialize(&argc, argv);

@@ -29,6 +29,13 @@ TreeRoot::TreeRoot(const std::string& label)
 {
 }
 
+void TreeRoot::RemoveChildren()
+{
+    ReleaseChildren();
+    // Nothing to build: the children are simply none now.
+    GetChildCount();
+}
+
 NamedCollection::NamedCollection(const std::string& label)
     : TreeNode(label)
 {
@@ -64,32 +71,35 @@ void Molecule::AddAtomRecord(const std::string& element, double x, double y, dou
 {
     AtomRecord record{x, y, z, {}, static_cast<std::int8_t>(std::clamp(charge, -128, 127))};
     element.copy(record.element.data(), record.element.size() - 1);
-    m_atomRecords.push_back(record);
+    EnsureRecords().atoms.push_back(record);
     SetChildrenPending();
 }
 
 bool Molecule::AddBondRecord(std::uint32_t first, std::uint32_t second, int order)
 {
-    if (first >= m_atomRecords.size() || second >= m_atomRecords.size())
+    const std::size_t atoms = m_records ? m_records->atoms.size() : 0;
+    if (first >= atoms || second >= atoms)
         return false;
-    m_bondRecords.push_back({first, second, static_cast<std::uint8_t>(std::clamp(order, 0, 255))});
+    m_records->bonds.push_back({first, second, static_cast<std::uint8_t>(std::clamp(order, 0, 255))});
     return true;
 }
 
 void Molecule::ReserveRecords(std::size_t atoms, std::size_t bonds)
 {
-    m_atomRecords.reserve(atoms);
-    m_bondRecords.reserve(bonds);
+    Records& records = EnsureRecords();
+    records.atoms.reserve(atoms);
+    records.bonds.reserve(bonds);
 }
 
 void Molecule::SetRecordDetails(std::shared_ptr<const RecordDetails> details)
 {
-    m_details = std::move(details);
+    if (details || m_records)
+        EnsureRecords().details = std::move(details);
 }
 
 const RecordDetails* Molecule::GetRecordDetails() const
 {
-    return m_details.get();
+    return m_records ? m_records->details.get() : nullptr;
 }
 
 bool Molecule::MayHaveDescendantsOf(ClassType type) const
@@ -115,7 +125,7 @@ bool Molecule::MayHaveDescendantLabelled(const std::string& label) const
     const long long second = AtomRecordLabelled(label.substr(dash + 1));
     if (first < 0 || second < 0)
         return false;
-    return std::any_of(m_bondRecords.begin(), m_bondRecords.end(), [first, second](const BondRecord& bond) {
+    return std::any_of(m_records->bonds.begin(), m_records->bonds.end(), [first, second](const BondRecord& bond) {
         return bond.first == static_cast<std::uint32_t>(first) && bond.second == static_cast<std::uint32_t>(second);
     });
 }
@@ -123,29 +133,45 @@ bool Molecule::MayHaveDescendantLabelled(const std::string& label) const
 long long Molecule::AtomRecordLabelled(const std::string& label) const
 {
     const std::string::size_type digits = label.find_first_of("0123456789");
-    if (digits == std::string::npos || label.size() - digits > 10 || label[digits] == '0' ||
+    if (!m_records || digits == std::string::npos || label.size() - digits > 10 || label[digits] == '0' ||
         label.find_first_not_of("0123456789", digits) != std::string::npos)
         return -1;
     const long long number = std::stoll(label.substr(digits));
-    if (number > static_cast<long long>(m_atomRecords.size()))
+    if (number > static_cast<long long>(m_records->atoms.size()))
         return -1;
-    const AtomRecord& record = m_atomRecords[static_cast<std::size_t>(number - 1)];
+    const AtomRecord& record = m_records->atoms[static_cast<std::size_t>(number - 1)];
     return label.compare(0, digits, record.element.data()) == 0 ? number - 1 : -1;
+}
+
+Molecule::Records& Molecule::EnsureRecords()
+{
+    if (!m_records)
+        m_records = std::make_unique<Records>();
+    return *m_records;
 }
 
 void Molecule::BuildChildren()
 {
+    if (!m_records)
+        return;
+    const std::vector<AtomRecord>& atomRecords = m_records->atoms;
     std::vector<Atom*> atoms;
-    atoms.reserve(m_atomRecords.size());
-    for (std::size_t i = 0; i < m_atomRecords.size(); ++i) {
-        const AtomRecord& record = m_atomRecords[i];
+    atoms.reserve(atomRecords.size());
+    for (std::size_t i = 0; i < atomRecords.size(); ++i) {
+        const AtomRecord& record = atomRecords[i];
         atoms.push_back(AddChild(std::make_unique<Atom>(record.element.data(), static_cast<int>(i + 1), record.x,
                                                         record.y, record.z, record.charge)));
     }
-    for (const BondRecord& record : m_bondRecords)
+    for (const BondRecord& record : m_records->bonds)
         AddChild(std::make_unique<Bond>(atoms[record.first], atoms[record.second], record.order));
-    m_atomRecords = {};
-    m_bondRecords = {};
+    m_records->atoms = {};
+    m_records->bonds = {};
+}
+
+void Molecule::ReleaseRecords()
+{
+    ReleaseChildren();
+    m_records.reset();
 }
 
 Atom::Atom(const std::string& element, int index, double x, double y, double z, int charge)

@@ -37,6 +37,8 @@ public:
 
 protected:
     void BuildChildren() override;
+    // Forgets the atoms, bonds and record details, built or not; the children are pending again.
+    void ReleaseRecords();
 
 private:
     struct AtomRecord
@@ -54,10 +56,17 @@ private:
         std::uint8_t order;
     };
 
+    // Kept apart so that a molecule that holds none (a library's molecule not yet read) stays small.
+    struct Records
+    {
+        std::vector<AtomRecord> atoms;
+        std::vector<BondRecord> bonds;
+        std::shared_ptr<const RecordDetails> details;
+    };
+
     // The 0-based record of an atom label ("N3" is record 2 when that record is a nitrogen); -1 when none is.
     long long AtomRecordLabelled(const std::string& label) const;
+    Records& EnsureRecords();
 
-    std::vector<AtomRecord> m_atomRecords;
-    std::vector<BondRecord> m_bondRecords;
-    std::shared_ptr<const RecordDetails> m_details;
+    std::unique_ptr<Records> m_records;
 };

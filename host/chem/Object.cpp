@@ -88,6 +88,12 @@ void Object::BuildChildren()
 {
 }
 
+void Object::ReleaseChildren()
+{
+    std::vector<std::unique_ptr<Object>>().swap(m_children);
+    m_childrenPending = true;
+}
+
 void Object::Adopt(std::unique_ptr<Object> child)
 {
     EnsureChildren();

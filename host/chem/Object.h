@@ -60,6 +60,9 @@ protected:
     void SetChildrenPending();
     bool AreChildrenPending() const;
     virtual void BuildChildren();
+    // Destroys the children and marks them pending again, so that they are built anew when next asked for; for
+    // objects that can make their children again from what they keep.
+    void ReleaseChildren();
 
 private:
     void Adopt(std::unique_ptr<Object> child);

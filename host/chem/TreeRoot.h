@@ -9,4 +9,7 @@ class ORRAHOST_EXPORT TreeRoot : public TreeNode
 
 public:
     explicit TreeRoot(const std::string& label = std::string());
+
+    // Destroys every child: the document is read again.
+    void RemoveChildren();
 };

@@ -1,6 +1,5 @@
 #include "app/molecules/AtomLabel.h"
 #include "app/molecules/DataItemPanel.h"
-#include "app/molecules/DataItemSearch.h"
 #include "app/molecules/DocumentReader.h"
 #include "app/molecules/DocumentTree.h"
 #include "app/molecules/MoleculeDepiction.h"
@@ -32,8 +31,6 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-
-#include <zlib.h>
 
 namespace {
 
@@ -170,9 +167,6 @@ private slots:
     void fileAtomNumbersShownBesidePositions();
     void sharedTitleSaysWhichRecordIsMeant_data();
     void sharedTitleSaysWhichRecordIsMeant();
-    void dataItemValuesAreFound_data();
-    void dataItemValuesAreFound();
-    void dataItemValuesAreFoundAcrossBlocks();
 
 private:
     void Open(const boost::shared_ptr<ChemDoc>& document);
@@ -955,100 +949,6 @@ void tst_AppDrawing::sharedTitleSaysWhichRecordIsMeant()
     QVERIFY(label);
     emit label->linkActivated(QString::number(linkedPosition));
     QCOMPARE(m_window->PositionText(), QStringLiteral("%1 / 4").arg(linkedPosition + 1));
-}
-
-namespace {
-
-QByteArray SdRecord(const QByteArray& title, const QByteArray& items)
-{
-    return title + "\n  test\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
-                   "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\nM  END\n" +
-           items + "$$$$\n";
-}
-
-// Writes the records as a file, compressed when asked, and gives every record's offset in the uncompressed bytes.
-std::vector<std::uint64_t> WriteRecords(const QString& path, const QList<QByteArray>& records, bool compressed)
-{
-    std::vector<std::uint64_t> offsets;
-    QByteArray bytes;
-    for (const QByteArray& record : records) {
-        offsets.push_back(static_cast<std::uint64_t>(bytes.size()));
-        bytes += record;
-    }
-    if (compressed) {
-        gzFile file = gzopen(QFile::encodeName(path).constData(), "wb");
-        gzwrite(file, bytes.constData(), static_cast<unsigned>(bytes.size()));
-        gzclose(file);
-    } else {
-        WriteFile(path, bytes);
-    }
-    return offsets;
-}
-
-}
-
-void tst_AppDrawing::dataItemValuesAreFound_data()
-{
-    QTest::addColumn<bool>("compressed");
-    QTest::addColumn<int>("from");
-    QTest::addColumn<QString>("value");
-    QTest::addColumn<int>("found");
-    const int none = -1;
-    for (const bool compressed : {false, true}) {
-        const QByteArray kind = compressed ? " (gzip)" : "";
-        QTest::newRow("a value of the first record" + kind) << compressed << 0 << "A1" << 0;
-        QTest::newRow("the next record holding it" + kind) << compressed << 1 << "A1" << 3;
-        QTest::newRow("wrapping around to the start" + kind) << compressed << 2 << "B2" << 1;
-        QTest::newRow("the second line of a value" + kind) << compressed << 0 << "first line" << 2;
-        QTest::newRow("blanks around the text" + kind) << compressed << 0 << "  -9.1 " << 0;
-        QTest::newRow("a title is not a value" + kind) << compressed << 0 << "alpha" << none;
-        QTest::newRow("part of a longer value" + kind) << compressed << 0 << "A1 and" << none;
-        QTest::newRow("an item's name is not its value" + kind) << compressed << 0 << "> <ID>" << none;
-        QTest::newRow("text of the connection table" + kind) << compressed << 0 << "M  END" << none;
-        QTest::newRow("no such value" + kind) << compressed << 0 << "zzz" << none;
-        QTest::newRow("an empty text" + kind) << compressed << 0 << "  " << none;
-    }
-}
-
-// Finding a record by a data item's value reads the file's bytes, never parses, and takes only whole value lines.
-void tst_AppDrawing::dataItemValuesAreFound()
-{
-    QFETCH(bool, compressed);
-    QFETCH(int, from);
-    QFETCH(QString, value);
-    QFETCH(int, found);
-    QTemporaryDir folder;
-    const QString path = folder.filePath(compressed ? "items.sdf.gz" : "items.sdf");
-    const std::vector<std::uint64_t> offsets = WriteRecords(
-        path,
-        {SdRecord("alpha", "> <ID>\nA1\n\n> <SCORE>\n-9.1\n\n"), SdRecord("A1", "> <ID>\nB2\n\n"),
-         SdRecord("gamma", "> <NOTE>\nfirst line\r\nA1 and more\n\n"), SdRecord("delta", "> <ID>\nA1\n\n")},
-        compressed);
-    const std::size_t result = DataItemSearch::Find(
-        path, [&offsets](std::size_t record) { return offsets.at(record); }, offsets.size(),
-        static_cast<std::size_t>(from), value.toStdString());
-    QCOMPARE(result, found < 0 ? DataItemSearch::NotFound : static_cast<std::size_t>(found));
-}
-
-// Records are read in blocks of a few megabytes: a record that straddles two blocks is searched whole.
-void tst_AppDrawing::dataItemValuesAreFoundAcrossBlocks()
-{
-    QTemporaryDir folder;
-    const QString path = folder.filePath("large.sdf");
-    QList<QByteArray> records;
-    const int count = 60000;
-    for (int i = 0; i < count; ++i)
-        records << SdRecord("m" + QByteArray::number(i), "> <ID>\nID" + QByteArray::number(i) + "\n\n");
-    const std::vector<std::uint64_t> offsets = WriteRecords(path, records, false);
-    const auto offsetOf = [&offsets](std::size_t record) { return offsets.at(record); };
-    // The record holding the first block's last byte, the one after it, and the last one.
-    const auto straddling = static_cast<std::size_t>(
-        std::upper_bound(offsets.begin(), offsets.end(), std::uint64_t(4 << 20) - 1) - offsets.begin() - 1);
-    for (const std::size_t record : {straddling, straddling + 1, std::size_t(count - 1)}) {
-        const std::string value = "ID" + std::to_string(record);
-        QCOMPARE(DataItemSearch::Find(path, offsetOf, offsets.size(), 0, value), record);
-        QCOMPARE(DataItemSearch::Find(path, offsetOf, offsets.size(), record + 1, value), record);
-    }
 }
 
 QTEST_MAIN(tst_AppDrawing)

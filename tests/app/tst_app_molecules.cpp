@@ -1,8 +1,13 @@
+#include "app/molecules/DataItemPanel.h"
 #include "app/molecules/DocumentReader.h"
 #include "app/molecules/DocumentTree.h"
 #include "app/molecules/DocumentTreeModel.h"
+#include "app/molecules/GzipAccessIndex.h"
+#include "app/molecules/GzipIndexingReader.h"
+#include "app/molecules/IndexedMolecule.h"
 #include "app/molecules/MoleculeDrawing.h"
 #include "app/molecules/MoleculeFileReader.h"
+#include "app/molecules/MoleculeLibrary.h"
 #include "app/molecules/MoleculeLoader.h"
 #include "app/molecules/MoleculeWindow.h"
 #include "app/molecules/RecordScanner.h"
@@ -33,6 +38,7 @@
 
 #include <zlib.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -229,6 +235,7 @@ private slots:
     void openBabelThrowingIsARecordsProblem();
     void fileChangedWhileLoading_data();
     void fileChangedWhileLoading();
+    void fileChangedAfterIndexing_data();
     void fileChangedAfterIndexing();
     void searchesDoNotBuildAtoms();
 
@@ -237,11 +244,19 @@ private slots:
     void brokenRecordInTheMiddle();
     void navigationOnAGeneratedLibrary();
     void heldPageDownDrawsWhereItStops();
+    void findByDataItem_data();
+    void findByDataItem();
+    void browsingFreesParsedMolecules();
+    void compressedFileReadFromAccessPoints_data();
+    void compressedFileReadFromAccessPoints();
+    void compressedLibraryRecordsMatchThePlainFile();
     void closeWhileIndexing();
     void closedWindowReleasesItsDocument();
     void documentsReport_data();
     void documentsReport();
     void hugeMoleculeStaysUsable();
+    // Last: it runs the application's event loop to its end.
+    void quitWhileReading();
 
 private:
     // A library of copies of cdk2's records, each titled "mol-<n>" (1-based, five digits), with "needle" at
@@ -521,22 +536,83 @@ void tst_AppMolecules::fileChangedWhileLoading()
     QVERIFY2(loaded.problems.first().contains(problem), qPrintable(loaded.problems.first()));
 }
 
-// A record is never parsed from another version of the file than the one indexed: the window says so instead.
+void tst_AppMolecules::fileChangedAfterIndexing_data()
+{
+    QTest::addColumn<QString>("change");
+    // The molecules after Reload; -1 when the file cannot be read again.
+    QTest::addColumn<int>("reloaded");
+    // The position in cdk2.sdf of the record that is fourth after the change.
+    QTest::addColumn<int>("fourth");
+    QTest::newRow("unchanged") << "none" << 0 << 3;
+    QTest::newRow("written over, grown") << "grow" << 7 << 3;
+    QTest::newRow("written over in place, size and time kept") << "in place" << 5 << 3;
+    QTest::newRow("replaced by another file") << "replace" << 4 << 8;
+    QTest::newRow("removed") << "remove" << -1 << 3;
+}
+
+// A record is never parsed from another version of the file than the one indexed, even one of the same size and
+// time: the window says so and offers Reload, which shows the file as it is now in the same document.
 void tst_AppMolecules::fileChangedAfterIndexing()
 {
+    QFETCH(QString, change);
+    QFETCH(int, reloaded);
+    QFETCH(int, fourth);
+    QString fourthTitle = QString::fromLatin1(m_cdk2[fourth].left(m_cdk2[fourth].indexOf('\n')).trimmed());
+    if (change == "in place")
+        fourthTitle[0] = 'X';
     QTemporaryDir folder;
-    const QString path = WriteFile(folder, "library.sdf", m_cdk2.mid(0, 5).join());
+    QByteArray contents = m_cdk2.mid(0, 5).join();
+    const QString path = WriteFile(folder, "library.sdf", contents);
     QStringList problems;
     const auto document = DocumentReader::Read(path, problems);
     MoleculeWindow window(document);
     window.show();
-    QVERIFY(MoleculeLoader::WaitForAll().isEmpty());
-    QVERIFY(WriteFile(folder, "library.sdf", m_cdk2.mid(5, 5).join()) == path);
+    QTRY_VERIFY(MoleculeLoader::Of(document.get())->IsFinished());
+    struct stat before = {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+    if (change == "grow") {
+        WriteFile(folder, "library.sdf", contents + m_cdk2.mid(5, 2).join());
+    } else if (change == "in place") {
+        contents[m_cdk2[0].size() + m_cdk2[1].size() + m_cdk2[2].size()] = 'X';
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.write(contents);
+        file.close();
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    } else if (change == "replace") {
+        const QString other = WriteFile(folder, "other.sdf", m_cdk2.mid(5, 4).join());
+        QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+    } else if (change == "remove") {
+        QVERIFY(QFile::remove(path));
+    }
     window.ShowMoleculeAt(3);
-    QVERIFY2(window.LoadingProblems().contains(": the file changed on disk; open it again"),
+    if (change == "none") {
+        QVERIFY(window.LoadingProblems().isEmpty());
+        QVERIFY(!window.Drawing()->IsEmpty());
+        QVERIFY(window.ReloadButton()->isHidden());
+        return;
+    }
+    QVERIFY2(window.LoadingProblems().contains(": the file changed on disk; reload it"),
              qPrintable(window.LoadingProblems()));
     QVERIFY(window.Drawing()->IsEmpty());
     QCOMPARE(MoleculeAt(*document, 3)->GetChildCount(), std::size_t(0));
+    QVERIFY(!window.ReloadButton()->isHidden());
+
+    QTest::mouseClick(window.ReloadButton(), Qt::LeftButton);
+    if (reloaded < 0) {
+        QVERIFY2(window.LoadingProblems().contains("cannot be read"), qPrintable(window.LoadingProblems()));
+        QCOMPARE(MoleculeCount(*document), 5);
+        return;
+    }
+    QTRY_VERIFY(MoleculeLoader::Of(document.get())->IsFinished());
+    QCOMPARE(MoleculeCount(*document), reloaded);
+    QVERIFY2(window.LoadingProblems().isEmpty(), qPrintable(window.LoadingProblems()));
+    QVERIFY(window.ReloadButton()->isHidden());
+    QCOMPARE(window.PositionText(), QStringLiteral("1 / %1").arg(reloaded));
+    window.ShowMoleculeAt(3);
+    QCOMPARE(QString::fromStdString(window.CurrentMolecule()->GetLabel()), fourthTitle);
+    QVERIFY(!window.Drawing()->IsEmpty());
 }
 
 // Finding molecules by name, as the editors do, leaves the atoms of the others unbuilt.
@@ -718,6 +794,66 @@ void tst_AppMolecules::navigationOnAGeneratedLibrary()
     QCOMPARE(window.PositionText(), QStringLiteral("3000 / 3000"));
 }
 
+void tst_AppMolecules::findByDataItem_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("query");
+    // The 1-based position found; 0 when nothing is.
+    QTest::addColumn<int>("found");
+    QTest::newRow("exact value") << "library.sdf" << 0 << "<CODE> code-02345" << 2345;
+    QTest::newRow("without a space") << "library.sdf" << 0 << "<CODE>code-00007" << 7;
+    QTest::newRow("prefix, from the current molecule on") << "library.sdf" << 1600 << "<CODE> code-0160" << 1600;
+    QTest::newRow("prefix, wrapping around") << "library.sdf" << 2990 << "<CODE> code-0001" << 10;
+    QTest::newRow("value of another item") << "library.sdf" << 0 << "<CODE> 1" << 0;
+    QTest::newRow("item nowhere") << "library.sdf" << 0 << "<MISSING> code" << 0;
+    QTest::newRow("value nowhere") << "library.sdf" << 0 << "<CODE> nope" << 0;
+    QTest::newRow("tag in a molecule's header lines") << "library.sdf" << 0 << "<CODE> code-99999" << 0;
+    QTest::newRow("compressed") << "library.sdf.gz" << 0 << "<CODE> code-02999" << 2999;
+    QTest::newRow("not an SD file") << "library.smi" << 0 << "<CODE> code" << 0;
+}
+
+// A search by a data item's value reads the records' bytes from the index: it finds the record, wrapping around
+// from the current one, without parsing the others.
+void tst_AppMolecules::findByDataItem()
+{
+    QFETCH(QString, file);
+    QFETCH(int, from);
+    QFETCH(QString, query);
+    QFETCH(int, found);
+    constexpr int Records = 3000;
+    QTemporaryDir folder;
+    QByteArray contents;
+    if (file.endsWith(".smi")) {
+        for (int i = 0; i < Records; ++i)
+            contents += "CCO code-" + QByteArray::number(i) + "\n";
+    } else {
+        const QByteArray library = Library(Records, 0);
+        // Each record gets a data item CODE, "code-<n>" (five digits); the fifth has the tag and a value in its
+        // header lines instead, which are no data item.
+        int n = 0;
+        for (const QByteArray& record : library.split('$')) {
+            if (record.trimmed().isEmpty())
+                continue;
+            QByteArray text = record.startsWith('\n') ? record.mid(1) : record;
+            if (++n == 5)
+                text = "<CODE>\ncode-99999" + text.mid(text.indexOf('\n', text.indexOf('\n') + 1));
+            contents += text + "> <CODE>\ncode-" + QByteArray::number(n).rightJustified(5, '0') + "\n\n$$$$\n";
+        }
+    }
+    if (file.endsWith(".gz"))
+        contents = Gzipped(contents, folder);
+    const Loaded loaded = Load(WriteFile(folder, file, contents));
+    QCOMPARE(MoleculeCount(*loaded.document), Records);
+    MoleculeWindow window(loaded.document);
+    window.ShowMoleculeAt(from - 1);
+    const QString before = window.PositionText();
+    QCOMPARE(window.FindMolecule(query), found > 0);
+    QCOMPARE(window.PositionText(), found > 0 ? QStringLiteral("%1 / %2").arg(found).arg(Records) : before);
+    if (found > 0 && !file.endsWith(".smi"))
+        QVERIFY(window.DataItems()->Items().contains(QStringLiteral("CODE: code-%1").arg(found, 5, 10, QChar('0'))));
+}
+
 // Page Down held at the keyboard's repeat rate moves through the molecules without drawing each one; the molecule
 // it stops on is drawn once the queued presses are handled.
 void tst_AppMolecules::heldPageDownDrawsWhereItStops()
@@ -738,6 +874,147 @@ void tst_AppMolecules::heldPageDownDrawsWhereItStops()
     // A single press draws at once.
     QTest::keyClick(window.Tree(), Qt::Key_PageDown);
     QCOMPARE(window.Drawing()->ShownMolecule(), MoleculeAt(*loaded.document, 21));
+}
+
+// Visiting every molecule of a library keeps only a bounded number parsed. Those the user holds on to stay parsed:
+// the drawn one, one expanded in the tree, one with a selected atom. A freed molecule is parsed again, unchanged,
+// when asked for, and no view or index is left pointing to its atoms.
+void tst_AppMolecules::browsingFreesParsedMolecules()
+{
+    constexpr int Records = static_cast<int>(MoleculeLibrary::ParsedMolecules) + 40;
+    QTemporaryDir folder;
+    const Loaded loaded = Load(WriteFile(folder, "library.sdf", Library(Records, 0)));
+    QCOMPARE(MoleculeCount(*loaded.document), Records);
+    const MoleculeLibrary& library = *MoleculeLoader::Of(loaded.document.get())->Library();
+    MoleculeWindow window(loaded.document);
+    window.resize(900, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* expanded = static_cast<IndexedMolecule*>(MoleculeAt(*loaded.document, 1));
+    window.Tree()->expand(window.Tree()->IndexOf(expanded));
+    auto* selected = static_cast<IndexedMolecule*>(MoleculeAt(*loaded.document, 2));
+    window.Tree()->SelectNode(static_cast<TreeNode*>(selected->GetChild(3)), false);
+    // Its rows were made once; it is then collapsed and free to go.
+    auto* collapsed = static_cast<IndexedMolecule*>(MoleculeAt(*loaded.document, 3));
+    window.Tree()->expand(window.Tree()->IndexOf(collapsed));
+    const QPersistentModelIndex collapsedAtom = window.Tree()->Model()->index(0, 0, window.Tree()->IndexOf(collapsed));
+    window.Tree()->collapse(window.Tree()->IndexOf(collapsed));
+    const std::size_t collapsedChildren = collapsed->GetChildCount();
+    const std::string collapsedFirstAtom = collapsed->GetChild(0)->GetLabel();
+
+    for (int position = 0; position < Records; ++position) {
+        window.ShowMoleculeAt(position);
+        QCoreApplication::processEvents();
+        QVERIFY2(library.ParsedMoleculeCount() <= MoleculeLibrary::ParsedMolecules + 3,
+                 qPrintable(QString::number(library.ParsedMoleculeCount())));
+    }
+    QVERIFY(window.Drawing()->CachedDepictionCount() <= MoleculeDrawing::CachedDepictions);
+    QVERIFY(expanded->IsParsed() && expanded->HasBuiltChildren());
+    QVERIFY(window.Tree()->isExpanded(window.Tree()->IndexOf(expanded)));
+    QCOMPARE(window.Tree()->Model()->rowCount(window.Tree()->IndexOf(expanded)),
+             static_cast<int>(expanded->GetChildCount()));
+    QVERIFY(selected->IsParsed());
+    QVERIFY(static_cast<TreeNode*>(selected->GetChild(3))->IsSelected());
+    QVERIFY(window.Tree()->IsNodeSelected(selected->GetChild(3)));
+    auto* last = static_cast<IndexedMolecule*>(MoleculeAt(*loaded.document, Records - 1));
+    QVERIFY(last->IsParsed());
+    QCOMPARE(window.Drawing()->ShownMolecule(), last);
+
+    QVERIFY(!collapsed->IsParsed());
+    QVERIFY(!collapsedAtom.isValid());
+    window.ShowMolecule(collapsed);
+    QCOMPARE(collapsed->GetChildCount(), collapsedChildren);
+    QCOMPARE(collapsed->GetChild(0)->GetLabel(), collapsedFirstAtom);
+    QVERIFY(!window.Drawing()->IsEmpty());
+    // Selecting one of its atoms (as a click in the drawing does) brings its rows back.
+    window.Tree()->SelectNode(static_cast<TreeNode*>(collapsed->GetChild(0)), false);
+    QVERIFY(window.Tree()->IsNodeSelected(collapsed->GetChild(0)));
+    QCOMPARE(window.Tree()->Model()->rowCount(window.Tree()->IndexOf(collapsed)), static_cast<int>(collapsedChildren));
+}
+
+void tst_AppMolecules::compressedFileReadFromAccessPoints_data()
+{
+    QTest::addColumn<bool>("members");
+    QTest::addColumn<int>("points");
+    QTest::newRow("one gzip member") << false << 3;
+    // Concatenated members are read to the end, without access points.
+    QTest::newRow("two gzip members") << true << 0;
+}
+
+// Indexing a compressed file leaves an access point every few megabytes; bytes anywhere (at a point, just before
+// and after one, straddling one, at the very end) read from them equal the file's; bytes past the end do not read.
+void tst_AppMolecules::compressedFileReadFromAccessPoints()
+{
+    QFETCH(bool, members);
+    QFETCH(int, points);
+    QTemporaryDir folder;
+    const QByteArray plain = Library(5000, 0);
+    QVERIFY(plain.size() > 3 * static_cast<qsizetype>(GzipAccessIndex::SpanBytes));
+    QByteArray compressed = Gzipped(plain.left(plain.size() / 2), folder);
+    const QByteArray second = Gzipped(plain.mid(plain.size() / 2), folder);
+    compressed = members ? compressed + second : Gzipped(plain, folder);
+    const QString path = WriteFile(folder, "library.sdf.gz", compressed);
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    QVERIFY(descriptor >= 0);
+    GzipAccessIndex index;
+    QByteArray inflated;
+    {
+        GzipIndexingReader reader(descriptor, index);
+        std::size_t size = 0;
+        while (const char* bytes = reader.Next(1000003, size)) {
+            if (size == 0)
+                break;
+            inflated.append(bytes, static_cast<qsizetype>(size));
+        }
+        QVERIFY2(reader.ErrorText().empty(), reader.ErrorText().c_str());
+        QCOMPARE(reader.CompressedOffset(), static_cast<std::uint64_t>(compressed.size()));
+    }
+    QVERIFY(inflated == plain);
+    QCOMPARE(index.Count() >= static_cast<std::size_t>(points), true);
+    if (points == 0)
+        QCOMPARE(index.Count(), std::size_t(0));
+    const std::uint64_t span = GzipAccessIndex::SpanBytes;
+    const std::uint64_t size = static_cast<std::uint64_t>(plain.size());
+    const std::pair<std::uint64_t, std::uint64_t> reads[] = {{0, 100},
+                                                             {span - 10, 5},
+                                                             {span + 5000, 3000},
+                                                             {span + 60000 - 1000, 70000},
+                                                             {2 * span + 12345, 1},
+                                                             {size - 500, 500},
+                                                             {size / 2 - 100, 200}};
+    for (const auto& [offset, length] : reads) {
+        std::string bytes(length, '\0');
+        QCOMPARE(index.Read(descriptor, offset, bytes), points > 0);
+        if (points > 0)
+            QVERIFY2(QByteArray::fromStdString(bytes) ==
+                         plain.mid(static_cast<qsizetype>(offset), static_cast<qsizetype>(length)),
+                     qPrintable(QString::number(offset)));
+    }
+    std::string past(10, '\0');
+    QVERIFY(!index.Read(descriptor, size - 5, past));
+    ::close(descriptor);
+}
+
+// A library opened from its .gz shows the same molecules as the plain file, in any order of visiting them.
+void tst_AppMolecules::compressedLibraryRecordsMatchThePlainFile()
+{
+    QTemporaryDir folder;
+    const QByteArray plain = Library(4000, 3500);
+    const Loaded compressed = Load(WriteFile(folder, "library.sdf.gz", Gzipped(plain, folder)));
+    const Loaded uncompressed = Load(WriteFile(folder, "library.sdf", plain));
+    QVERIFY2(compressed.problems.isEmpty(), qPrintable(compressed.problems.join('\n')));
+    QCOMPARE(MoleculeCount(*compressed.document), 4000);
+    for (int position : {3499, 10, 3999, 2100, 0, 1234}) {
+        Molecule* fromGzip = MoleculeAt(*compressed.document, position);
+        Molecule* fromPlain = MoleculeAt(*uncompressed.document, position);
+        QCOMPARE(fromGzip->GetLabel(), fromPlain->GetLabel());
+        QCOMPARE(fromGzip->GetChildCount(), fromPlain->GetChildCount());
+        QVERIFY(fromGzip->GetChildCount() > 0);
+        const std::size_t last = fromGzip->GetChildCount() - 1;
+        QCOMPARE(fromGzip->GetChild(last)->GetLabel(), fromPlain->GetChild(last)->GetLabel());
+        QCOMPARE(static_cast<Atom*>(fromGzip->GetChild(0))->GetX(), static_cast<Atom*>(fromPlain->GetChild(0))->GetX());
+    }
+    QCOMPARE(MoleculeAt(*compressed.document, 3499)->GetLabel(), std::string("needle"));
 }
 
 // Closing a window while its file is still indexed stops the indexing thread, waits for it and releases the document.
@@ -839,6 +1116,39 @@ void tst_AppMolecules::hugeMoleculeStaysUsable()
     window.Tree()->SelectNode(last, false);
     QVERIFY(last->IsSelected());
     QVERIFY(window.Tree()->viewport()->rect().intersects(window.Tree()->visualRect(window.Tree()->IndexOf(last))));
+}
+
+// Quitting the application while a window's file is indexed stops the indexing at its next block; the window, when
+// it goes, waits for the thread, which is already done.
+void tst_AppMolecules::quitWhileReading()
+{
+    constexpr int Records = 12000;
+    QTemporaryDir folder;
+    const QString path = WriteFile(folder, "library.sdf", Library(Records, 0));
+    auto quitting = std::make_shared<QSemaphore>();
+    auto atFirstBlock = std::make_shared<QSemaphore>();
+    // The indexer waits after its first block until the application quits.
+    RecordHookGuard hook([quitting, atFirstBlock](int) {
+        if (atFirstBlock->available() == 0) {
+            atFirstBlock->release();
+            quitting->acquire();
+        }
+    });
+    QStringList problems;
+    const boost::shared_ptr<ChemDoc> document = DocumentReader::Read(path, problems);
+    QPointer<MoleculeLoader> loader = MoleculeLoader::Of(document.get());
+    auto window = std::make_unique<MoleculeWindow>(document);
+    atFirstBlock->acquire();
+    atFirstBlock->release();
+    const QMetaObject::Connection released =
+        connect(qApp, &QCoreApplication::aboutToQuit, [quitting] { quitting->release(); });
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    disconnect(released);
+    QTRY_VERIFY(loader->IsFinished());
+    QVERIFY(MoleculeCount(*document) < Records);
+    window.reset();
+    QVERIFY(loader.isNull());
 }
 
 QTEST_MAIN(tst_AppMolecules)

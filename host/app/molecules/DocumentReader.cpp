@@ -27,10 +27,7 @@ boost::shared_ptr<ChemDoc> DocumentReader::Read(const QString& path, QStringList
         problems << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), problem);
         return {};
     }
-    auto document = boost::shared_ptr<ChemDoc>(
-        new ChemDoc(MoleculeFileReader::DocumentName(path).toStdWString(), path.toStdWString()));
-    MoleculeLoader::Start(std::move(indexer), document);
-    return document;
+    return MoleculeLoader::Start(std::move(indexer));
 }
 
 bool DocumentReader::IsQueryFile(const QString& path)

@@ -1,6 +1,7 @@
 #include "app/molecules/DocumentTree.h"
 
 #include "app/molecules/DocumentTreeModel.h"
+#include "app/molecules/IndexedMolecule.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/Molecule.h"
@@ -51,10 +52,17 @@ DocumentTree::DocumentTree(ChemDoc& document, QWidget* parent)
     }
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &DocumentTree::CopySelectionToModel);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &DocumentTree::FollowCurrentMolecule);
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) { HoldExpanded(index, true); });
+    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) { HoldExpanded(index, false); });
     ShowFirstMolecule();
 }
 
-DocumentTree::~DocumentTree() = default;
+DocumentTree::~DocumentTree()
+{
+    // The document may outlive the tree; what the tree held open is free to go.
+    for (IndexedMolecule* molecule : m_held)
+        molecule->Unhold();
+}
 
 DocumentTreeModel* DocumentTree::Model() const
 {
@@ -171,4 +179,39 @@ QItemSelection DocumentTree::SelectedWithin(const Object& molecule) const
             within.select(index, index);
     }
     return within;
+}
+
+void DocumentTree::BeginReleasingMolecule(Molecule* molecule, int rows)
+{
+    m_model->BeginReleasingChildren(molecule, rows);
+}
+
+void DocumentTree::EndReleasingMolecule()
+{
+    m_model->EndReleasingChildren();
+}
+
+void DocumentTree::BeginReloading()
+{
+    m_model->BeginResetting();
+    // The molecules are going: nothing of them is held or current any more.
+    m_held.clear();
+    m_currentMolecule = nullptr;
+}
+
+void DocumentTree::EndReloading()
+{
+    m_model->EndResetting();
+    expand(IndexOf(m_document.GetTreeRoot()));
+}
+
+void DocumentTree::HoldExpanded(const QModelIndex& index, bool expanded)
+{
+    auto* molecule = dynamic_cast<IndexedMolecule*>(m_model->ObjectOf(index));
+    if (!molecule)
+        return;
+    if (expanded && m_held.insert(molecule).second)
+        molecule->Hold();
+    else if (!expanded && m_held.erase(molecule) > 0)
+        molecule->Unhold();
 }

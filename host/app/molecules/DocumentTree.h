@@ -2,8 +2,11 @@
 
 #include <QTreeView>
 
+#include <unordered_set>
+
 class ChemDoc;
 class DocumentTreeModel;
+class IndexedMolecule;
 class Molecule;
 class Object;
 class QItemSelection;
@@ -48,6 +51,13 @@ public slots:
     // molecule of a document becomes current when it arrives.
     void BeginAddingMolecules(int first, int last);
     void EndAddingMolecules();
+    // Bracket a molecule of a library forgetting its parsed atoms and bonds (connect a MoleculeLibrary here).
+    void BeginReleasingMolecule(Molecule* molecule, int rows);
+    void EndReleasingMolecule();
+    // Bracket the document losing all its molecules, as it is read again; the tree then shows the first molecule
+    // that arrives.
+    void BeginReloading();
+    void EndReloading();
 
 signals:
     // The data model's selection changed.
@@ -60,8 +70,11 @@ private:
     void FollowCurrentMolecule(const QModelIndex& current);
     void ShowFirstMolecule();
     QItemSelection SelectedWithin(const Object& molecule) const;
+    // An expanded molecule of a library keeps its atoms and bonds.
+    void HoldExpanded(const QModelIndex& index, bool expanded);
 
     ChemDoc& m_document;
     DocumentTreeModel* m_model;
     Molecule* m_currentMolecule = nullptr;
+    std::unordered_set<IndexedMolecule*> m_held;
 };

@@ -85,8 +85,25 @@ QModelIndex DocumentTreeModel::IndexOf(const Object* object) const
 {
     if (!object || const_cast<Object*>(object)->GetRoot() != m_document.GetTreeRoot())
         return {};
-    const int row = object->GetParent() ? static_cast<int>(object->GetIndexInParent()) : 0;
+    // Asked for an atom of a molecule whose rows were released: its rows come back first.
+    const Object* parent = object->GetParent();
+    if (IsReleased(parent))
+        const_cast<DocumentTreeModel*>(this)->fetchMore(ShownIndexOf(parent));
+    return ShownIndexOf(object);
+}
+
+QModelIndex DocumentTreeModel::ShownIndexOf(const Object* object) const
+{
+    const Object* parent = object->GetParent();
+    if (parent && (IsReleased(parent) || !ShownIndexOf(parent).isValid()))
+        return {};
+    const int row = parent ? static_cast<int>(object->GetIndexInParent()) : 0;
     return createIndex(row, ObjectColumn, const_cast<Object*>(object));
+}
+
+bool DocumentTreeModel::IsReleased(const Object* object) const
+{
+    return object && !m_released.empty() && m_released.count(object) > 0;
 }
 
 Object* DocumentTreeModel::ObjectOf(const QModelIndex& index) const
@@ -104,12 +121,44 @@ void DocumentTreeModel::EndAddingTopChildren()
     endInsertRows();
 }
 
+void DocumentTreeModel::BeginReleasingChildren(Object* object, int rows)
+{
+    // Children never built were never rows; released ones not fetched again are none now.
+    const QModelIndex parent = ShownIndexOf(object);
+    if (!parent.isValid() || rows <= 0 || IsReleased(object))
+        return;
+    m_releasing = object;
+    beginRemoveRows(parent, 0, rows - 1);
+}
+
+void DocumentTreeModel::EndReleasingChildren()
+{
+    if (!m_releasing)
+        return;
+    m_released.insert(m_releasing);
+    m_releasing = nullptr;
+    endRemoveRows();
+}
+
+void DocumentTreeModel::BeginResetting()
+{
+    beginResetModel();
+}
+
+void DocumentTreeModel::EndResetting()
+{
+    m_released.clear();
+    endResetModel();
+}
+
 QModelIndex DocumentTreeModel::index(int row, int column, const QModelIndex& parent) const
 {
     if (row < 0 || column < 0 || column >= ColumnCount)
         return {};
     if (!parent.isValid())
         return row == 0 ? createIndex(0, column, m_document.GetTreeRoot()) : QModelIndex();
+    if (IsReleased(ObjectOf(parent)))
+        return {};
     Object* child = ObjectOf(parent)->GetChild(static_cast<std::size_t>(row));
     return child ? createIndex(row, column, child) : QModelIndex();
 }
@@ -124,9 +173,29 @@ int DocumentTreeModel::rowCount(const QModelIndex& parent) const
 {
     if (!parent.isValid())
         return 1;
-    if (parent.column() != ObjectColumn)
+    if (parent.column() != ObjectColumn || IsReleased(ObjectOf(parent)))
         return 0;
     return RowCountOf(ObjectOf(parent)->GetChildCount());
+}
+
+bool DocumentTreeModel::canFetchMore(const QModelIndex& parent) const
+{
+    return parent.column() == ObjectColumn && IsReleased(ObjectOf(parent));
+}
+
+void DocumentTreeModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    Object* object = ObjectOf(parent);
+    const int rows = RowCountOf(object->GetChildCount());
+    if (rows == 0) {
+        m_released.erase(object);
+        return;
+    }
+    beginInsertRows(parent, 0, rows - 1);
+    m_released.erase(object);
+    endInsertRows();
 }
 
 int DocumentTreeModel::columnCount(const QModelIndex&) const

@@ -2,18 +2,36 @@
 
 #include "chem/Molecule.h"
 
-#include <boost/shared_ptr.hpp>
+#include <cstdint>
 
 class MoleculeLibrary;
 
 // A molecule node for one record of a molecule library. Its label is the record's title from the index; the record
-// is parsed only when its atoms, bonds or atom labels are first asked for.
+// is parsed only when its atoms, bonds or atom labels are first asked for. The library may later release them
+// (Release) to bound the memory of a long browse; they are parsed again when next asked for. A node is kept parsed
+// while it is held (shown, or expanded in a tree) or while it or one of its atoms or bonds is selected.
+//
+// Kept small, as a library has a node per record: the library outlives its document's nodes (see
+// MoleculeLibrary::MakeDocument), so a node points to it without owning it.
 class IndexedMolecule : public Molecule
 {
 public:
-    IndexedMolecule(const std::string& label, const boost::shared_ptr<MoleculeLibrary>& library, std::size_t record);
+    IndexedMolecule(const std::string& label, MoleculeLibrary& library, std::size_t record);
+    ~IndexedMolecule() override;
 
     bool MayHaveDescendantLabelled(const std::string& label) const override;
+
+    std::size_t Record() const;
+    bool IsParsed() const;
+    // Whether the atoms and bonds exist as nodes (a tree or a drawing asked for them).
+    bool HasBuiltChildren() const;
+    // Counted: each Hold needs its Unhold.
+    void Hold();
+    void Unhold();
+    // Not held and nothing of it selected.
+    bool IsReleasable() const;
+    // Forgets the parsed atoms, bonds and record details; the node itself stays.
+    void Release();
 
 protected:
     void BuildChildren() override;
@@ -21,7 +39,8 @@ protected:
 private:
     void Fill();
 
-    boost::shared_ptr<MoleculeLibrary> m_library;
-    std::size_t m_record;
+    MoleculeLibrary& m_library;
+    std::uint32_t m_record;
+    std::uint16_t m_holds = 0;
     bool m_filled = false;
 };

@@ -111,6 +111,19 @@ void MoleculeDrawing::SetMolecule(Molecule* molecule)
         RequestLayout();
 }
 
+void MoleculeDrawing::ForgetMolecule(Molecule* molecule)
+{
+    if (molecule == m_molecule)
+        SetMolecule(nullptr);
+    m_depictions.erase(molecule);
+}
+
+void MoleculeDrawing::ForgetAllMolecules()
+{
+    SetMolecule(nullptr);
+    m_depictions.clear();
+}
+
 // The least recently shown depiction goes when the cache is full, so memory stays bounded however many molecules
 // are visited.
 MoleculeDepiction& MoleculeDrawing::DepictionFor(Molecule& molecule)

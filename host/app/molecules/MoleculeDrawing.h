@@ -45,8 +45,13 @@ public:
     explicit MoleculeDrawing(QWidget* parent = nullptr);
     ~MoleculeDrawing() override;
 
-    // Null shows nothing. The molecule must outlive the drawing.
+    // Null shows nothing. The molecule must outlive the drawing, or be forgotten first.
     void SetMolecule(Molecule* molecule);
+    // Drops what the drawing keeps of the molecule (its cached depiction points to its atoms); shows nothing when
+    // it is the shown one.
+    void ForgetMolecule(Molecule* molecule);
+    // Drops what the drawing keeps of every molecule, and shows nothing.
+    void ForgetAllMolecules();
     Molecule* ShownMolecule() const;
     // Null when no molecule is shown.
     const MoleculeDepiction* Depiction() const;

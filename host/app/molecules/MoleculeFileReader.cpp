@@ -72,15 +72,15 @@ boost::shared_ptr<ChemDoc> MoleculeFileReader::Read(const QString& path, QString
         return {};
     }
     const QString name = DocumentName(path);
-    auto document = boost::shared_ptr<ChemDoc>(new ChemDoc(name.toStdWString(), path.toStdWString()));
-    boost::shared_ptr<MoleculeLibrary> library(new MoleculeLibrary(path, indexer.Identity()));
+    const boost::shared_ptr<MoleculeLibrary> library(new MoleculeLibrary(path, indexer.Identity(), indexer.AccessIndex()));
+    const boost::shared_ptr<ChemDoc> document = MoleculeLibrary::MakeDocument(library, name);
     TreeRoot& root = *document->GetTreeRoot();
     const std::atomic<bool> never{false};
     indexer.Run(never, [&](std::vector<ScannedRecord>& records, int) {
         for (const ScannedRecord& record : records) {
             const std::size_t number = library->Add(record);
             const std::string label = LabelOf(record, number, name);
-            root.AddChild(std::make_unique<IndexedMolecule>(label, library, number));
+            root.AddChild(std::make_unique<IndexedMolecule>(label, *library, number));
             if (!record.problem.empty())
                 problems << Problem(path, QStringLiteral("record %1 (\"%2\"): %3")
                                               .arg(number + 1)

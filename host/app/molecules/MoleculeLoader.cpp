@@ -14,10 +14,34 @@
 
 #include <algorithm>
 
-MoleculeLoader* MoleculeLoader::Start(std::unique_ptr<RecordIndexer> indexer,
-                                      const boost::shared_ptr<ChemDoc>& document)
+boost::shared_ptr<ChemDoc> MoleculeLoader::Start(std::unique_ptr<RecordIndexer> indexer)
 {
-    auto* loader = new MoleculeLoader(document, std::move(indexer));
+    const boost::shared_ptr<MoleculeLibrary> library = LibraryOf(*indexer);
+    const boost::shared_ptr<ChemDoc> document =
+        MoleculeLibrary::MakeDocument(library, MoleculeFileReader::DocumentName(indexer->Path()));
+    Launch(std::move(indexer), library, document);
+    return document;
+}
+
+MoleculeLoader* MoleculeLoader::Reload(std::unique_ptr<RecordIndexer> indexer,
+                                       const boost::shared_ptr<ChemDoc>& document, MoleculeLibrary& previous)
+{
+    const boost::shared_ptr<MoleculeLibrary> library = LibraryOf(*indexer);
+    previous.HandOverTo(library);
+    return Launch(std::move(indexer), library, document);
+}
+
+boost::shared_ptr<MoleculeLibrary> MoleculeLoader::LibraryOf(const RecordIndexer& indexer)
+{
+    return boost::shared_ptr<MoleculeLibrary>(
+        new MoleculeLibrary(indexer.Path(), indexer.Identity(), indexer.AccessIndex()));
+}
+
+MoleculeLoader* MoleculeLoader::Launch(std::unique_ptr<RecordIndexer> indexer,
+                                       const boost::shared_ptr<MoleculeLibrary>& library,
+                                       const boost::shared_ptr<ChemDoc>& document)
+{
+    auto* loader = new MoleculeLoader(std::move(indexer), library, document);
     loader->m_thread = std::thread(&MoleculeLoader::Run, loader);
     return loader;
 }
@@ -54,10 +78,12 @@ void MoleculeLoader::SetRecordHook(std::function<void(int)> hook)
                                           : std::shared_ptr<const std::function<void(int)>>());
 }
 
-MoleculeLoader::MoleculeLoader(const boost::shared_ptr<ChemDoc>& document, std::unique_ptr<RecordIndexer> indexer)
+MoleculeLoader::MoleculeLoader(std::unique_ptr<RecordIndexer> indexer,
+                               const boost::shared_ptr<MoleculeLibrary>& library,
+                               const boost::shared_ptr<ChemDoc>& document)
     : QObject(QCoreApplication::instance())
     , m_indexer(std::move(indexer))
-    , m_library(new MoleculeLibrary(m_indexer->Path(), m_indexer->Identity()))
+    , m_library(library)
     , m_document(document)
     , m_path(m_indexer->Path())
     , m_name(MoleculeFileReader::DocumentName(m_path))
@@ -137,10 +163,21 @@ void MoleculeLoader::HandOver(std::vector<ScannedRecord>& records, const QString
     m_channel.problems << problems;
     m_channel.progress = progress;
     m_channel.done = done;
-    if (m_channel.posted)
+    if (m_channel.posted || !IsWorthPosting(done))
         return;
     m_channel.posted = true;
+    m_channel.delivered += m_channel.records.size();
+    m_channel.lastPosted = std::chrono::steady_clock::now();
     QMetaObject::invokeMethod(this, &MoleculeLoader::TakeDelivery, Qt::QueuedConnection);
+}
+
+// Each delivery makes the tree lay out all its rows again, so deliveries come in growing batches (each at least an
+// eighth of what is there), and at least a few times a second for the progress bar. The first comes at once.
+bool MoleculeLoader::IsWorthPosting(bool done) const
+{
+    constexpr auto ProgressInterval = std::chrono::milliseconds(250);
+    return done || m_channel.delivered == 0 || m_channel.records.size() >= m_channel.delivered / 8 ||
+           std::chrono::steady_clock::now() - m_channel.lastPosted >= ProgressInterval;
 }
 
 void MoleculeLoader::TakeDelivery()
@@ -181,7 +218,7 @@ void MoleculeLoader::AddMolecules(std::vector<ScannedRecord>& records)
     for (const ScannedRecord& record : records) {
         const std::size_t number = m_library->Add(record);
         const std::string label = MoleculeFileReader::LabelOf(record, number, m_name);
-        root.AddChild(std::make_unique<IndexedMolecule>(label, m_library, number));
+        root.AddChild(std::make_unique<IndexedMolecule>(label, *m_library, number));
         if (!record.problem.empty())
             problems << QStringLiteral("record %1 (\"%2\"): %3")
                             .arg(number + 1)

@@ -7,6 +7,7 @@
 #include <boost/weak_ptr.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -30,8 +31,12 @@ class MoleculeLoader : public QObject
     Q_OBJECT
 
 public:
-    // Needs a QCoreApplication; the indexer must be open.
-    static MoleculeLoader* Start(std::unique_ptr<RecordIndexer> indexer, const boost::shared_ptr<ChemDoc>& document);
+    // Needs a QCoreApplication; the indexer must be open. Returns the document the loader fills (see Of).
+    static boost::shared_ptr<ChemDoc> Start(std::unique_ptr<RecordIndexer> indexer);
+    // Reads the file of a document again into it, which must have lost its molecules; the previous library hands
+    // over to the new one. Needs a QCoreApplication; the indexer must be open.
+    static MoleculeLoader* Reload(std::unique_ptr<RecordIndexer> indexer, const boost::shared_ptr<ChemDoc>& document,
+                                  MoleculeLibrary& previous);
     // The loader of the document; null for a document no loader reads.
     static MoleculeLoader* Of(const ChemDoc* document);
     static bool AllFinished();
@@ -70,12 +75,21 @@ private:
         bool done = false;
         // One delivery at a time is queued; whatever arrives meanwhile goes with it.
         bool posted = false;
+        std::size_t delivered = 0;
+        std::chrono::steady_clock::time_point lastPosted;
     };
 
-    MoleculeLoader(const boost::shared_ptr<ChemDoc>& document, std::unique_ptr<RecordIndexer> indexer);
+    MoleculeLoader(std::unique_ptr<RecordIndexer> indexer, const boost::shared_ptr<MoleculeLibrary>& library,
+                   const boost::shared_ptr<ChemDoc>& document);
+
+    static boost::shared_ptr<MoleculeLibrary> LibraryOf(const RecordIndexer& indexer);
+    static MoleculeLoader* Launch(std::unique_ptr<RecordIndexer> indexer,
+                                  const boost::shared_ptr<MoleculeLibrary>& library,
+                                  const boost::shared_ptr<ChemDoc>& document);
 
     void Run();
     void HandOver(std::vector<ScannedRecord>& records, const QStringList& problems, int progress, bool done);
+    bool IsWorthPosting(bool done) const;
     void TakeDelivery();
     void AddMolecules(std::vector<ScannedRecord>& records);
     void AddProblem(const QString& problem);

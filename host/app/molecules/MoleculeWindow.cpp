@@ -1,10 +1,13 @@
 #include "app/molecules/MoleculeWindow.h"
 
+#include "app/molecules/DataItemFinder.h"
 #include "app/molecules/DataItemPanel.h"
 #include "app/molecules/DocumentTree.h"
+#include "app/molecules/IndexedMolecule.h"
 #include "app/molecules/MoleculeDrawing.h"
 #include "app/molecules/MoleculeLibrary.h"
 #include "app/molecules/MoleculeLoader.h"
+#include "app/molecules/RecordIndexer.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/Molecule.h"
@@ -29,6 +32,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace {
 
@@ -66,6 +70,7 @@ MoleculeWindow::MoleculeWindow(const boost::shared_ptr<ChemDoc>& document, QWidg
     , m_loadingBar(new QWidget)
     , m_progress(new QProgressBar)
     , m_cancel(new QPushButton(QStringLiteral("Cancel")))
+    , m_reload(new QPushButton(QStringLiteral("Reload")))
     , m_problems(new QLabel)
 {
     const QString file = QFileInfo(QString::fromStdWString(document->GetFilePath())).fileName();
@@ -85,6 +90,13 @@ MoleculeWindow::MoleculeWindow(const boost::shared_ptr<ChemDoc>& document, QWidg
     layout->addWidget(m_splitter, 1);
     layout->addWidget(m_loadingBar);
     layout->addWidget(m_problems);
+    auto* reloadRow = new QHBoxLayout;
+    reloadRow->setContentsMargins(4, 0, 4, 2);
+    reloadRow->addWidget(m_reload);
+    reloadRow->addStretch(1);
+    layout->addLayout(reloadRow);
+    m_reload->hide();
+    connect(m_reload, &QPushButton::clicked, this, &MoleculeWindow::Reload);
 
     MoleculeLoader* loader = MoleculeLoader::Of(document.get());
     if (loader) {
@@ -94,14 +106,21 @@ MoleculeWindow::MoleculeWindow(const boost::shared_ptr<ChemDoc>& document, QWidg
         AddDrawing();
         FollowLoader(*loader);
     }
+    // A document read at once has its library without a loader: what parsing finds comes from the library.
+    MoleculeLibrary* library = loader ? nullptr : MoleculeLibrary::Of(document);
+    if (library)
+        connect(library, &MoleculeLibrary::recordProblem, this, &MoleculeWindow::ShowProblem);
     if (!loader || loader->IsFinished())
         LoadingFinished();
+    if (library)
+        FollowLibrary(*library);
 }
 
 MoleculeWindow::~MoleculeWindow()
 {
     if (m_drawLater)
         qApp->removeEventFilter(this);
+    HoldDrawnMolecule(nullptr);
     // The tree and the drawing point into the document, which this window may hold last.
     delete m_splitter;
 }
@@ -134,6 +153,11 @@ QProgressBar* MoleculeWindow::LoadingProgress() const
 QPushButton* MoleculeWindow::CancelButton() const
 {
     return m_cancel;
+}
+
+QPushButton* MoleculeWindow::ReloadButton() const
+{
+    return m_reload;
 }
 
 QString MoleculeWindow::LoadingProblems() const
@@ -201,6 +225,8 @@ bool MoleculeWindow::FindMolecule(const QString& name)
     const std::size_t count = MoleculeCount();
     if (wanted.empty() || count == 0)
         return false;
+    if (const std::optional<DataItemFinder> finder = DataItemFinder::FromQuery(wanted))
+        return FindDataItem(*finder);
     // Titles come from the index: no record is parsed to compare.
     const std::size_t start = CurrentPosition() < count ? CurrentPosition() : 0;
     for (bool exact : {true, false}) {
@@ -214,6 +240,17 @@ bool MoleculeWindow::FindMolecule(const QString& name)
         }
     }
     return false;
+}
+
+bool MoleculeWindow::FindDataItem(const DataItemFinder& finder)
+{
+    MoleculeLibrary* library = MoleculeLibrary::Of(m_document);
+    const std::size_t start = CurrentPosition() < MoleculeCount() ? CurrentPosition() : 0;
+    const long long found = library ? library->Find(finder, start) : -1;
+    if (found < 0 || static_cast<std::size_t>(found) >= MoleculeCount())
+        return false;
+    ShowMolecule(MoleculeAt(static_cast<std::size_t>(found)));
+    return true;
 }
 
 void MoleculeWindow::ShowMolecule(Molecule* molecule)
@@ -250,6 +287,7 @@ void MoleculeWindow::DrawCurrentMolecule()
     m_drawLater->stop();
     m_keyRepeating = false;
     Molecule* molecule = m_tree->CurrentMolecule();
+    HoldDrawnMolecule(molecule);
     m_drawing->SetMolecule(molecule);
     // Drawing parsed the record, so its data items are known now.
     m_dataItems->ShowRecord(molecule);
@@ -292,6 +330,15 @@ QString MoleculeWindow::SharedTitleNote(const Molecule& molecule) const
         .arg(first + 1);
 }
 
+void MoleculeWindow::HoldDrawnMolecule(Molecule* molecule)
+{
+    if (m_heldMolecule)
+        m_heldMolecule->Unhold();
+    m_heldMolecule = dynamic_cast<IndexedMolecule*>(molecule);
+    if (m_heldMolecule)
+        m_heldMolecule->Hold();
+}
+
 void MoleculeWindow::FollowLoader(MoleculeLoader& loader)
 {
     for (const QString& problem : loader.Problems())
@@ -304,10 +351,60 @@ void MoleculeWindow::FollowLoader(MoleculeLoader& loader)
     connect(&loader, &MoleculeLoader::problemFound, this, &MoleculeWindow::ShowProblem);
     connect(&loader, &MoleculeLoader::finished, this, &MoleculeWindow::LoadingFinished);
     connect(m_cancel, &QPushButton::clicked, &loader, &MoleculeLoader::Cancel);
+    FollowLibrary(*loader.Library());
+}
+
+void MoleculeWindow::FollowLibrary(MoleculeLibrary& library)
+{
+    connect(&library, &MoleculeLibrary::moleculeAboutToBeReleased, m_tree, &DocumentTree::BeginReleasingMolecule);
+    if (m_drawing)
+        connect(&library, &MoleculeLibrary::moleculeAboutToBeReleased, m_drawing, &MoleculeDrawing::ForgetMolecule);
+    connect(&library, &MoleculeLibrary::moleculeReleased, m_tree, &DocumentTree::EndReleasingMolecule);
+    connect(&library, &MoleculeLibrary::fileChanged, this, &MoleculeWindow::FileChanged);
+}
+
+void MoleculeWindow::FileChanged()
+{
     const QString path = QDir::toNativeSeparators(QString::fromStdWString(m_document->GetFilePath()));
-    connect(loader.Library().get(), &MoleculeLibrary::fileChanged, this, [this, path] {
-        ShowProblem(QStringLiteral("%1: the file changed on disk; open it again to see its molecules").arg(path));
-    });
+    ShowProblem(QStringLiteral("%1: the file changed on disk; reload it to see its molecules").arg(path));
+    m_reload->show();
+}
+
+void MoleculeWindow::Reload()
+{
+    MoleculeLibrary* previous = MoleculeLibrary::Of(m_document);
+    if (!previous || !m_drawing)
+        return;
+    const QString path = QString::fromStdWString(m_document->GetFilePath());
+    auto indexer = std::make_unique<RecordIndexer>(path);
+    QString problem;
+    if (!indexer->Open(problem)) {
+        ShowProblem(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), problem));
+        return;
+    }
+    // The previous library stays with the document (its molecules pointed to it) and keeps the next one.
+    delete MoleculeLoader::Of(m_document.get());
+    HoldDrawnMolecule(nullptr);
+    m_drawing->ForgetAllMolecules();
+    m_dataItems->ShowRecord(nullptr);
+    m_tree->BeginReloading();
+    m_document->GetTreeRoot()->RemoveChildren();
+    m_tree->EndReloading();
+    ClearProblems();
+    m_reload->hide();
+    MoleculeLoader* loader = MoleculeLoader::Reload(std::move(indexer), m_document, *previous);
+    loader->setParent(this);
+    m_loadingBar->show();
+    FollowLoader(*loader);
+    RefreshNavigation();
+}
+
+void MoleculeWindow::ClearProblems()
+{
+    m_problemLines.clear();
+    m_problemCount = 0;
+    m_problems->clear();
+    m_problems->hide();
 }
 
 void MoleculeWindow::ShowProblem(const QString& problem)
@@ -390,7 +487,8 @@ QWidget* MoleculeWindow::BuildNavigationBar()
     m_jump->setButtonSymbols(QAbstractSpinBox::NoButtons);
     m_find = new QLineEdit(bar);
     m_find->setPlaceholderText(tr("Find name"));
-    m_find->setToolTip(tr("Go to the next molecule whose name starts with this text (Ctrl+F)"));
+    m_find->setToolTip(tr("Go to the next molecule whose name starts with this text, or (\"<IC50> 5.2\") whose "
+                          "data item of that name has a value starting with the text after it (Ctrl+F)"));
     m_find->setClearButtonEnabled(true);
     auto* hydrogens = new QCheckBox(tr("H on carbon"), bar);
     hydrogens->setToolTip(tr("Show the hydrogens bound to carbon"));

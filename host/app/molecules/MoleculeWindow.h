@@ -8,10 +8,13 @@
 #include <cstddef>
 
 class ChemDoc;
+class DataItemFinder;
 class DataItemPanel;
 class DocumentTree;
+class IndexedMolecule;
 class Molecule;
 class MoleculeDrawing;
+class MoleculeLibrary;
 class MoleculeLoader;
 class QLabel;
 class QLineEdit;
@@ -28,7 +31,9 @@ class QToolButton;
 // The tree's current index is the one source of truth: navigation moves it, and one slot follows it. Selecting in
 // either the tree or the drawing selects in both; a click in the drawing leaves the selections of the other
 // molecules as they are. While the document's file is indexed, a progress bar with Cancel shows below; what went
-// wrong while reading stays written there. The window owns the document's loader and so its indexing thread.
+// wrong while reading stays written there. The window owns the document's loader and so its indexing thread. When
+// the file changes on disk, no record of the new version is parsed: the window says so and offers Reload, which
+// reads the file again into the same document.
 class MoleculeWindow : public QWidget
 {
     Q_OBJECT
@@ -45,6 +50,8 @@ public:
     DataItemPanel* DataItems() const;
     QProgressBar* LoadingProgress() const;
     QPushButton* CancelButton() const;
+    // Shown once the file changed on disk.
+    QPushButton* ReloadButton() const;
     // The problems met while reading, one per line; empty when there were none.
     QString LoadingProblems() const;
     // Null when no molecule is shown.
@@ -69,14 +76,21 @@ public slots:
     // 0-based; clamped to the document's molecules.
     void ShowMoleculeAt(long long position);
     // The first molecule, from the current one on and wrapping around, whose name starts with the text (exact
-    // names first); false when there is none.
+    // names first); false when there is none. "<NAME> value" finds, in an SD file, the first whose data item NAME
+    // has a value starting with value, from the records' bytes.
     bool FindMolecule(const QString& name);
     // Makes the molecule current in the tree, leaving the selection as it is; the drawing follows. Null is ignored.
     void ShowMolecule(Molecule* molecule);
+    // Reads the document's file again: its molecules are replaced by those of the file as it is now.
+    void Reload();
 
 private:
+    bool FindDataItem(const DataItemFinder& finder);
     void FollowLoader(MoleculeLoader& loader);
+    void FollowLibrary(MoleculeLibrary& library);
     void ShowProblem(const QString& problem);
+    void ClearProblems();
+    void FileChanged();
     void LoadingFinished();
     void AddDrawing();
     QWidget* BuildNavigationBar();
@@ -84,6 +98,8 @@ private:
     void FollowCurrentMolecule(Molecule* molecule);
     void DrawCurrentMolecule();
     QString SharedTitleNote(const Molecule& molecule) const;
+    // The drawn molecule of a library keeps its atoms and bonds.
+    void HoldDrawnMolecule(Molecule* molecule);
     void RefreshNavigation();
     void ClearDrawnSelection();
     void Step(int offset);
@@ -96,6 +112,7 @@ private:
     DocumentTree* m_tree;
     QSplitter* m_splitter;
     MoleculeDrawing* m_drawing = nullptr;
+    IndexedMolecule* m_heldMolecule = nullptr;
     DataItemPanel* m_dataItems = nullptr;
     QToolButton* m_previous = nullptr;
     QToolButton* m_next = nullptr;
@@ -111,6 +128,7 @@ private:
     QWidget* m_loadingBar;
     QProgressBar* m_progress;
     QPushButton* m_cancel;
+    QPushButton* m_reload;
     QLabel* m_problems;
     QStringList m_problemLines;
     int m_problemCount = 0;

@@ -1,6 +1,8 @@
 #include "app/molecules/RecordIndexer.h"
 
+#include "app/molecules/GzipAccessIndex.h"
 #include "app/molecules/GzipFileBuffer.h"
+#include "app/molecules/GzipPrefetcher.h"
 #include "app/molecules/RecordParser.h"
 
 #include <QFile>
@@ -18,7 +20,9 @@
 
 namespace {
 
-constexpr unsigned int BlockSize = 4 * 1024 * 1024;
+constexpr unsigned int BlockSize = 1024 * 1024;
+// zlib's own buffers (twice this for its output); reads of a whole block go past them.
+constexpr unsigned int ZlibBufferSize = 128 * 1024;
 // The first records reach the window after a small first block; the blocks then grow to the full size.
 constexpr unsigned int FirstBlockSize = 64 * 1024;
 
@@ -60,6 +64,9 @@ bool RecordIndexer::Open(QString& problem)
     }
     ::fcntl(m_descriptor, F_SETFL, ::fcntl(m_descriptor, F_GETFL) & ~O_NONBLOCK);
     FileIdentity::OfDescriptor(m_descriptor, m_identity);
+    unsigned char magic[2] = {0, 0};
+    if (::pread(m_descriptor, magic, 2, 0) == 2 && magic[0] == 0x1f && magic[1] == 0x8b)
+        m_accessIndex = std::make_shared<GzipAccessIndex>();
     return true;
 }
 
@@ -69,6 +76,8 @@ void RecordIndexer::Run(const std::atomic<bool>& cancelled, const Deliver& deliv
         return;
     if (m_format == RecordFormat::Generic)
         ReadWithOpenBabel(cancelled, deliver);
+    else if (m_accessIndex)
+        ScanCompressed(cancelled, deliver);
     else
         Scan(cancelled, deliver);
 }
@@ -108,6 +117,11 @@ const FileIdentity& RecordIndexer::Identity() const
     return m_identity;
 }
 
+const std::shared_ptr<GzipAccessIndex>& RecordIndexer::AccessIndex() const
+{
+    return m_accessIndex;
+}
+
 void RecordIndexer::Scan(const std::atomic<bool>& cancelled, const Deliver& deliver)
 {
     // zlib passes a file that is not compressed through as it is.
@@ -116,7 +130,7 @@ void RecordIndexer::Scan(const std::atomic<bool>& cancelled, const Deliver& deli
         m_readError = QStringLiteral("cannot start reading");
         return;
     }
-    gzbuffer(file, BlockSize);
+    gzbuffer(file, ZlibBufferSize);
     std::vector<char> block(BlockSize);
     RecordScanner scanner(m_format);
     unsigned int size = FirstBlockSize;
@@ -141,6 +155,27 @@ void RecordIndexer::Scan(const std::atomic<bool>& cancelled, const Deliver& deli
         deliver(records, 1000);
     }
     gzclose(file);
+}
+
+void RecordIndexer::ScanCompressed(const std::atomic<bool>& cancelled, const Deliver& deliver)
+{
+    GzipPrefetcher reader(m_descriptor, *m_accessIndex, FirstBlockSize, BlockSize);
+    RecordScanner scanner(m_format);
+    std::vector<char> block;
+    bool more = true;
+    while (!cancelled && (more = reader.Next(block))) {
+        scanner.AddBytes(block.data(), block.size());
+        std::vector<ScannedRecord> records = scanner.TakeRecords();
+        deliver(records, Permille(static_cast<long long>(reader.CompressedOffset())));
+    }
+    // A compressed file that stops short ends with its data read and why.
+    if (!more && !reader.ErrorText().empty())
+        m_readError = QString::fromStdString(reader.ErrorText());
+    if (!cancelled) {
+        scanner.Finish();
+        std::vector<ScannedRecord> records = scanner.TakeRecords();
+        deliver(records, 1000);
+    }
 }
 
 void RecordIndexer::ReadWithOpenBabel(const std::atomic<bool>& cancelled, const Deliver& deliver)

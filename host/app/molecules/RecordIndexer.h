@@ -8,10 +8,13 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
-// Builds a molecule file's record index: reads the file once in large blocks (inflating a ".gz" on the way) and
-// cuts it into records by the rules of its format, without parsing them. Formats without a boundary rule are read
+class GzipAccessIndex;
+
+// Builds a molecule file's record index: reads the file once in large blocks (inflating a ".gz" on the way, and
+// placing its access points) and cuts it into records by the rules of its format, without parsing them. Formats without a boundary rule are read
 // by Open Babel record by record instead. Runs on any one thread; owns the open file.
 class RecordIndexer
 {
@@ -35,9 +38,12 @@ public:
 
     const QString& Path() const;
     const FileIdentity& Identity() const;
+    // The access points of a gzip-compressed file, placed while Run reads it; null for other files.
+    const std::shared_ptr<GzipAccessIndex>& AccessIndex() const;
 
 private:
     void Scan(const std::atomic<bool>& cancelled, const Deliver& deliver);
+    void ScanCompressed(const std::atomic<bool>& cancelled, const Deliver& deliver);
     void ReadWithOpenBabel(const std::atomic<bool>& cancelled, const Deliver& deliver);
     int Permille(long long offset) const;
 
@@ -45,5 +51,6 @@ private:
     RecordFormat m_format;
     int m_descriptor = -1;
     FileIdentity m_identity;
+    std::shared_ptr<GzipAccessIndex> m_accessIndex;
     QString m_readError;
 };
