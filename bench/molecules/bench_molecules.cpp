@@ -8,6 +8,7 @@
 //   parsing and laying out the first molecule, a cost of its own), to stay flat;
 // - JumpToRandomMolecule: median and 99th percentile of parsing and laying out a molecule at a random position;
 // - HostLoadsCompressed/N against DecompressOnce/N: a .sdf.gz library against inflating it once;
+// - StepThroughMolecules: memory left behind per molecule shown while stepping through 5,000 of them in a window;
 // - FindByDataItemValue: a search by a data item's value that finds nothing, so reads every record of the largest
 //   library;
 // - the memory line printed first: peak resident memory above the idle host while opening the largest library, as
@@ -308,6 +309,40 @@ void FindByDataItemValue(benchmark::State& state)
     state.counters["molecules"] = static_cast<double>(document->GetTreeRoot()->GetChildCount());
 }
 
+// Stepping through 5,000 molecules of a library in a window, as a held Page Down would, drawing each: what memory
+// stays behind per step once the parsed molecules and depictions past their bounds are let go.
+void StepThroughMolecules(benchmark::State& state)
+{
+    constexpr int Steps = 5000;
+    QStringList problems;
+    const boost::shared_ptr<ChemDoc> document = DocumentReader::Read(TheFiles().Path(10000), problems);
+    MoleculeWindow window(document);
+    window.show();
+    MoleculeLoader::WaitForAll();
+    const auto settle = [] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        malloc_trim(0);
+    };
+    // The first few hundred steps fill the bounded caches; growth is measured after them.
+    for (int step = 0; step < 500; ++step) {
+        window.ShowNextMolecule();
+        QCoreApplication::processEvents();
+    }
+    settle();
+    const long long before = StatusKilobytes("VmRSS:");
+    for (auto _ : state) {
+        for (int step = 0; step < Steps; ++step) {
+            window.ShowNextMolecule();
+            QCoreApplication::processEvents();
+        }
+    }
+    settle();
+    const long long after = StatusKilobytes("VmRSS:");
+    state.counters["kb_per_step"] = static_cast<double>(after - before) / Steps;
+    state.counters["rss_growth_mb"] = static_cast<double>(after - before) / 1024.0;
+}
+
 void RegisterBenchmarks()
 {
     const int largest = LargestLibrary();
@@ -324,6 +359,7 @@ void RegisterBenchmarks()
     benchmark::RegisterBenchmark("HostLoadsCompressed", HostLoadsCompressed)->Arg(compressed)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
     benchmark::RegisterBenchmark("FindByDataItemValue", FindByDataItemValue)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
     benchmark::RegisterBenchmark("JumpToRandomMolecule", JumpToRandomMolecule)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("StepThroughMolecules", StepThroughMolecules)->Unit(benchmark::kMillisecond)->Iterations(1);
 }
 
 }
