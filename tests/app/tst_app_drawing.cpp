@@ -839,6 +839,16 @@ void tst_AppDrawing::dataItemsOfPublicSamples()
     for (int i = 0; i < first.size(); ++i)
         QVERIFY2(items[i].startsWith(first[i]), qPrintable(items[i]));
     QCOMPARE(m_window->DataItems()->isVisible(), !first.isEmpty());
+    if (first.isEmpty())
+        return;
+    // However narrow the panel, the names leave half of it to the values.
+    DataItemPanel* panel = m_window->DataItems();
+    for (const int width : {120, 400}) {
+        panel->resize(width, panel->height());
+        const int shown = panel->viewport()->width();
+        QVERIFY2(panel->columnWidth(0) <= shown / 2, qPrintable(QString::number(panel->columnWidth(0))));
+        QVERIFY(panel->columnViewportPosition(1) + panel->columnWidth(1) >= shown);
+    }
 }
 
 void tst_AppDrawing::fileAtomNumbersShownBesidePositions_data()

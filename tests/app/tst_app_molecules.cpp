@@ -598,6 +598,9 @@ void tst_AppMolecules::fileChangedAfterIndexing()
     QVERIFY(window.Drawing()->IsEmpty());
     QCOMPARE(MoleculeAt(*document, 3)->GetChildCount(), std::size_t(0));
     QVERIFY(!window.ReloadButton()->isHidden());
+    // Said once for the file, not again for every record looked at after.
+    window.ShowMoleculeAt(4);
+    QCOMPARE(window.LoadingProblems().count('\n'), 0);
 
     QTest::mouseClick(window.ReloadButton(), Qt::LeftButton);
     if (reloaded < 0) {

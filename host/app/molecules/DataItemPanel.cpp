@@ -5,6 +5,8 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+
 namespace {
 
 // A value is shown in one line; the whole text stays in the tooltip.
@@ -24,7 +26,7 @@ DataItemPanel::DataItemPanel(QWidget* parent)
     : QTableWidget(0, 2, parent)
 {
     setHorizontalHeaderLabels({tr("Data item"), tr("Value")});
-    horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
     horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->hide();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -43,6 +45,19 @@ void DataItemPanel::ShowRecord(const Molecule* molecule)
         setItem(row, 0, ReadOnlyItem(QString::fromStdString(name)));
         setItem(row, 1, ReadOnlyItem(QString::fromStdString(value)));
     }
+    FitNameColumn();
+}
+
+void DataItemPanel::resizeEvent(QResizeEvent* event)
+{
+    QTableWidget::resizeEvent(event);
+    FitNameColumn();
+}
+
+void DataItemPanel::FitNameColumn()
+{
+    resizeColumnToContents(0);
+    setColumnWidth(0, std::min(columnWidth(0), viewport()->width() / 2));
 }
 
 QStringList DataItemPanel::Items() const

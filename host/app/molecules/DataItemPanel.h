@@ -19,4 +19,11 @@ public:
     QStringList Items() const;
 
     QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Names as wide as they need, up to half the panel, so that a narrow panel still shows the values.
+    void FitNameColumn();
 };

@@ -523,7 +523,7 @@ void MoleculeDrawing::Render(QPainter& painter) const
 {
     if (IsEmpty()) {
         painter.setPen(palette().color(QPalette::PlaceholderText));
-        painter.drawText(rect(), Qt::AlignCenter, m_molecule ? tr("This molecule has no atoms.") : QString());
+        painter.drawText(rect(), Qt::AlignCenter, m_molecule ? tr("No atoms to draw (see the problems below, if any).") : QString());
         return;
     }
     RenderSelection(painter);

@@ -288,7 +288,8 @@ void MoleculeLibrary::Report(std::size_t record, const ParsedRecord& parsed)
 {
     if (parsed.read && parsed.notes.isEmpty() && !parsed.atoms.empty())
         return;
-    if (!m_reported.insert(record).second)
+    // Once the file changed on disk, fileChanged has said so once for every record.
+    if (m_changed || !m_reported.insert(record).second)
         return;
     QString text;
     if (!parsed.read)

@@ -291,11 +291,29 @@ void MoleculeWindow::DrawCurrentMolecule()
     m_drawing->SetMolecule(molecule);
     // Drawing parsed the record, so its data items are known now.
     m_dataItems->ShowRecord(molecule);
-    m_dataItems->setVisible(m_dataItems->rowCount() > 0);
+    ShowDataItems(m_dataItems->rowCount() > 0);
     if (!molecule)
         return;
     m_titleNote->setText(SharedTitleNote(*molecule));
     m_titleNote->setVisible(!m_titleNote->text().isEmpty());
+}
+
+// The panel first appears as wide as it would like, up to a third of the window, taken from the drawing; after
+// that the splitter keeps what the user made of it.
+void MoleculeWindow::ShowDataItems(bool shown)
+{
+    if (shown == m_dataItems->isVisible())
+        return;
+    m_dataItems->setVisible(shown);
+    if (!shown || m_dataItemsSized)
+        return;
+    m_dataItemsSized = true;
+    QList<int> sizes = m_splitter->sizes();
+    const int wanted = std::min(m_dataItems->sizeHint().width(), m_splitter->width() / 3);
+    const int taken = std::max(0, std::min(wanted - sizes[2], sizes[1] - m_drawing->minimumSizeHint().width()));
+    sizes[1] -= taken;
+    sizes[2] += taken;
+    m_splitter->setSizes(sizes);
 }
 
 // Lookups by name take the first record with that title, so with docking poses or conformers the user needs to see

@@ -98,6 +98,7 @@ private:
     void FollowCurrentMolecule(Molecule* molecule);
     void DrawCurrentMolecule();
     QString SharedTitleNote(const Molecule& molecule) const;
+    void ShowDataItems(bool shown);
     // The drawn molecule of a library keeps its atoms and bonds.
     void HoldDrawnMolecule(Molecule* molecule);
     void RefreshNavigation();
@@ -125,6 +126,7 @@ private:
     // key presses queued meanwhile have moved the tree's current molecule.
     QTimer* m_drawLater = nullptr;
     bool m_keyRepeating = false;
+    bool m_dataItemsSized = false;
     QWidget* m_loadingBar;
     QProgressBar* m_progress;
     QPushButton* m_cancel;
