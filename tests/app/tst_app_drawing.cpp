@@ -841,8 +841,11 @@ void tst_AppDrawing::dataItemsOfPublicSamples()
     QCOMPARE(m_window->DataItems()->isVisible(), !first.isEmpty());
     if (first.isEmpty())
         return;
-    // However narrow the panel, the names leave half of it to the values.
+    // It first appears about as wide as it likes, up to a third of the window; however narrow the user then makes
+    // it, the names leave half of it to the values.
     DataItemPanel* panel = m_window->DataItems();
+    QTRY_VERIFY2(panel->width() >= std::min(panel->sizeHint().width(), m_window->width() / 3) - 8,
+                 qPrintable(QString::number(panel->width())));
     for (const int width : {120, 400}) {
         panel->resize(width, panel->height());
         const int shown = panel->viewport()->width();

@@ -264,6 +264,8 @@ bool MoleculeWindow::eventFilter(QObject* watched, QEvent* event)
     if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && watched->isWidgetType() &&
         isAncestorOf(static_cast<QWidget*>(watched)))
         m_keyRepeating = static_cast<QKeyEvent*>(event)->isAutoRepeat();
+    if (watched == m_splitter && event->type() == QEvent::Resize && !m_dataItemsSized)
+        QTimer::singleShot(0, this, &MoleculeWindow::SizeDataItems);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -305,10 +307,17 @@ void MoleculeWindow::ShowDataItems(bool shown)
     if (shown == m_dataItems->isVisible())
         return;
     m_dataItems->setVisible(shown);
-    if (!shown || m_dataItemsSized)
+    if (shown)
+        SizeDataItems();
+}
+
+// Waits for the splitter to be laid out with room for the drawing: a window is often filled before it is shown.
+void MoleculeWindow::SizeDataItems()
+{
+    QList<int> sizes = m_splitter->sizes();
+    if (m_dataItemsSized || !m_dataItems->isVisible() || sizes.size() < 3 || sizes[1] <= 0)
         return;
     m_dataItemsSized = true;
-    QList<int> sizes = m_splitter->sizes();
     const int wanted = std::min(m_dataItems->sizeHint().width(), m_splitter->width() / 3);
     const int taken = std::max(0, std::min(wanted - sizes[2], sizes[1] - m_drawing->minimumSizeHint().width()));
     sizes[1] -= taken;

@@ -99,6 +99,7 @@ private:
     void DrawCurrentMolecule();
     QString SharedTitleNote(const Molecule& molecule) const;
     void ShowDataItems(bool shown);
+    void SizeDataItems();
     // The drawn molecule of a library keeps its atoms and bonds.
     void HoldDrawnMolecule(Molecule* molecule);
     void RefreshNavigation();
