@@ -245,6 +245,7 @@ private slots:
     void menuShortcutsAsTheReadmeLists();
     void windowFitsTheScreenAndRemembersItsPlace();
     void messageColumnKeepsRoom();
+    void columnTitlesStayReadable();
     void moleculeWindowsTiledAgainOnResize();
 
 private:
@@ -1366,6 +1367,23 @@ void tst_AppWindow::messageColumnKeepsRoom()
     QVERIFY2(header->sectionSize(column) >= width / 4, qPrintable(QString::number(header->sectionSize(column))));
     QVERIFY(header->sectionViewportPosition(column) + header->sectionSize(column) <= width);
     QVERIFY(grid->wordWrap());
+}
+
+// Columns fitted to short values still show their titles.
+void tst_AppWindow::columnTitlesStayReadable()
+{
+    QTemporaryDir folder;
+    QFile protocol(folder.filePath("protocol.json"));
+    QVERIFY(protocol.open(QIODevice::WriteOnly));
+    protocol.write(R"({"parameters": [{"name": "A", "type": "BoundsType", "value": "2"}]})");
+    protocol.close();
+    MainWindow window(*m_application, WorkspaceLoader::Load(folder.path()));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QHeaderView* header = window.Grid()->horizontalHeader();
+    for (const int column : {ProtocolModel::NameColumn, ProtocolModel::ValueColumn, ProtocolModel::TypeColumn})
+        QTRY_VERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column),
+                     qPrintable(QStringLiteral("column %1: %2").arg(column).arg(header->sectionSize(column))));
 }
 
 void tst_AppWindow::moleculeWindowsTiledAgainOnResize()

@@ -337,11 +337,13 @@ void MainWindow::PlaceOnScreen()
 void MainWindow::FitGridColumns()
 {
     // Name and type take what their texts need up to a fifth of the width each, the value up to three tenths; the
-    // message column stretches over the rest and wraps.
+    // message column stretches over the rest and wraps. A column is never narrower than its title.
     const int width = m_grid->viewport()->width();
     const auto fit = [this](int column, int most) {
         const QAbstractItemView* view = m_grid;
-        m_grid->horizontalHeader()->resizeSection(column, qMin(view->sizeHintForColumn(column), most));
+        QHeaderView* header = m_grid->horizontalHeader();
+        const int needed = qMax(view->sizeHintForColumn(column), header->sectionSizeHint(column));
+        header->resizeSection(column, qMin(needed, most));
     };
     fit(ProtocolModel::NameColumn, width / 5);
     fit(ProtocolModel::TypeColumn, width / 5);
