@@ -7,6 +7,7 @@
 #include "app/molecules/MoleculeFileReader.h"
 #include "app/molecules/MoleculeLoader.h"
 #include "app/molecules/MoleculeWindow.h"
+#include "app/molecules/OpenBabelLock.h"
 
 #include "chem/Atom.h"
 #include "chem/Bond.h"
@@ -108,6 +109,36 @@ std::unique_ptr<Molecule> Helix(std::size_t atoms, bool atOnePoint)
     }
     return molecule;
 }
+
+// Holds Open Babel's lock on a thread of its own, as a reader busy with a huge record would, until released (at the
+// latest when it goes, so that a failing check does not leave the thread waiting).
+class OpenBabelHolder
+{
+public:
+    OpenBabelHolder()
+        : m_thread([this] {
+            const std::lock_guard<std::mutex> hold(OpenBabelLock::Mutex());
+            m_locked.release();
+            m_release.acquire();
+        })
+    {
+        m_locked.acquire();
+    }
+    ~OpenBabelHolder() { Release(); }
+
+    void Release()
+    {
+        if (!m_thread.joinable())
+            return;
+        m_release.release();
+        m_thread.join();
+    }
+
+private:
+    QSemaphore m_locked;
+    QSemaphore m_release;
+    std::thread m_thread;
+};
 
 void WriteFile(const QString& path, const QByteArray& text)
 {
@@ -459,14 +490,7 @@ void tst_AppDrawing::flatMoleculeKeepsItsCoordinates()
 void tst_AppDrawing::provisionalDrawingIsReplacedWhenOpenBabelIsFree()
 {
     m_window.reset();
-    QSemaphore locked;
-    QSemaphore release;
-    std::thread reader([&locked, &release] {
-        const std::lock_guard<std::mutex> hold(MoleculeFileReader::OpenBabelMutex());
-        locked.release();
-        release.acquire();
-    });
-    locked.acquire();
+    OpenBabelHolder reader;
     m_window = std::make_unique<MoleculeWindow>(m_document);
     m_window->resize(900, 600);
     m_window->show();
@@ -481,8 +505,7 @@ void tst_AppDrawing::provisionalDrawingIsReplacedWhenOpenBabelIsFree()
     QTRY_VERIFY(turns >= 50);
     QVERIFY(drawing->IsLayingOut());
     const QImage provisional = drawing->grab().toImage();
-    release.release();
-    reader.join();
+    reader.Release();
     QTRY_VERIFY(!drawing->IsLayingOut());
     QVERIFY(!drawing->Depiction()->IsProvisional());
     QCOMPARE(drawing->Depiction()->GetSource(), MoleculeDepiction::Source::Layout);
@@ -535,14 +558,7 @@ void tst_AppDrawing::layoutNeverHoldsUpTheWindow()
 // Stepping while Open Babel is busy computes only the molecule stepped to; the depictions kept stay bounded.
 void tst_AppDrawing::steppingAbandonsLayoutsAndKeepsFewDepictions()
 {
-    QSemaphore locked;
-    QSemaphore release;
-    std::thread reader([&locked, &release] {
-        const std::lock_guard<std::mutex> hold(MoleculeFileReader::OpenBabelMutex());
-        locked.release();
-        release.acquire();
-    });
-    locked.acquire();
+    OpenBabelHolder reader;
     m_window->ShowMolecule(MoleculeAt(*m_document, 0));
     m_window->Tree()->setFocus();
     for (int i = 0; i < 46; ++i)
@@ -553,8 +569,7 @@ void tst_AppDrawing::steppingAbandonsLayoutsAndKeepsFewDepictions()
     auto closed = std::make_unique<MoleculeDrawing>();
     closed->SetMolecule(MoleculeAt(*m_document, 3));
     closed.reset();
-    release.release();
-    reader.join();
+    reader.Release();
     QTRY_VERIFY(!drawing->IsLayingOut());
     QCOMPARE(drawing->Depiction()->GetSource(), MoleculeDepiction::Source::Layout);
     m_window->ShowMolecule(MoleculeAt(*m_document, 20));

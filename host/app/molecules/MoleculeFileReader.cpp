@@ -2,7 +2,6 @@
 
 #include "app/molecules/IndexedMolecule.h"
 #include "app/molecules/MoleculeLibrary.h"
-#include "app/molecules/OpenBabelLock.h"
 #include "app/molecules/RecordIndexer.h"
 
 #include "chem/ChemDoc.h"
@@ -93,9 +92,4 @@ boost::shared_ptr<ChemDoc> MoleculeFileReader::Read(const QString& path, QString
     if (library->Count() == 0)
         return {};
     return document;
-}
-
-std::mutex& MoleculeFileReader::OpenBabelMutex()
-{
-    return OpenBabelLock::Mutex();
 }

@@ -6,7 +6,6 @@
 #include <boost/shared_ptr.hpp>
 
 #include <cstddef>
-#include <mutex>
 #include <string>
 
 class ChemDoc;
@@ -30,6 +29,4 @@ public:
     // Indexes the whole file at once on the calling thread. Null when the file holds no record; every problem is
     // appended to problems as a text naming the file.
     static boost::shared_ptr<ChemDoc> Read(const QString& path, QStringList& problems);
-    // The lock of OpenBabelLock, for callers that know it by this name.
-    static std::mutex& OpenBabelMutex();
 };
