@@ -173,25 +173,41 @@ QStringList OrderedJson::OrderedKeys(const QJsonValue& object, const QString& pa
     return keys;
 }
 
-QByteArray OrderedJson::WriteCompact(const QJsonValue& value, const QString& path, const Source& source)
+QByteArray OrderedJson::WriteCompact(const QJsonValue& value, const QString& path, const Source& source, int room,
+                                     bool checked)
 {
-    const QByteArray unchanged = Unchanged(value, path, source);
-    if (!unchanged.isEmpty() && !unchanged.contains('\n'))
-        return unchanged;
-    QByteArrayList parts;
+    if (!checked) {
+        const QByteArray unchanged = Unchanged(value, path, source);
+        if (!unchanged.isEmpty() && !unchanged.contains('\n'))
+            return unchanged;
+    }
+    if (!value.isObject() && !value.isArray())
+        return Scalar(value, path, source);
+    // Entries are written until the line is full: a container too long for one line is not written out whole.
+    QByteArray line = value.isObject() ? "{ " : "[";
+    bool first = true;
+    const auto add = [&line, &first, room](const QByteArray& entry) {
+        line += (first ? "" : ", ") + entry;
+        first = false;
+        return line.size() <= room && !entry.isNull();
+    };
     if (value.isObject()) {
         const QJsonObject object = value.toObject();
-        for (const QString& key : OrderedKeys(value, path, source))
-            parts << Quote(key) + ": " + WriteCompact(object.value(key), ChildPath(path, key), source);
-        return parts.isEmpty() ? "{}" : "{ " + parts.join(", ") + " }";
+        for (const QString& key : OrderedKeys(value, path, source)) {
+            const QByteArray quoted = Quote(key) + ": ";
+            const QByteArray entry = WriteCompact(object.value(key), ChildPath(path, key), source,
+                                                  room - line.size() - static_cast<int>(quoted.size()));
+            if (!add(entry.isNull() ? QByteArray() : quoted + entry))
+                return {};
+        }
+        return first ? QByteArray("{}") : line + " }";
     }
-    if (value.isArray()) {
-        const QJsonArray array = value.toArray();
-        for (int i = 0; i < array.size(); ++i)
-            parts << WriteCompact(array.at(i), ChildPath(path, QString::number(i)), source);
-        return '[' + parts.join(", ") + ']';
+    const QJsonArray array = value.toArray();
+    for (int i = 0; i < array.size(); ++i) {
+        if (!add(WriteCompact(array.at(i), ChildPath(path, QString::number(i)), source, room - line.size())))
+            return {};
     }
-    return Scalar(value, path, source);
+    return line + ']';
 }
 
 void OrderedJson::WriteExpanded(QByteArray& out, const QJsonValue& value, const QString& path,
@@ -210,8 +226,8 @@ void OrderedJson::WriteExpanded(QByteArray& out, const QJsonValue& value, const 
             out += unchanged;
             return;
         }
-        const QByteArray compact = WriteCompact(value, path, source);
-        if (out.size() - lineStart + compact.size() <= LineWidth) {
+        const QByteArray compact = WriteCompact(value, path, source, LineWidth - (out.size() - lineStart), true);
+        if (!compact.isNull() && out.size() - lineStart + compact.size() <= LineWidth) {
             out += compact;
             return;
         }

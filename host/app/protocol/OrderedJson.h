@@ -36,7 +36,10 @@ public:
     static QString ChildPath(const QString& path, const QString& step);
 
 private:
-    static QByteArray WriteCompact(const QJsonValue& value, const QString& path, const Source& source);
+    // One line of at most room characters; null when it would be longer. Checked: the value is known to differ
+    // from its source text.
+    static QByteArray WriteCompact(const QJsonValue& value, const QString& path, const Source& source, int room,
+                                   bool checked = false);
     static void WriteExpanded(QByteArray& out, const QJsonValue& value, const QString& path, const Source& source,
                               int indent);
     static QStringList OrderedKeys(const QJsonValue& object, const QString& path, const Source& source);
