@@ -460,6 +460,9 @@ void tst_Query::realFileDialogStartsAtRememberedFile()
         shownDirectory = dialog->directory().absolutePath();
         preselected = dialog->selectedFiles();
         filters = dialog->nameFilters();
+        // The dialog leaves a name line that has the focus alone, so the answer takes the focus away first.
+        if (QWidget* focused = dialog->focusWidget())
+            focused->clearFocus();
         dialog->selectFile(QFileInfo(b).fileName());
         static_cast<QDialog*>(dialog)->accept();
     });
