@@ -83,7 +83,7 @@ Expected ReadByTheFormat(const QByteArray& text)
 {
     Expected expected;
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    const QJsonDocument document = OrderedJson::Parse(text, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return expected;
     expected.readable = true;

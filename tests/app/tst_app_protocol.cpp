@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QUndoStack>
 
+#include <cerrno>
 #include <memory>
 #include <random>
 
@@ -223,13 +224,12 @@ ProtocolDocument& tst_AppProtocol::Document() const
 void tst_AppProtocol::keyOrderSurvivesWriting()
 {
     const QByteArray text = R"({"z": 1, "a~/b": {"y": [1, {"q": 2, "p": 3}], "x": "\u00e9\"\\"}, "m": null})";
-    const QJsonDocument document = QJsonDocument::fromJson(text);
-    QVERIFY(document.isObject());
-    const QByteArray written = OrderedJson::Write(document.object(), OrderedJson::Read(text));
-    QCOMPARE(QJsonDocument::fromJson(written), document);
-    // The unchanged object keeps its text as written, escapes included.
-    QCOMPARE(written, QByteArray("{\n  \"z\": 1,\n  \"a~/b\": {\"y\": [1, {\"q\": 2, \"p\": 3}], "
-                                 "\"x\": \"\\u00e9\\\"\\\\\"},\n  \"m\": null\n}\n"));
+    QJsonObject object = QJsonDocument::fromJson(text).object();
+    QCOMPARE(OrderedJson::Write(object, OrderedJson::Read(text)), text);
+    object.insert("m", 2);
+    // Only the changed value is new; keys, escapes and layout stay.
+    QCOMPARE(OrderedJson::Write(object, OrderedJson::Read(text)),
+             QByteArray(R"({"z": 1, "a~/b": {"y": [1, {"q": 2, "p": 3}], "x": "\u00e9\"\\"}, "m": 2})"));
 }
 
 void tst_AppProtocol::unchangedPartsKeepTheirText_data()
@@ -245,27 +245,50 @@ void tst_AppProtocol::unchangedPartsKeepTheirText_data()
         << layout
         << QByteArray(R"({"documents": ["a.sdf", "b.sdf"], "parameters": [{"name": "A", "value": "1"},
                          {"name": "B", "value": "3"}]})")
-        << QByteArray("{\n  \"documents\": [\n    \"a.sdf\",\n    \"b.sdf\"\n  ],\n"
-                      "  \"parameters\": [{\"name\": \"A\",  \"value\": \"1\"}, { \"value\": \"3\", \"name\": \"B\" }]\n}\n");
+        << QByteArray(layout).replace("\"value\": \"2\"", "\"value\": \"3\"");
     QByteArray crlf = layout;
     crlf.replace("\n", "\r\n");
     QTest::newRow("CR LF kept on every line")
         << crlf << QByteArray(R"({"documents": ["a.sdf"], "parameters": [{"name": "A",  "value": "1"},
                               {"value": "2", "name": "B"}]})")
-        << QByteArray("{\r\n  \"documents\": [\"a.sdf\"],\r\n  \"parameters\": [\r\n"
+        << QByteArray("{\r\n  \"documents\": [\r\n    \"a.sdf\"\r\n  ],\r\n  \"parameters\": [\r\n"
                       "    {\"name\": \"A\",  \"value\": \"1\"},\r\n    { \"value\": \"2\", \"name\": \"B\" }\r\n  ]\r\n}\r\n");
     QTest::newRow("a list grown by one")
         << layout << QByteArray(R"({"documents": ["a.sdf", "b.sdf", "c.sdf"], "parameters": []})")
-        << QByteArray("{\n  \"documents\": [\"a.sdf\", \"b.sdf\", \"c.sdf\"],\n  \"parameters\": []\n}\n");
+        << QByteArray("{\n  \"documents\": [\n    \"a.sdf\",\n    \"b.sdf\",\n    \"c.sdf\"\n  ],\n  \"parameters\": []\n}\n");
+    const QByteArray oneSpace = "\xEF\xBB\xBF{\n \"parameters\": [\n  {\"name\": \"A\", \"value\": \"1\"}\n ]\n}\n";
+    QTest::newRow("one-space indentation and a byte order mark")
+        << oneSpace << QByteArray(R"({"parameters": [{"name": "A", "value": "2"}]})")
+        << QByteArray(oneSpace).replace("\"1\"", "\"2\"");
+    QTest::newRow("an entry added in the file's indentation")
+        << oneSpace << QByteArray(R"({"parameters": [{"name": "A", "value": "1"}, {"name": "B", "value": ""}]})")
+        << QByteArray(oneSpace).replace("}\n ]", "},\n  { \"name\": \"B\", \"value\": \"\" }\n ]");
+    QTest::newRow("a key added to an entry")
+        << oneSpace << QByteArray(R"({"parameters": [{"name": "A", "value": "1", "selectionData": "x"}]})")
+        << QByteArray(oneSpace).replace("\"1\"}", "\"1\", \"selectionData\": \"x\"}");
+    QTest::newRow("CR-only line ends")
+        << QByteArray("{\r \"parameters\": []\r}\r") << QByteArray(R"({"parameters": [], "documents": ["a"]})")
+        << QByteArray("{\r \"parameters\": [],\r \"documents\": [\"a\"]\r}\r");
+    QTest::newRow("raw control characters are escaped")
+        << QByteArray("{\"a\": \"x\x01y\ty\", \"b\": \"1\"}") << QByteArray(R"({"a": "x\u0001y\ty", "b": "1"})")
+        << QByteArray(R"({"a": "x\u0001y\ty", "b": "1"})");
+    QTest::newRow("numbers beyond a double's range keep their text")
+        << QByteArray(R"({"big": 1e400, "small": -1e-400, "b": "1"})")
+        << QByteArray(R"({"big": 1e400, "small": -1e-400, "b": "2"})")
+        << QByteArray(R"({"big": 1e400, "small": -1e-400, "b": "2"})");
+    QTest::newRow("a key given twice keeps its last entry")
+        << QByteArray(R"({"a": 1, "b": 2, "a": 3})") << QByteArray(R"({"a": 3, "b": 2})")
+        << QByteArray(R"({"b": 2, "a": 3})");
 }
 
-// Saving after one edit changes only the lines of that edit: what did not change is written as it stood.
+// Saving after one edit changes only the lines of that edit: what did not change is written as it stood, in the
+// file's own layout, line ends and byte order mark.
 void tst_AppProtocol::unchangedPartsKeepTheirText()
 {
     QFETCH(QByteArray, source);
     QFETCH(QByteArray, written);
     QFETCH(QByteArray, expected);
-    const QJsonDocument value = QJsonDocument::fromJson(written);
+    const QJsonDocument value = OrderedJson::Parse(written);
     QVERIFY(value.isObject());
     QCOMPARE(OrderedJson::Write(value.object(), OrderedJson::Read(source)), expected);
 }
@@ -484,7 +507,7 @@ void tst_AppProtocol::failedSaveKeepsFileAndValues()
     QString error;
     if (inject) {
         QVERIFY(Document().ApplyText("Minimum features", "1", error));
-        Document().Writer().InjectFailure(40, reason);
+        Document().Writer().InjectFailure(FileReplacer::Step::Write, ENOSPC);
     }
     QCOMPARE(Document().Save(error), ProtocolDocument::SaveResult::Failed);
     QVERIFY2(error.contains(reason), qPrintable(error));

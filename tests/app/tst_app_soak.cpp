@@ -31,6 +31,7 @@
 #include <QToolButton>
 #include <QUndoStack>
 
+#include <cerrno>
 #include <memory>
 
 // Uses the real main window the way an impatient person would: seeded random keys, texts, clicks, dialog buttons,
@@ -244,7 +245,9 @@ void tst_AppSoak::Step(QRandomGenerator& random, SoakCounts& counts)
         break;
     case 6:
         if (random.bounded(3) == 0) {
-            m_window->Document().Writer().InjectFailure(random.bounded(400), QStringLiteral("No space left on device"));
+            // A step before the rename, so that the file stays as it was.
+            const auto step = static_cast<FileReplacer::Step>(random.bounded(int(FileReplacer::Step::Rename) + 1));
+            m_window->Document().Writer().InjectFailure(step, ENOSPC);
             ++counts.failedSaves;
         }
         m_window->findChild<QAction*>("saveAction")->trigger();

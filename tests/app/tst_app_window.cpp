@@ -55,6 +55,7 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <set>
 
@@ -1137,7 +1138,7 @@ void tst_AppWindow::failedWriteLeavesTheOldFile()
     const QString file = m_copy->filePath("protocol.json");
     const QByteArray before = ReadFile(file);
     QVERIFY(TypeInto("Maximum features", "4"));
-    m_window->Document().Writer().InjectFailure(100, QStringLiteral("No space left on device"));
+    m_window->Document().Writer().InjectFailure(FileReplacer::Step::Flush, ENOSPC);
     m_window->findChild<QAction*>("saveAction")->trigger();
     QTRY_VERIFY(VisibleMessageBox());
     QVERIFY(VisibleMessageBox()->text().contains(QDir::toNativeSeparators(file)));

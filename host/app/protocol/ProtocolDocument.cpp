@@ -2,6 +2,7 @@
 
 #include "app/protocol/CellWidget.h"
 #include "app/protocol/DerivedValues.h"
+#include "app/protocol/FolderLock.h"
 #include "app/protocol/ParameterEditing.h"
 #include "app/protocol/ProtocolModel.h"
 #include "app/protocol/ProtocolWriter.h"
@@ -80,6 +81,7 @@ void ProtocolDocument::Load(const Workspace& workspace)
         // A row without an editor keeps the file's value untouched, so only an editable row can lose it.
         m_model->SetLoadNote(static_cast<int>(row), loaded.note.toStdWString(),
                              loaded.unreadable && m_model->IsEditable(static_cast<int>(row)));
+        m_model->SetGiven(static_cast<int>(row), loaded.hasValue);
     }
     m_baseDirectory = workspace.baseDirectory;
     ParameterEditing::PrepareValues(*m_model, hasValue);
@@ -141,6 +143,9 @@ void ProtocolDocument::Commit(int row, const std::wstring& value, const std::wst
         after.push_back(RowState::Of(*m_model, state.row));
     if (after == before)
         return;
+    // A value the user chose is written even when it is empty.
+    m_model->SetGiven(row, true);
+    after.front().given = true;
     const QString name = QString::fromStdWString(m_model->GetParameter(row).GetName());
     m_undoStack->push(new ValueCommand(*m_model, QStringLiteral("Set %1").arg(name), before, after));
 }
@@ -195,9 +200,14 @@ ProtocolDocument::SaveResult ProtocolDocument::Save(QString& error, bool overwri
     }
     if (!CanWrite(error))
         return SaveResult::Failed;
+    // From the check to the rename no other run saves this workspace: its change would be lost unseen.
+    FolderLock lock;
+    if (!lock.Lock(m_folder, error))
+        return SaveResult::Failed;
     if (!overwriteChanged && ChangedOnDisk())
         return SaveResult::ChangedOnDisk;
-    return WriteTo(m_folder, m_protocolFile, error) ? SaveResult::Saved : SaveResult::Failed;
+    return WriteTo(m_folder, m_protocolFile, error) == FileReplacer::Outcome::Replaced ? SaveResult::Saved
+                                                                                        : SaveResult::Failed;
 }
 
 ProtocolDocument::SaveResult ProtocolDocument::SaveAs(const QString& target, QString& error)
@@ -214,11 +224,15 @@ ProtocolDocument::SaveResult ProtocolDocument::SaveAs(const QString& target, QSt
                     .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(folder));
         return SaveResult::Failed;
     }
-    if (!WriteTo(folder, file, error))
+    FolderLock lock;
+    if (!lock.Lock(folder, error))
+        return SaveResult::Failed;
+    const FileReplacer::Outcome outcome = WriteTo(folder, file, error);
+    if (outcome == FileReplacer::Outcome::Failed)
         return SaveResult::Failed;
     m_unusable.clear();
     emit locationChanged();
-    return SaveResult::Saved;
+    return outcome == FileReplacer::Outcome::Replaced ? SaveResult::Saved : SaveResult::Failed;
 }
 
 bool ProtocolDocument::CanWrite(QString& error) const
@@ -291,16 +305,19 @@ void ProtocolDocument::SupporterFileChanged(const QString& file)
     WatchSupporterFiles();
 }
 
-bool ProtocolDocument::WriteTo(const QString& folder, const QString& file, QString& error)
+FileReplacer::Outcome ProtocolDocument::WriteTo(const QString& folder, const QString& file, QString& error)
 {
     const QByteArray text = ProtocolWriter::Compose(m_unusable.isEmpty() ? m_text : QByteArray(), *m_model, m_folder,
                                                     folder, m_baseDirectory);
-    if (!m_writer.Write(file, text, error))
-        return false;
+    const FileReplacer::Outcome outcome = m_writer.Write(file, text, error);
+    if (outcome == FileReplacer::Outcome::Failed)
+        return outcome;
+    // The file holds the text, so it is no outside change; not yet known to be kept, the changes stay unsaved.
     m_folder = folder;
     m_protocolFile = file;
     m_text = text;
     m_fileExisted = true;
-    m_undoStack->setClean();
-    return true;
+    if (outcome == FileReplacer::Outcome::Replaced)
+        m_undoStack->setClean();
+    return outcome;
 }

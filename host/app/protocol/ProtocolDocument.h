@@ -50,8 +50,9 @@ public:
 
     // Writes the protocol file. Failed with the reason, writing nothing, when it would lose values (CanWrite).
     // ChangedOnDisk (and nothing written) when the file changed since it was loaded or
-    // saved, unless overwriteChanged. Failed with the reason, naming the file, when it cannot be written; the
-    // values and the unsaved state are kept.
+    // saved, unless overwriteChanged; another run's save of the workspace is waited for first. Failed with the
+    // reason, naming the file, when it cannot be written (see FileReplacer); the values and the unsaved state are
+    // kept.
     SaveResult Save(QString& error, bool overwriteChanged = false);
     // Writes to another place and keeps the protocol there from now on. target: a folder (its protocol.json; it is
     // made when missing and target has no ".json" suffix) or a protocol file.
@@ -67,7 +68,7 @@ private:
     // False with the reason when writing would lose values: no editor could be loaded for any parameter, or a
     // value the file holds could not be read and the user has not set another.
     bool CanWrite(QString& error) const;
-    bool WriteTo(const QString& folder, const QString& file, QString& error);
+    FileReplacer::Outcome WriteTo(const QString& folder, const QString& file, QString& error);
     // Watches the files that the values of supporters name (query files), so that their dependents follow an
     // outside change of such a file as they follow a commit.
     void WatchSupporterFiles();

@@ -176,6 +176,16 @@ bool ProtocolModel::BlocksSave(int row) const
     return m_rows.at(static_cast<std::size_t>(row)).blocksSave;
 }
 
+void ProtocolModel::SetGiven(int row, bool given)
+{
+    m_rows.at(static_cast<std::size_t>(row)).given = given;
+}
+
+bool ProtocolModel::IsGiven(int row) const
+{
+    return m_rows.at(static_cast<std::size_t>(row)).given;
+}
+
 void ProtocolModel::SetReason(int row, const std::wstring& reason)
 {
     std::wstring& current = m_rows.at(static_cast<std::size_t>(row)).reason;

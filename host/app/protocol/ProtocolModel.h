@@ -53,6 +53,10 @@ public:
     void SetLoadNote(int row, const std::wstring& note, bool blocksSave);
     const std::wstring& GetLoadNote(int row) const;
     bool BlocksSave(int row) const;
+    // Whether the row's value was given, by the protocol file or by the user: such a value is written even when
+    // empty, while one never given is left out so that loading supplies the default again.
+    void SetGiven(int row, bool given);
+    bool IsGiven(int row) const;
     // The host's own explanation for the row (see RowReasons); empty when there is none. Setting the text the row
     // already has changes nothing and emits nothing.
     void SetReason(int row, const std::wstring& reason);
@@ -68,6 +72,7 @@ private:
         std::wstring reason;
         std::wstring loadNote;
         bool blocksSave = false;
+        bool given = false;
         bool editable = false;
     };
 

@@ -9,9 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
-#include <utility>
 
 namespace {
 
@@ -19,15 +17,17 @@ const QString ValueKey = QStringLiteral("value");
 const QString SelectionKey = QStringLiteral("selectionData");
 
 // Puts a text into the entry unless the entry already reads as that text, so that a number or an escaped text
-// the host did not change keeps its source. An empty text is left out where the entry has none: a value the
-// protocol never had is not made up (loading gives such a parameter its default again), and a value the file
-// holds but could not be read is not replaced by nothing.
-void PutText(QJsonObject& entry, const QString& key, const std::wstring& text, const QByteArray& source)
+// the host did not change keeps its source. An empty text that was never given is left out where the entry has
+// none: a value the protocol never had is not made up (loading gives such a parameter its default again), and a
+// value the file holds but could not be read is not replaced by nothing. An empty value the user gave is written,
+// or loading would bring the default back.
+void PutText(QJsonObject& entry, const QString& key, const std::wstring& text, const QByteArray& source,
+             bool given = false)
 {
     QString current;
     const QJsonValue value = entry.value(key);
     const bool readable = WorkspaceLoader::ReadText(value, source, current);
-    if (readable ? current.toStdWString() == text : text.empty())
+    if (readable ? current.toStdWString() == text : text.empty() && !given)
         return;
     if (text.empty() && key == SelectionKey)
         entry.remove(key);
@@ -50,16 +50,16 @@ std::wstring StoredPath(const std::wstring& value, const QString& baseDirectory)
     return relative.contains(QLatin1Char('/')) || relative.contains(QLatin1Char('.')) ? relative.toStdWString() : value;
 }
 
-void PutValue(QJsonObject& entry, const Vesk::Parameter& parameter, const OrderedJson::Source& source,
+void PutValue(QJsonObject& entry, const Vesk::Parameter& parameter, bool given, const OrderedJson::Source& source,
               const QString& path, const QString& baseDirectory)
 {
     PutText(entry, ValueKey, StoredPath(parameter.GetValue(), baseDirectory),
-            source.scalars.value(OrderedJson::ChildPath(path, ValueKey)));
+            source.scalars.value(OrderedJson::ChildPath(path, ValueKey)), given);
     PutText(entry, SelectionKey, parameter.GetSelectionData(),
             source.scalars.value(OrderedJson::ChildPath(path, SelectionKey)));
 }
 
-QJsonObject NewEntry(const Vesk::Parameter& parameter, const QString& baseDirectory)
+QJsonObject NewEntry(const Vesk::Parameter& parameter, bool given, const QString& baseDirectory)
 {
     QJsonObject entry{{QStringLiteral("name"), QString::fromStdWString(parameter.GetName())},
                       {QStringLiteral("type"), QString::fromStdWString(parameter.GetType().GetDatasetSupportersType())}};
@@ -70,7 +70,7 @@ QJsonObject NewEntry(const Vesk::Parameter& parameter, const QString& baseDirect
         entry.insert(QStringLiteral("dependsOn"), supporters);
     if (parameter.GetLumoAutoFill())
         entry.insert(QStringLiteral("autoFill"), true);
-    PutValue(entry, parameter, OrderedJson::Source(), QString(), baseDirectory);
+    PutValue(entry, parameter, given, OrderedJson::Source(), QString(), baseDirectory);
     return entry;
 }
 
@@ -86,13 +86,13 @@ QJsonArray UpdatedParameters(const QJsonValue& original, const ProtocolModel& mo
         if (row < 0 || written[row] || entry.value(QStringLiteral("type")).toString().isEmpty())
             continue;
         written[row] = true;
-        PutValue(entry, model.GetParameter(row), source,
+        PutValue(entry, model.GetParameter(row), model.IsGiven(row), source,
                  OrderedJson::ChildPath(QStringLiteral("/parameters"), QString::number(i)), baseDirectory);
         entries.replace(i, entry);
     }
     for (int row = 0; row < model.rowCount(); ++row) {
         if (!written[row])
-            entries.append(NewEntry(model.GetParameter(row), baseDirectory));
+            entries.append(NewEntry(model.GetParameter(row), model.IsGiven(row), baseDirectory));
     }
     return entries;
 }
@@ -128,7 +128,7 @@ void MovePaths(QJsonObject& protocol, const QString& fromFolder, const QString& 
 QByteArray ProtocolWriter::Compose(const QByteArray& original, const ProtocolModel& model, const QString& fromFolder,
                                    const QString& toFolder, const QString& baseDirectory)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(original);
+    const QJsonDocument document = OrderedJson::Parse(original);
     QJsonObject protocol = document.object();
     const OrderedJson::Source source = document.isObject() ? OrderedJson::Read(original) : OrderedJson::Source();
     const QJsonValue parameters = protocol.value(QStringLiteral("parameters"));
@@ -140,34 +140,17 @@ QByteArray ProtocolWriter::Compose(const QByteArray& original, const ProtocolMod
     return OrderedJson::Write(protocol, source);
 }
 
-bool ProtocolWriter::Write(const QString& file, const QByteArray& bytes, QString& error)
+FileReplacer::Outcome ProtocolWriter::Write(const QString& file, const QByteArray& bytes, QString& error)
 {
-    const QString name = QDir::toNativeSeparators(file);
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("%1 cannot be written: %2").arg(name, out.errorString());
-        return false;
-    }
-    std::optional<InjectedFailure> failure = std::exchange(m_failure, std::nullopt);
-    if (failure) {
-        out.write(bytes.left(failure->afterBytes));
-        out.cancelWriting();
-        error = QStringLiteral("%1 cannot be written: %2").arg(name, failure->reason);
-        return false;
-    }
-    if (out.write(bytes) != bytes.size() || !out.commit()) {
-        error = QStringLiteral("%1 cannot be written: %2").arg(name, out.errorString());
-        return false;
-    }
-    return true;
+    return m_replacer.Replace(file, bytes, error);
 }
 
-void ProtocolWriter::InjectFailure(qint64 afterBytes, const QString& reason)
+void ProtocolWriter::InjectFailure(FileReplacer::Step step, int errorNumber)
 {
-    m_failure = InjectedFailure{afterBytes, reason};
+    m_replacer.FailNextAt(step, errorNumber);
 }
 
 void ProtocolWriter::ClearFailure()
 {
-    m_failure.reset();
+    m_replacer.ClearFailure();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/protocol/FileReplacer.h"
+
 #include <QByteArray>
 #include <QString>
-
-#include <optional>
 
 class ProtocolModel;
 
@@ -21,21 +21,13 @@ public:
     static QByteArray Compose(const QByteArray& original, const ProtocolModel& model, const QString& fromFolder,
                               const QString& toFolder, const QString& baseDirectory = QString());
 
-    // Replaces the file with the bytes in one step (QSaveFile): a failure leaves the old file as it was. False with
-    // the reason, naming the file, when it cannot be written.
-    bool Write(const QString& file, const QByteArray& bytes, QString& error);
+    // Replaces the file with the bytes in one step, every step checked (FileReplacer).
+    FileReplacer::Outcome Write(const QString& file, const QByteArray& bytes, QString& error);
 
-    // Test seam: this writer's next Write stops with this reason after writing that many bytes, as a full disk
-    // would.
-    void InjectFailure(qint64 afterBytes, const QString& reason);
+    // Test seam: this writer's next Write fails at the step with the error number (FileReplacer::FailNextAt).
+    void InjectFailure(FileReplacer::Step step, int errorNumber);
     void ClearFailure();
 
 private:
-    struct InjectedFailure
-    {
-        qint64 afterBytes = 0;
-        QString reason;
-    };
-
-    std::optional<InjectedFailure> m_failure;
+    FileReplacer m_replacer;
 };

@@ -14,7 +14,8 @@ RowState RowState::Of(const ProtocolModel& model, int row)
             model.GetErrorText(row),
             model.GetFlagText(row),
             model.GetLoadNote(row),
-            model.BlocksSave(row)};
+            model.BlocksSave(row),
+            model.IsGiven(row)};
 }
 
 void RowState::RestoreIn(ProtocolModel& model) const
@@ -23,13 +24,14 @@ void RowState::RestoreIn(ProtocolModel& model) const
     model.SetErrorText(row, errorText);
     model.SetFlagText(row, flagText);
     model.SetLoadNote(row, loadNote, blocksSave);
+    model.SetGiven(row, given);
 }
 
 bool RowState::operator==(const RowState& other) const
 {
     return row == other.row && value == other.value && selectionData == other.selectionData &&
            errorText == other.errorText && flagText == other.flagText && loadNote == other.loadNote &&
-           blocksSave == other.blocksSave;
+           blocksSave == other.blocksSave && given == other.given;
 }
 
 ValueCommand::ValueCommand(ProtocolModel& model, const QString& text, std::vector<RowState> before,

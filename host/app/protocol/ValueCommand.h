@@ -17,6 +17,7 @@ struct RowState
     std::wstring flagText;
     std::wstring loadNote;
     bool blocksSave = false;
+    bool given = false;
 
     static RowState Of(const ProtocolModel& model, int row);
     void RestoreIn(ProtocolModel& model) const;

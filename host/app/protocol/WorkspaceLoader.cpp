@@ -30,6 +30,12 @@ QString Shown(const QJsonValue& value)
     return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
 }
 
+// A key as a path step holds it: "~1" for "/", "~0" for "~".
+QString DecodedStep(QString step)
+{
+    return step.replace(QLatin1String("~1"), QLatin1String("/")).replace(QLatin1String("~0"), QLatin1String("~"));
+}
+
 // Host texts are wide strings; an unpaired surrogate does not survive the conversion.
 bool HoldsAsWide(const QString& text)
 {
@@ -100,7 +106,7 @@ Workspace WorkspaceLoader::Load(const QString& folder)
         return workspace;
     }
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(workspace.protocolText, &error);
+    const QJsonDocument document = OrderedJson::Parse(workspace.protocolText, &error);
     if (error.error != QJsonParseError::NoError) {
         workspace.protocolUnusable = QStringLiteral("it is not valid JSON");
         loader.Report(QStringLiteral("%1: the protocol file is not valid JSON (%2 at character %3)")
@@ -125,6 +131,15 @@ WorkspaceLoader::WorkspaceLoader(Workspace& workspace)
 void WorkspaceLoader::ReadProtocol(const QJsonObject& protocol)
 {
     m_source = OrderedJson::Read(m_workspace.protocolText);
+    // Saving writes the protocol as it was read, so an entry that did not count is gone from the file then.
+    for (const QString& path : m_source.duplicates) {
+        const int step = static_cast<int>(path.lastIndexOf(QLatin1Char('/')));
+        const QString object = path.left(step);
+        Report(QStringLiteral("%1: the key \"%2\" is given more than once in %3; the last one is used, and saving "
+                              "keeps only that one")
+                   .arg(Native(m_workspace.protocolFile), DecodedStep(path.mid(step + 1)),
+                        object.isEmpty() ? QStringLiteral("the protocol") : QStringLiteral("\"%1\"").arg(object)));
+    }
     m_workspace.baseDirectory = ReadFolder(protocol, QStringLiteral("baseDirectory"), QStringLiteral("."));
     m_workspace.databaseFolder = ReadFolder(protocol, QStringLiteral("databaseFolder"), QStringLiteral("databases"));
     ReadDocuments(protocol.value(QStringLiteral("documents")));
