@@ -12,7 +12,6 @@ RowState RowState::Of(const ProtocolModel& model, int row)
             parameter.GetValue(),
             parameter.GetSelectionData(),
             model.GetErrorText(row),
-            model.GetFlagText(row),
             model.GetLoadNote(row),
             model.BlocksSave(row)};
 }
@@ -21,14 +20,13 @@ void RowState::RestoreIn(ProtocolModel& model) const
 {
     model.StoreValue(row, value, selectionData);
     model.SetErrorText(row, errorText);
-    model.SetFlagText(row, flagText);
     model.SetLoadNote(row, loadNote, blocksSave);
 }
 
 bool RowState::operator==(const RowState& other) const
 {
     return row == other.row && value == other.value && selectionData == other.selectionData &&
-           errorText == other.errorText && flagText == other.flagText && loadNote == other.loadNote &&
+           errorText == other.errorText && loadNote == other.loadNote &&
            blocksSave == other.blocksSave;
 }
 
