@@ -49,4 +49,7 @@ struct FeatureFamily
     bool (*readEntry)(const std::wstring& text, FeatureEntry& entry) = nullptr;
     // The value text entry of a selected row.
     std::wstring (*rowEntry)(const InMemoryDataProvider& provider, int row) = nullptr;
+    // After the user edited the cell in column of the row: brings the row's cells to what rowEntry writes, so the
+    // table shows what OK stores. Null when a family's cells need no correction.
+    void (*fitEditedRow)(InMemoryDataProvider& provider, int row, int column) = nullptr;
 };

@@ -60,6 +60,11 @@ std::wstring FeatureTableDialog::BuildValue() const
     return result;
 }
 
+QString FeatureTableDialog::ComposeValue() const
+{
+    return QString::fromStdWString(BuildValue());
+}
+
 std::vector<std::wstring> FeatureTableDialog::SplitText(const std::wstring& text, wchar_t separator)
 {
     std::vector<std::wstring> pieces;
@@ -125,6 +130,10 @@ void FeatureTableDialog::SetUpView()
     QHeaderView* header = m_view->GetHorizontalTableHeader();
     header->setSectionResizeMode(0, QHeaderView::Stretch);
     TableModel* model = m_view->GetTableModel();
+    if (m_family.fitEditedRow) {
+        connect(model, &TableModel::cellEdited, this,
+                [this](int row, int column) { m_family.fitEditedRow(*m_provider, row, column); });
+    }
     const TableItemEditorFactory& editors = TableItemEditorFactory::Instance();
     for (int column = 1; column < m_provider->GetColumnCount(); ++column) {
         header->setSectionResizeMode(column, QHeaderView::ResizeToContents);

@@ -26,6 +26,7 @@ public:
     bool LoadValue(std::wstring value) override;
     // The entries of the selected rows in table order, joined by ",".
     std::wstring BuildValue() const;
+    QString ComposeValue() const override;
 
     // The non-empty pieces of text between separators, in order.
     static std::vector<std::wstring> SplitText(const std::wstring& text, wchar_t separator);

@@ -76,6 +76,30 @@ std::wstring EntryWithCounts(const InMemoryDataProvider& provider, int row)
     return name + L' ' + Common::ToWString(minimumText) + L' ' + Common::ToWString(maximumText);
 }
 
+int CountIn(const InMemoryDataProvider& provider, int row, int column, int empty)
+{
+    const std::string text = Common::ToSString(provider.GetCellInfoText(row, column));
+    return text.empty() ? empty : LeadingInteger(text);
+}
+
+// The edited count is held to its limits and the other count follows it, so the maximum is never below the
+// minimum: what the cells show is then exactly what EntryWithCounts writes.
+void FitEditedCounts(InMemoryDataProvider& provider, int row, int column)
+{
+    int minimum = std::clamp(CountIn(provider, row, 1, LowestMinimum), LowestMinimum, HighestCount);
+    int maximum = std::clamp(CountIn(provider, row, 2, HighestCount), LowestMaximum, HighestCount);
+    if (minimum > maximum) {
+        if (column == 1)
+            maximum = minimum;
+        else
+            minimum = maximum;
+    }
+    if (CountIn(provider, row, 1, -1) != minimum)
+        provider.SetCellData(row, 1, minimum);
+    if (CountIn(provider, row, 2, -1) != maximum)
+        provider.SetCellData(row, 2, maximum);
+}
+
 FeatureFamily CountedFamily()
 {
     FeatureFamily family;
@@ -90,6 +114,7 @@ FeatureFamily CountedFamily()
     family.hasSelectAllButtons = true;
     family.readEntry = ReadEntryWithCounts;
     family.rowEntry = EntryWithCounts;
+    family.fitEditedRow = FitEditedCounts;
     return family;
 }
 

@@ -13,5 +13,6 @@ class QWidget;
 FileDialog CreateQueryFileDialog(QWidget* parent, const std::wstring& title, const Path& startDirectory);
 
 // Runs the dialog. When the user accepts, the host is notified and the chosen files are returned; otherwise the
-// result is empty. Host exceptions pass to the caller.
+// result is empty. A file whose path holds a comma is refused with a message, as a comma-separated value cannot
+// hold it. Host exceptions pass to the caller.
 std::vector<URI> RunQueryFileDialog(FileDialog& dialog);

@@ -73,6 +73,11 @@ bool QuerylistTypeDialog::LoadValue(std::wstring)
     return true;
 }
 
+QString QuerylistTypeDialog::ComposeValue() const
+{
+    return QString::fromStdWString(NormalizeQueryList(m_queryList->toPlainText().toStdWString()).value);
+}
+
 void QuerylistTypeDialog::OnClear()
 {
     m_queryList->setPlainText(QString());

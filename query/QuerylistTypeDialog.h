@@ -19,6 +19,8 @@ public:
 
     // Lists the window queries again; the value text is not read here.
     bool LoadValue(std::wstring value) override;
+    // The list as OK cleans and joins it.
+    QString ComposeValue() const override;
 
 public slots:
     void OnClear();

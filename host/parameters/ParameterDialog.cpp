@@ -30,6 +30,11 @@ QString ParameterDialog::GetValue() const
     return m_value;
 }
 
+QString ParameterDialog::ComposeValue() const
+{
+    return m_value;
+}
+
 bool ParameterDialog::IsCancelled() const
 {
     return m_cancelled;

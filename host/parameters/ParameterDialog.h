@@ -27,6 +27,9 @@ public:
     virtual QString GetValue() const;
     // Fills the dialog from a value text.
     virtual bool LoadValue(std::wstring value) = 0;
+    // The value text OK would store if pressed now. A dialog that composes no text of its own keeps the current
+    // one.
+    virtual QString ComposeValue() const;
 
     bool IsCancelled() const;
     const ParameterType& GetParameterType() const;

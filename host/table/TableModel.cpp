@@ -77,9 +77,10 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
                                       checked ? CheckState::Selected : CheckState::NotSelected);
         return true;
     }
-    if (role == Qt::EditRole && GetColumnEditorKey(index.column()) != 0)
-        return SetEditData(index, value);
-    return false;
+    if (role != Qt::EditRole || GetColumnEditorKey(index.column()) == 0 || !SetEditData(index, value))
+        return false;
+    emit cellEdited(index.row(), index.column());
+    return true;
 }
 
 Qt::ItemFlags TableModel::flags(const QModelIndex& index) const

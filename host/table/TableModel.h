@@ -37,6 +37,11 @@ public:
     int GetColumnEditorKey(int column) const;
     InMemoryDataProvider& GetDataProvider() const;
 
+signals:
+    // An edit through the view (setData in the edit role) was stored in the cell; changes made to the provider
+    // directly do not emit it.
+    void cellEdited(int row, int column);
+
 private:
     void OnCellChanged(int row, int column);
     bool SetEditData(const QModelIndex& index, const QVariant& value);

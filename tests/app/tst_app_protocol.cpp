@@ -577,11 +577,12 @@ void tst_AppProtocol::derivedValuesFollowTheQuery()
     QCOMPARE(Value(model, "Feature combinations"), QStringLiteral("10"));
     // Allosteric has no group of that name: the choice stays, flagged.
     QCOMPARE(Value(model, "Feature group"), QStringLiteral("Hinge contacts"));
-    QCOMPARE(Message(model, "Feature group"), QStringLiteral("\"Hinge contacts\" is kept, but \"Query\" no longer offers it"));
+    QTRY_COMPARE(Message(model, "Feature group"),
+                 QStringLiteral("\"Hinge contacts\" is kept, but \"Query\" no longer offers it"));
 
     // Back to a query that offers it: the flag goes. A bound changes only the combinations.
     QVERIFY(Document().ApplyText("Query", "Hinge", error));
-    QCOMPARE(Message(model, "Feature group"), QString());
+    QTRY_COMPARE(Message(model, "Feature group"), QString());
     QVERIFY(Document().ApplyText("Maximum features", "5", error));
     QCOMPARE(Value(model, "Feature combinations"), QStringLiteral("26"));
     QCOMPARE(Value(model, "Total features"), QStringLiteral("5"));
@@ -590,7 +591,7 @@ void tst_AppProtocol::derivedValuesFollowTheQuery()
     QVERIFY(Document().ApplyText("Query", m_folder->filePath("queries/Pocket.chm"), error));
     QCOMPARE(Value(model, "Total features"), QStringLiteral("3"));
     QCOMPARE(Value(model, "Feature combinations"), QStringLiteral("0"));
-    QVERIFY(!Message(model, "Feature group").isEmpty());
+    QTRY_VERIFY(!Message(model, "Feature group").isEmpty());
 }
 
 // A count in the file is stale once its query changed: loading and a changed query file compute it again.

@@ -1,6 +1,7 @@
 #include "app/molecules/MoleculeLoader.h"
 #include "app/protocol/ProtocolDocument.h"
 #include "app/protocol/ProtocolModel.h"
+#include "app/protocol/RowReasons.h"
 #include "app/protocol/WorkspaceLoader.h"
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
@@ -19,6 +20,7 @@
 #include <QtTest>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,11 +35,14 @@
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 
 // Uses the real main window the way an impatient person would: seeded random keys, texts, clicks, dialog buttons,
 // saves (some of them on a full disk), undo and redo. After every step the window must still be there, and the
 // protocol file on disk must be whole and hold the last saved state (or, after a failed save, still the one
-// before). QUILLON_SOAK_SEED and QUILLON_SOAK_STEPS run one longer soak instead of the short table.
+// before). A second soak opens and closes every cell's editor and every dialog without choosing anything, among
+// values that no choice shows, and checks after every step that no value changed. QUILLON_SOAK_SEED and
+// QUILLON_SOAK_STEPS run one longer soak of each kind instead of the short tables.
 
 namespace {
 
@@ -47,6 +52,16 @@ const QStringList GridKeys = {"Tab",  "Shift+Tab", "Up",     "Down",      "Left"
                               "Ctrl+A", "Backspace", "Delete", "Ctrl+Z", "Ctrl+Shift+Z", "Ctrl+S", "PgDown", "PgUp"};
 // Mnemonics of the dialogs' buttons; on the main window they would open its menus.
 const QStringList DialogKeys = {"Alt+O", "Alt+C", "Alt+S", "Alt+U", "Return", "Escape", "Space", "Tab", "F2"};
+// Values set as a script would (committed as they are), many of them shown by no choice of their cell.
+const QStringList OddValues = {"Retired drugs", "Gone group", "Gone feature", "Hinge,Closed query", "FOO 1 1",
+                               "HYDROPHOBIC x 9", "HB_ACCEPTOR 2 1", "HYDROPHOBIC 1 3,HB_ACCEPTOR", "NEG_CHARGE 0 5",
+                               "HB_DONOR 1", "CUSTOM_X", "HALOGEN_BOND 1 1", "Allosteric", "Natural products", "7",
+                               "99999999999", "", " ", "a,,b"};
+// How a cell is closed without a choice.
+const QStringList CellClosings = {"click away", "Return", "Enter", "Escape", "Tab", "Shift+Tab"};
+// How a value dialog is closed; only OK (by click or by Return) may store what the dialog composes.
+const QStringList DialogClosings = {"OK", "Return", "Cancel", "Escape", "close"};
+
 const QStringList Texts = {"1", "3", "0", "-2", "2.5", "10", "99999999999", "a,b", "\"quoted\"", "é漢字",
                            "", " ", "HB_ACCEPTOR 1 2", "Hinge", "x\ty"};
 
@@ -92,6 +107,36 @@ QMap<QString, QString> SavedBounds(const QByteArray& text)
     return bounds;
 }
 
+QMap<QString, QString> Values(const ProtocolModel& model)
+{
+    QMap<QString, QString> values;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const Vesk::Parameter& parameter = model.GetParameter(row);
+        values.insert(QString::fromStdWString(parameter.GetName()), QString::fromStdWString(parameter.GetValue()));
+    }
+    return values;
+}
+
+// What the row's message says OK in its dialog would store; nothing when the dialog keeps the value.
+std::optional<QString> AnnouncedByOK(const QString& message)
+{
+    static const QRegularExpression announced(QStringLiteral("OK in the dialog stores (?:\"(.*)\"|an empty value) \\("));
+    const QRegularExpressionMatch match = announced.match(message);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1);
+}
+
+struct ChoiceCounts
+{
+    int cellsClosed = 0;
+    int dialogsClosed = 0;
+    int announcedChanges = 0;
+    int choices = 0;
+    int scriptValues = 0;
+    int undoMoves = 0;
+};
+
 }
 
 class tst_AppSoak : public QObject
@@ -103,6 +148,8 @@ private slots:
     void cleanupTestCase();
     void randomUseKeepsTheFileWhole_data();
     void randomUseKeepsTheFileWhole();
+    void noValueChangesWithoutAChoice_data();
+    void noValueChangesWithoutAChoice();
 
 private:
     void Step(QRandomGenerator& random, SoakCounts& counts);
@@ -110,6 +157,12 @@ private:
     void TypeText(const QString& text);
     void AnswerAhead(QRandomGenerator& random);
     QMap<QString, QString> ShownBounds() const;
+    void OpenWindow(const QString& folder);
+    // One step of the choice soak; what the values must be after it, given those before it.
+    QMap<QString, QString> ChoiceStep(QRandomGenerator& random, ChoiceCounts& counts, QString& done);
+    QWidget* OpenCell(int row);
+    void CloseCell(QRandomGenerator& random, QString& done);
+    QMap<QString, QString> CloseDialog(QRandomGenerator& random, ChoiceCounts& counts, QString& done);
 
     Common::SleepRecorder m_sleeps{[](unsigned long) { Vesk::ProtocolRunner::Instance().WaitForIdle(10000); }};
     QTemporaryDir m_settings;
@@ -188,6 +241,197 @@ void tst_AppSoak::randomUseKeepsTheFileWhole()
     MoleculeLoader::WaitForAll();
     m_window.reset();
     FileDialog::ResetAnswers();
+}
+
+void tst_AppSoak::noValueChangesWithoutAChoice_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("steps");
+    const int longSteps = qEnvironmentVariableIntValue("QUILLON_SOAK_STEPS");
+    if (longSteps > 0) {
+        QTest::newRow("long") << quint32(qEnvironmentVariableIntValue("QUILLON_SOAK_SEED")) << longSteps;
+        return;
+    }
+    QTest::newRow("seed 1") << quint32(1) << 120;
+    QTest::newRow("seed 2") << quint32(2) << 120;
+}
+
+void tst_AppSoak::noValueChangesWithoutAChoice()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, steps);
+    QTest::failOnWarning(QRegularExpression("called with an editor that does not belong to this view"));
+    QTemporaryDir folder;
+    QVERIFY(CopyFolder(SampleWorkspace, folder.path()));
+    OpenWindow(folder.path());
+    // A file chosen by Browse... would be a choice; every file dialog is cancelled.
+    FileDialog::ResetAnswers();
+    QRandomGenerator random(seed);
+    ChoiceCounts counts;
+    QStringList log;
+    for (int step = 0; step < steps; ++step) {
+        QString done;
+        const QMap<QString, QString> expected = ChoiceStep(random, counts, done);
+        QCoreApplication::processEvents();
+        log << QStringLiteral("%1: %2").arg(step).arg(done);
+        const QMap<QString, QString> values = Values(m_window->Model());
+        for (auto value = expected.cbegin(); value != expected.cend(); ++value) {
+            QVERIFY2(values.value(value.key()) == value.value(),
+                     qPrintable(QStringLiteral("seed %1: \"%2\" is \"%3\", expected \"%4\" after\n%5")
+                                    .arg(seed)
+                                    .arg(value.key(), values.value(value.key()), value.value(), log.mid(qMax(0, step - 8)).join('\n'))));
+        }
+    }
+    qInfo("seed %u: %d steps, %d cells and %d dialogs closed without a choice (%d OKs stored an announced change), "
+          "%d choices, %d values set as a script would, %d undo or redo",
+          seed, steps, counts.cellsClosed, counts.dialogsClosed, counts.announcedChanges, counts.choices,
+          counts.scriptValues, counts.undoMoves);
+    while (QWidget* dialog = VisibleDialog())
+        dialog->close();
+    CloseMessageBoxes();
+    MoleculeLoader::WaitForAll();
+    m_window.reset();
+    FileDialog::ResetAnswers();
+}
+
+void tst_AppSoak::OpenWindow(const QString& folder)
+{
+    m_window = std::make_unique<MainWindow>(*m_application, WorkspaceLoader::Load(folder));
+    MoleculeLoader::WaitForAll();
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+QMap<QString, QString> tst_AppSoak::ChoiceStep(QRandomGenerator& random, ChoiceCounts& counts, QString& done)
+{
+    if (!QApplication::activeWindow())
+        m_window->activateWindow();
+    if (FileDialog::PendingAnswers() == 0)
+        FileDialog::AnswerCancelled();
+    ProtocolModel& model = m_window->Model();
+    ProtocolDocument& document = m_window->Document();
+    const int row = random.bounded(model.rowCount());
+    const QString name = QString::fromStdWString(model.GetParameter(row).GetName());
+    QMap<QString, QString> before = Values(model);
+    const int kind = random.bounded(10);
+    if (kind < 5) {
+        // Open the cell and close it without a choice; a dialog cell sometimes opens its dialog first.
+        QWidget* cell = OpenCell(row);
+        done = QStringLiteral("opened \"%1\" (%2)").arg(name, cell ? cell->metaObject()->className() : "no editor");
+        auto* line = qobject_cast<ParameterDialogEditLine*>(cell);
+        if (line && random.bounded(2)) {
+            m_window->Reasons().Recompute();
+            const std::optional<QString> announced =
+                AnnouncedByOK(model.index(row, ProtocolModel::MessageColumn).data().toString());
+            QTest::mouseClick(line->Button(), Qt::LeftButton);
+            if (!line->GetDialog() || !line->GetDialog()->isVisible())
+                return before;
+            const QMap<QString, QString> after = CloseDialog(random, counts, done);
+            if (after.value(name) != before.value(name)) {
+                // Only an untouched OK stores anything, and only what the row announced.
+                if (!announced || *announced != after.value(name))
+                    return before;
+                ++counts.announcedChanges;
+                return after;
+            }
+        }
+        if (cell) {
+            CloseCell(random, done);
+            ++counts.cellsClosed;
+        }
+        return before;
+    }
+    if (kind < 7) {
+        // A choice in a drop-down: the value becomes the entry chosen, and its dependents follow.
+        auto* combo = qobject_cast<QComboBox*>(OpenCell(row));
+        if (!combo || combo->count() == 0)
+            return before;
+        const int index = random.bounded(combo->count());
+        const QString entry = combo->itemText(index);
+        done = QStringLiteral("chose \"%1\" in \"%2\"").arg(entry, name);
+        if (entry.trimmed().isEmpty() || entry == "Browse...") {
+            CloseCell(random, done);
+            return before;
+        }
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        ++counts.choices;
+        QMap<QString, QString> after = Values(model);
+        after[name] = entry;
+        return after;
+    }
+    if (kind < 9) {
+        const QString text = OddValues.at(random.bounded(OddValues.size()));
+        done = QStringLiteral("set \"%1\" to \"%2\"").arg(name, text);
+        QString error;
+        document.ApplyText(name, text, error);
+        ++counts.scriptValues;
+        return Values(model);
+    }
+    if (random.bounded(2))
+        document.UndoStack()->undo();
+    else
+        document.UndoStack()->redo();
+    done = QStringLiteral("undo or redo");
+    ++counts.undoMoves;
+    return Values(model);
+}
+
+QWidget* tst_AppSoak::OpenCell(int row)
+{
+    QTableView* grid = m_window->Grid();
+    const QModelIndex index = m_window->Model().index(row, ProtocolModel::ValueColumn);
+    grid->scrollTo(index);
+    const QPoint centre = grid->visualRect(index).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre);
+    QCoreApplication::processEvents();
+    return grid->indexWidget(index);
+}
+
+void tst_AppSoak::CloseCell(QRandomGenerator& random, QString& done)
+{
+    const QString closing = CellClosings.at(random.bounded(CellClosings.size()));
+    done += QStringLiteral(", closed by %1").arg(closing);
+    if (closing == "click away") {
+        QTableView* grid = m_window->Grid();
+        const QModelIndex elsewhere = m_window->Model().index(random.bounded(m_window->Model().rowCount()),
+                                                              ProtocolModel::NameColumn);
+        grid->scrollTo(elsewhere);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(elsewhere).center());
+        return;
+    }
+    PressKey(closing);
+}
+
+QMap<QString, QString> tst_AppSoak::CloseDialog(QRandomGenerator& random, ChoiceCounts& counts, QString& done)
+{
+    QWidget* dialog = VisibleDialog();
+    const QString closing = DialogClosings.at(random.bounded(DialogClosings.size()));
+    done += QStringLiteral(", dialog closed by %1").arg(closing);
+    ++counts.dialogsClosed;
+    if (closing == "OK" || closing == "Cancel") {
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+            if (button->text() == "&" + closing)
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+    } else if (closing == "close") {
+        dialog->close();
+    } else {
+        PressKey(closing);
+    }
+    QCoreApplication::processEvents();
+    const QMap<QString, QString> after = Values(m_window->Model());
+    // A dialog that keeps Escape (or Return in a text) open is cancelled now; that changes nothing either.
+    if (QWidget* open = VisibleDialog()) {
+        for (QAbstractButton* button : open->findChildren<QAbstractButton*>()) {
+            if (button->text() == "&Cancel")
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QCoreApplication::processEvents();
+    }
+    return after;
 }
 
 void tst_AppSoak::Step(QRandomGenerator& random, SoakCounts& counts)

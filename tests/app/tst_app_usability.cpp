@@ -1,4 +1,5 @@
 #include "app/molecules/MoleculeLoader.h"
+#include "app/protocol/ProtocolDocument.h"
 #include "app/protocol/ProtocolModel.h"
 #include "app/protocol/RowReasons.h"
 #include "app/protocol/WorkspaceLoader.h"
@@ -22,6 +23,7 @@
 #include <QSettings>
 #include <QTableView>
 #include <QTextEdit>
+#include <QUndoStack>
 
 #include <sys/stat.h>
 
@@ -72,6 +74,10 @@ private slots:
     void boundsExplainAZeroCount_data();
     void boundsExplainAZeroCount();
     void cellsWithoutEditorSayWhy();
+    void unofferedChoiceIsNamedWhateverTheHistory_data();
+    void unofferedChoiceIsNamedWhateverTheHistory();
+    void featureRowSaysWhatItsDialogWouldChange_data();
+    void featureRowSaysWhatItsDialogWouldChange();
 
     void keyboardOnlyEditOfADialogCell_data();
     void keyboardOnlyEditOfADialogCell();
@@ -277,6 +283,12 @@ void tst_AppUsability::boundsExplainAZeroCount_data()
         << "2.5" << "3" << "The minimum \"2.5\" (\"Minimum features\") is not a whole number; the count is 0.";
     QTest::newRow("maximum not a whole number")
         << "2" << "three" << "The maximum \"three\" (\"Maximum features\") is not a whole number; the count is 0.";
+    QTest::newRow("maximum too large") << "2" << "99999999999"
+                                       << "The maximum \"99999999999\" (\"Maximum features\") is too large; the largest "
+                                          "whole number is 2147483647; the count is 0.";
+    QTest::newRow("minimum too small") << "-99999999999" << "3"
+                                       << "The minimum \"-99999999999\" (\"Minimum features\") is too small; the "
+                                          "smallest whole number is -2147483648; the count is 0.";
     QTest::newRow("minimum below 1")
         << "0" << "3" << "The minimum 0 (\"Minimum features\") is below 1; the count is 0.";
     QTest::newRow("maximum above the features")
@@ -341,6 +353,133 @@ void tst_AppUsability::cellsWithoutEditorSayWhy()
     QTRY_COMPARE(Message("Group"),
                  QStringLiteral("Query not defined; Depends on \"Query\", which the protocol does not define."));
     QTRY_COMPARE(Message("Count"), QStringLiteral("Names no query parameter it depends on."));
+}
+
+void tst_AppUsability::unofferedChoiceIsNamedWhateverTheHistory_data()
+{
+    QTest::addColumn<QString>("fileValue");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("named");
+    // Steps: "name=value" commits a value, "undo", "redo", "reload" saves and opens the workspace again.
+    QTest::newRow("loaded") << "Gone group" << QStringList() << true;
+    QTest::newRow("set directly") << "Hinge contacts" << QStringList{"Feature group=Gone group"} << true;
+    QTest::newRow("undone to") << "Gone group" << QStringList{"Feature group=Hinge contacts", "undo"} << true;
+    QTest::newRow("redone to") << "Hinge contacts" << QStringList{"Feature group=Gone group", "undo", "redo"} << true;
+    QTest::newRow("saved and reloaded") << "Hinge contacts" << QStringList{"Feature group=Gone group", "reload"}
+                                        << true;
+    QTest::newRow("the query changed away") << "Hinge contacts" << QStringList{"Query=Allosteric"} << true;
+    QTest::newRow("the query changed away and back") << "Hinge contacts"
+                                                     << QStringList{"Query=Allosteric", "Query=Hinge"} << false;
+    QTest::newRow("an offered choice") << "Gone group" << QStringList{"Feature group=Hinge contacts"} << false;
+}
+
+void tst_AppUsability::unofferedChoiceIsNamedWhateverTheHistory()
+{
+    QFETCH(QString, fileValue);
+    QFETCH(QStringList, steps);
+    QFETCH(bool, named);
+    const QString protocol = m_workspace->filePath("protocol.json");
+    QByteArray text = ReadFile(protocol);
+    text.replace(R"("type": "FeaturegroupOfQueryType",)",
+                 QByteArray(R"("type": "FeaturegroupOfQueryType", "value": ")") + fileValue.toUtf8() + "\",");
+    QVERIFY(WriteFile(protocol, text));
+    OpenWindow(m_workspace->path());
+    QCOMPARE(StoredValue("Feature group"), fileValue);
+    for (const QString& step : steps) {
+        QString error;
+        if (step == "undo")
+            m_window->Document().UndoStack()->undo();
+        else if (step == "redo")
+            m_window->Document().UndoStack()->redo();
+        else if (step == "reload")
+            QCOMPARE(m_window->Document().Save(error), ProtocolDocument::SaveResult::Saved);
+        else
+            QVERIFY2(m_window->Document().ApplyText(step.section('=', 0, 0), step.section('=', 1), error),
+                     qPrintable(error));
+        if (step == "reload")
+            OpenWindow(m_workspace->path());
+    }
+    const QString value = StoredValue("Feature group");
+    const QString reason = QStringLiteral("\"%1\" is kept, but \"Query\" no longer offers it").arg(value);
+    m_window->Reasons().Recompute();
+    QCOMPARE(Message("Feature group"), named ? reason : QString());
+}
+
+void tst_AppUsability::featureRowSaysWhatItsDialogWouldChange_data()
+{
+    QTest::addColumn<QString>("parameter");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("unknown feature")
+        << "Required features" << "FOO 1 1,HB_ACCEPTOR 1 2"
+        << "OK in the dialog stores \"HB_ACCEPTOR 1 2\" (\"FOO 1 1\" is dropped: the dialog lists no such feature)."
+        << "HB_ACCEPTOR 1 2";
+    QTest::newRow("counts the table cannot hold")
+        << "Required features" << "HYDROPHOBIC x 9,HB_ACCEPTOR 2 1"
+        << "OK in the dialog stores \"HB_ACCEPTOR 2 2,HYDROPHOBIC 0 5\" (\"HYDROPHOBIC x 9\" becomes \"HYDROPHOBIC 0 "
+           "5\": the table holds no such counts; \"HB_ACCEPTOR 2 1\" becomes \"HB_ACCEPTOR 2 2\": the table holds no "
+           "such counts; the entries are put in the dialog's order, each once)."
+        << "HB_ACCEPTOR 2 2,HYDROPHOBIC 0 5";
+    QTest::newRow("counts left out, table order")
+        << "Required features" << "HYDROPHOBIC 1 3,HB_ACCEPTOR"
+        << "OK in the dialog stores \"HB_ACCEPTOR 0 5,HYDROPHOBIC 1 3\" (\"HB_ACCEPTOR\" becomes \"HB_ACCEPTOR 0 5\": "
+           "the counts left out are written; the entries are put in the dialog's order, each once)."
+        << "HB_ACCEPTOR 0 5,HYDROPHOBIC 1 3";
+    QTest::newRow("table order only")
+        << "Required features" << "HYDROPHOBIC 1 3,HB_ACCEPTOR 0 5"
+        << "OK in the dialog stores \"HB_ACCEPTOR 0 5,HYDROPHOBIC 1 3\" (the entries are put in the dialog's order, "
+           "each once)."
+        << "HB_ACCEPTOR 0 5,HYDROPHOBIC 1 3";
+    QTest::newRow("counts where none are kept")
+        << "Excluded features" << "NEG_CHARGE 0 5"
+        << "OK in the dialog stores \"NEG_CHARGE\" (\"NEG_CHARGE 0 5\" becomes \"NEG_CHARGE\": the dialog keeps the "
+           "name only)."
+        << "NEG_CHARGE";
+    QTest::newRow("fingerprint entry with a count")
+        << "Fingerprint features" << "HB_DONOR 1"
+        << "OK in the dialog stores an empty value (\"HB_DONOR 1\" is dropped: the dialog lists no such feature)."
+        << "";
+    QTest::newRow("removed from the dictionary")
+        << "Excluded features" << "HALOGEN_BOND"
+        << "OK in the dialog stores an empty value (\"HALOGEN_BOND\" is dropped: the dialog lists no such feature)."
+        << "";
+    QTest::newRow("query list with an empty entry")
+        << "Query list" << "Hinge,,Pocket"
+        << "OK in the dialog stores \"Hinge,Pocket\" (the list is tidied: empty entries and blanks around entries go)."
+        << "Hinge,Pocket";
+    QTest::newRow("a value the dialog keeps") << "Required features" << "HB_ACCEPTOR 1 2,HYDROPHOBIC 0 3" << ""
+                                              << "HB_ACCEPTOR 1 2,HYDROPHOBIC 0 3";
+}
+
+void tst_AppUsability::featureRowSaysWhatItsDialogWouldChange()
+{
+    QFETCH(QString, parameter);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    QFETCH(QString, stored);
+    OpenWindow(m_workspace->path());
+    Store(parameter, value, QString());
+    if (value.startsWith("HALOGEN_BOND")) {
+        QTRY_COMPARE(Message(parameter), QString());
+        const QString dictionary = m_workspace->filePath("Quillon/conf/Dictionary.chm");
+        QByteArray text = ReadFile(dictionary);
+        QVERIFY(WriteFile(dictionary, text.replace("FUNCTION HALOGEN_BOND\n", "")));
+    }
+    // Said before the dialog is opened; Cancel and Escape keep the value, and so does the open dialog.
+    QTRY_COMPARE(Message(parameter), message);
+    QVERIFY(OpenDialogByKeyboard(parameter));
+    QCOMPARE(StoredValue(parameter), value);
+    PressKeys({"Alt+C", "Escape"});
+    QCOMPARE(StoredValue(parameter), value);
+    QCOMPARE(m_window->Document().UndoStack()->count(), 0);
+
+    // OK untouched stores what the row said.
+    QVERIFY(OpenDialogByKeyboard(parameter));
+    PressKeys({"Alt+O"});
+    QTRY_COMPARE(StoredValue(parameter), stored);
+    QTRY_COMPARE(Message(parameter), QString());
 }
 
 void tst_AppUsability::keyboardOnlyEditOfADialogCell_data()

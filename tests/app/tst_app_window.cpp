@@ -242,6 +242,8 @@ private slots:
 
     void enterAndEscapeCloseABoundCell_data();
     void enterAndEscapeCloseABoundCell();
+    void closingACellWithoutAChoiceKeepsItsValue_data();
+    void closingACellWithoutAChoiceKeepsItsValue();
     void menuShortcutsAsTheReadmeLists_data();
     void menuShortcutsAsTheReadmeLists();
     void windowFitsTheScreenAndRemembersItsPlace();
@@ -1307,6 +1309,49 @@ void tst_AppWindow::enterAndEscapeCloseABoundCell()
     QVERIFY(!m_window->Grid()->indexWidget(index));
     QCOMPARE(StoredValue("Minimum features"), stored);
     QCOMPARE(m_window->Document().UndoStack()->count(), stored == "1" ? 1 : 0);
+}
+
+void tst_AppWindow::closingACellWithoutAChoiceKeepsItsValue_data()
+{
+    QTest::addColumn<QString>("parameter");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("closing");
+    // Values that none of the cell's choices show (a retired database, a group or feature the query no longer
+    // has), one the cell offers, and a line's and a dialog line's value.
+    const QList<QPair<QString, QString>> cells = {{"Database", "Retired drugs"},
+                                                  {"Database", "Kinase fragments"},
+                                                  {"Feature group", "Gone group"},
+                                                  {"Selected features", "Gone feature"},
+                                                  {"Screening queries", "Hinge,Closed query"},
+                                                  {"Minimum features", "2"},
+                                                  {"Required features", "FOO 1 1"}};
+    for (const auto& [parameter, value] : cells) {
+        for (const QString closing : {"click away", "Return", "Escape", "Tab"})
+            QTest::addRow("%s \"%s\", %s", qPrintable(parameter), qPrintable(value), qPrintable(closing))
+                << parameter << value << closing;
+    }
+}
+
+void tst_AppWindow::closingACellWithoutAChoiceKeepsItsValue()
+{
+    QFETCH(QString, parameter);
+    QFETCH(QString, value);
+    QFETCH(QString, closing);
+    const QModelIndex index = ValueIndex(parameter);
+    m_window->Model().StoreValue(index.row(), value.toStdWString(), std::wstring());
+    QTableView* grid = m_window->Grid();
+    QVERIFY(OpenCell(parameter));
+
+    if (closing == "click away") {
+        const QModelIndex elsewhere = m_window->Model().index(0, ProtocolModel::NameColumn);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(elsewhere).center());
+    } else {
+        QTest::keyClick(QApplication::focusWidget(), QKeySequence::fromString(closing)[0].key());
+    }
+    QTRY_VERIFY(!grid->indexWidget(index));
+    QCOMPARE(StoredValue(parameter), value);
+    QCOMPARE(m_window->Document().UndoStack()->count(), 0);
+    QVERIFY(!m_window->isWindowModified());
 }
 
 void tst_AppWindow::menuShortcutsAsTheReadmeLists_data()

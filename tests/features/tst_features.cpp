@@ -127,6 +127,7 @@ private slots:
     void fingerprintValues();
     void countCellsCorrectedOnOk_data();
     void countCellsCorrectedOnOk();
+    void countEditedInCellThenOk_data();
     void countEditedInCellThenOk();
     void selectAllAndUnselectAll_data();
     void selectAllAndUnselectAll();
@@ -449,24 +450,41 @@ void tst_Features::countCellsCorrectedOnOk()
     QCOMPARE(ClickOk(*dialog), stored);
 }
 
+void tst_Features::countEditedInCellThenOk_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("max below 1") << "HYDROPHOBIC 1 3" << 2 << 0 << "HYDROPHOBIC 1 1";
+    QTest::newRow("min above max, max follows") << "HYDROPHOBIC 1 3" << 1 << 4 << "HYDROPHOBIC 4 4";
+    QTest::newRow("max below min, min follows") << "HYDROPHOBIC 3 5" << 2 << 1 << "HYDROPHOBIC 1 1";
+    QTest::newRow("min above 5") << "HYDROPHOBIC 1 3" << 1 << 9 << "HYDROPHOBIC 5 5";
+    QTest::newRow("min below 0") << "HYDROPHOBIC 1 3" << 1 << -2 << "HYDROPHOBIC 0 3";
+    QTest::newRow("within limits") << "HYDROPHOBIC 1 3" << 1 << 2 << "HYDROPHOBIC 2 3";
+}
+
 void tst_Features::countEditedInCellThenOk()
 {
-    const auto dialog = MakeDialog(Counted, "HYDROPHOBIC 1 3");
+    QFETCH(QString, value);
+    QFETCH(int, column);
+    QFETCH(int, typed);
+    QFETCH(QString, stored);
+    const auto dialog = MakeDialog(Counted, value);
     dialog->show();
     TableView* view = ViewOf(*dialog);
-    const QModelIndex maximum = view->GetTableModel()->index(CountedBuiltIns.indexOf("HYDROPHOBIC"), 2);
-    view->setCurrentIndex(maximum);
-    view->edit(maximum);
+    const QModelIndex cell = view->GetTableModel()->index(CountedBuiltIns.indexOf("HYDROPHOBIC"), column);
+    view->setCurrentIndex(cell);
+    view->edit(cell);
     auto* spinBox = view->viewport()->findChild<QSpinBox*>();
     QVERIFY(spinBox);
-    QCOMPARE(spinBox->value(), 3);
-    spinBox->setValue(0);
+    spinBox->setValue(typed);
 
-    // Return commits the cell and leaves the dialog open; OK then corrects the count.
+    // Return commits the cell and leaves the dialog open; the table then shows what OK stores.
     QTest::keyClick(spinBox, Qt::Key_Return);
-    QTRY_COMPARE(view->GetTableModel()->data(maximum).toString(), QStringLiteral("0"));
+    QTRY_COMPARE(ShownSelection(*dialog), stored);
     QVERIFY(dialog->isVisible());
-    QCOMPARE(ClickOk(*dialog), QStringLiteral("HYDROPHOBIC 1 1"));
+    QCOMPARE(ClickOk(*dialog), stored);
 }
 
 void tst_Features::selectAllAndUnselectAll_data()

@@ -48,6 +48,14 @@ QString Text(const std::wstring& text)
     return QString::fromStdWString(text);
 }
 
+// One message: the file is refused as a comma would split it, and it is named.
+void VerifyCommaRefused(const Orra::RecordingApplication& application, const QString& path)
+{
+    QCOMPARE(application.Messages().size(), std::size_t(1));
+    const QString text = QString::fromStdWString(application.Messages().front().text);
+    QVERIFY2(text.contains("path holds a comma") && text.endsWith('\n' + path), qPrintable(text));
+}
+
 void Choose(QComboBox* combo, const QString& text)
 {
     combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
@@ -110,7 +118,7 @@ void tst_Query::initTestCase()
 {
     QVERIFY(m_folder.isValid());
     QVERIFY(QDir(m_folder.path()).mkdir(QStringLiteral("other")));
-    for (const char* name : {"a.chm", "b.enc", "c.chm", "other/x.chm", "notes.txt"}) {
+    for (const char* name : {"a.chm", "b.enc", "c.chm", "other/x.chm", "notes.txt", "a,b.chm"}) {
         QFile file(m_folder.filePath(QString::fromLatin1(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("FIT 1 HB_ACCEPTOR\n");
@@ -321,31 +329,36 @@ void tst_Query::browseAcceptedInDropDown()
 
 void tst_Query::browseWithoutFileInDropDown_data()
 {
-    QTest::addColumn<bool>("failure");
+    QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("pickedFirst");
     QTest::addColumn<QString>("current");
     QTest::addColumn<QString>("selectionData");
     QTest::addColumn<QString>("startFile");
+    QTest::addColumn<QString>("reported");
 
     QTest::newRow("cancelled, old value is a window query")
-        << false << "Q1" << "Q1" << "Q1" << "window:Q1" << "{dir}/c.chm";
+        << "cancelled" << "Q1" << "Q1" << "Q1" << "window:Q1" << "{dir}/c.chm" << "";
     QTest::newRow("failed, old value is a window query")
-        << true << "Q1" << "Q1" << "Q1" << "window:Q1" << "{dir}/c.chm";
+        << "failed" << "Q1" << "Q1" << "Q1" << "window:Q1" << "{dir}/c.chm" << "The file system is not available.";
     QTest::newRow("cancelled, old value is an existing file")
-        << false << "{dir}/other/x.chm" << "" << "{dir}/other/x.chm" << "" << "{dir}/other/x.chm";
+        << "cancelled" << "{dir}/other/x.chm" << "" << "{dir}/other/x.chm" << "" << "{dir}/other/x.chm" << "";
     QTest::newRow("cancelled, old value is several joined files")
-        << false << "{dir}/a.chm,{dir}/b.enc" << "" << "" << "" << "{dir}/a.chm";
+        << "cancelled" << "{dir}/a.chm,{dir}/b.enc" << "" << "" << "" << "{dir}/a.chm" << "";
+    // A name with a comma would be read back as two entries: the file is refused as it is chosen.
+    QTest::newRow("a file named with a comma is refused")
+        << "comma" << "Q1" << "Q1" << "Q1" << "window:Q1" << "{dir}/c.chm" << "{dir}/a,b.chm";
 }
 
 void tst_Query::browseWithoutFileInDropDown()
 {
-    QFETCH(bool, failure);
+    QFETCH(QString, answer);
     QFETCH(QString, value);
     QFETCH(QString, pickedFirst);
     QFETCH(QString, current);
     QFETCH(QString, selectionData);
     QFETCH(QString, startFile);
+    QFETCH(QString, reported);
     RememberQueryFile(Expand("{dir}/c.chm"));
     OpenWindows({"Q1"});
     QueryTypePropEditor editor(ParameterType(L"QueryType"), Expand(value));
@@ -357,8 +370,10 @@ void tst_Query::browseWithoutFileInDropDown()
     }
 
     Choose(combo, Browse);
-    if (failure)
+    if (answer == "failed")
         FileDialog::AnswerWithFailure(L"The file system is not available.");
+    else if (answer == "comma")
+        FileDialog::AnswerAccepted({FileURI(Expand("{dir}/a,b.chm"))});
     else
         FileDialog::AnswerCancelled();
     editor.UpdateValue(combo);
@@ -366,11 +381,13 @@ void tst_Query::browseWithoutFileInDropDown()
     QCOMPARE(combo->currentText(), Expand(current));
     QCOMPARE(editor.GetValue().toString(), Expand(value));
     QCOMPARE(Text(editor.GetSelectionData()), selectionData);
-    QCOMPARE(m_application.NotificationCount(), 0);
-    if (failure)
-        VerifyReported(m_application, QStringLiteral("The file system is not available."));
-    else
+    QCOMPARE(m_application.NotificationCount(), answer == "comma" ? 1 : 0);
+    if (reported.isEmpty())
         QVERIFY(m_application.Messages().empty());
+    else if (answer == "comma")
+        VerifyCommaRefused(m_application, Expand(reported));
+    else
+        VerifyReported(m_application, reported);
     const FileDialog::Setup& shown = FileDialog::AnsweredSetups().back();
     QVERIFY(shown.start == FileURI(DirectoryOf(Expand(startFile))));
     QCOMPARE(Text(shown.fileName), QFileInfo(startFile).fileName());
@@ -636,10 +653,13 @@ void tst_Query::addFileQueries_data()
     QTest::addColumn<QString>("listText");
     QTest::addColumn<int>("notifications");
     QTest::addColumn<QString>("nextStart");
+    QTest::addColumn<QString>("reported");
 
-    QTest::newRow("accepted") << "accepted" << "Q1\n{dir}/other/x.chm\n{dir}/a.chm\n" << 1 << "{dir}/other";
-    QTest::newRow("cancelled") << "cancelled" << "Q1\n" << 0 << "{dir}";
-    QTest::newRow("failed") << "failed" << "Q1\n" << 0 << "{dir}";
+    QTest::newRow("accepted") << "accepted" << "Q1\n{dir}/other/x.chm\n{dir}/a.chm\n" << 1 << "{dir}/other" << "";
+    QTest::newRow("cancelled") << "cancelled" << "Q1\n" << 0 << "{dir}" << "";
+    QTest::newRow("failed") << "failed" << "Q1\n" << 0 << "{dir}" << "Disk not ready.";
+    QTest::newRow("a file named with a comma is refused, the others are added")
+        << "comma" << "Q1\n{dir}/other/x.chm\n" << 1 << "{dir}/other" << "{dir}/a,b.chm";
 }
 
 void tst_Query::addFileQueries()
@@ -648,11 +668,14 @@ void tst_Query::addFileQueries()
     QFETCH(QString, listText);
     QFETCH(int, notifications);
     QFETCH(QString, nextStart);
+    QFETCH(QString, reported);
     RememberQueryDirectory(Expand("{dir}/a.chm"));
     QuerylistTypeDialog dialog(nullptr, ParameterType(L"QuerylistType"), QStringLiteral("Q1"), {});
     auto* list = dialog.findChild<QTextEdit*>();
     if (answer == "accepted")
         FileDialog::AnswerAccepted({FileURI(Expand("{dir}/other/x.chm")), URI(), FileURI(Expand("{dir}/a.chm"))});
+    else if (answer == "comma")
+        FileDialog::AnswerAccepted({FileURI(Expand("{dir}/other/x.chm")), FileURI(Expand("{dir}/a,b.chm"))});
     else if (answer == "cancelled")
         FileDialog::AnswerCancelled();
     else
@@ -662,10 +685,12 @@ void tst_Query::addFileQueries()
 
     QCOMPARE(list->toPlainText(), Expand(listText));
     QCOMPARE(m_application.NotificationCount(), notifications);
-    if (answer == "failed")
-        VerifyReported(m_application, QStringLiteral("Disk not ready."));
-    else
+    if (reported.isEmpty())
         QVERIFY(m_application.Messages().empty());
+    else if (answer == "comma")
+        VerifyCommaRefused(m_application, Expand(reported));
+    else
+        VerifyReported(m_application, reported);
     const FileDialog::Setup& shown = FileDialog::AnsweredSetups().front();
     QCOMPARE(shown.parent, &m_mainWindow);
     QCOMPARE(Text(shown.title), QStringLiteral("Choose Quillon query file(s)"));

@@ -92,11 +92,12 @@ bool CellWidget::IsBrowseChoice() const
     return combo && combo->currentText().trimmed() == QLatin1String("Browse...");
 }
 
-void CellWidget::Route(const QObject* delegate, const char* choiceSlot, const char* checkSlot,
-                       const std::function<void(const QString&)>& failed) const
+void CellWidget::Route(const QObject* delegate, const char* choiceSlot, const char* checkSlot, const char* clickSlot,
+                       const char* editSlot, const std::function<void(const QString&)>& failed) const
 {
     if (auto* line = qobject_cast<ParameterDialogEditLine*>(m_widget)) {
         QObject::connect(line, SIGNAL(valueCommitted(QString)), delegate, choiceSlot);
+        QObject::connect(line->LineEdit(), SIGNAL(textEdited(QString)), delegate, editSlot);
         // As for the editor's own failures: shown on the row, the cell stays open with its value.
         QObject::connect(line, &ParameterDialogEditLine::failed, delegate, failed);
     }
@@ -104,11 +105,12 @@ void CellWidget::Route(const QObject* delegate, const char* choiceSlot, const ch
         // The field's editingFinished would commit once more after the view closed the cell (and on Escape too),
         // and the Enter the field passes on would reach the grid after the cell closed and open it again.
         QObject::disconnect(field, SIGNAL(editingFinished()), delegate, choiceSlot);
+        QObject::connect(field, SIGNAL(textEdited(QString)), delegate, editSlot);
     }
     if (auto* list = qobject_cast<QListWidget*>(m_widget)) {
         QObject::disconnect(list, SIGNAL(itemChanged(QListWidgetItem*)), delegate, choiceSlot);
         QObject::connect(list, SIGNAL(itemChanged(QListWidgetItem*)), delegate, checkSlot);
-        QObject::connect(list, SIGNAL(itemClicked(QListWidgetItem*)), delegate, checkSlot);
+        QObject::connect(list, SIGNAL(itemClicked(QListWidgetItem*)), delegate, clickSlot);
     }
 }
 

@@ -1,13 +1,11 @@
 #include "app/protocol/DerivedValues.h"
 
-#include "app/protocol/CellWidget.h"
 #include "app/protocol/ParameterEditing.h"
 #include "app/protocol/ProtocolModel.h"
 
 #include "parameters/ParameterFamily.h"
 #include "parameters/PropertyEditorBase.h"
 
-#include <QStyleOptionViewItem>
 
 #include <deque>
 
@@ -19,16 +17,6 @@ Derivation DerivationOf(const Vesk::Parameter& parameter)
 {
     const ParameterFamily* family = ParameterFamily::Find(parameter.GetType().GetDatasetSupportersType());
     return family ? family->derivation : Derivation::Kept;
-}
-
-std::wstring NotOfferedText(const Vesk::Parameter& parameter)
-{
-    QStringList supporters;
-    for (const std::wstring& name : parameter.GetSupporterNames())
-        supporters << QStringLiteral("\"%1\"").arg(QString::fromStdWString(name));
-    return QStringLiteral("\"%1\" is kept, but %2 no longer offers it")
-        .arg(QString::fromStdWString(parameter.GetValue()), supporters.join(QStringLiteral(", ")))
-        .toStdWString();
 }
 
 }
@@ -109,19 +97,5 @@ void DerivedValues::Refresh(ProtocolModel& model, int row)
         if (derivation == Derivation::Counted && editor->GetDefaultValue(value, secondText))
             model.StoreValue(row, value, parameter.GetSelectionData());
         model.SetErrorText(row, editor->GetErrorText());
-        model.SetFlagText(row, derivation == Derivation::Chosen && !IsOffered(model, row) ? NotOfferedText(parameter)
-                                                                                          : std::wstring());
     });
-}
-
-bool DerivedValues::IsOffered(const ProtocolModel& model, int row)
-{
-    const QString value = QString::fromStdWString(model.GetParameter(row).GetValue());
-    if (value.trimmed().isEmpty())
-        return true;
-    // The choices come from the cell widget a fresh editor builds, exactly as the cell would offer them now.
-    std::unique_ptr<PropertyEditorBase> editor = ParameterEditing::CreateEditor(model, row);
-    QWidget parent;
-    QWidget* widget = editor ? editor->CreateEditor(&parent, nullptr, nullptr, QStyleOptionViewItem()) : nullptr;
-    return widget && CellWidget(widget).Offers(value);
 }

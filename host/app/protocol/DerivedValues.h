@@ -9,7 +9,7 @@ class ProtocolModel;
 // the new values. What happens to a dependent's value depends on its family's derivation (ParameterFamily):
 // - counts computed from supporters (total features, combinations) are computed again (GetDefaultValue);
 // - choices the user made among what the supporters offer (feature groups, selected features, fixed torsions) are
-//   kept; when the new supporters no longer offer the value, the row is flagged instead;
+//   kept, even when the new supporters no longer offer them (the row's reason then says so);
 // - every other value is kept as it is.
 // The editor's error text is shown on each dependent's row.
 class DerivedValues
@@ -26,5 +26,4 @@ public:
 
 private:
     static void Refresh(ProtocolModel& model, int row);
-    static bool IsOffered(const ProtocolModel& model, int row);
 };

@@ -7,6 +7,8 @@
 
 #include "parameters/PropertyEditorBase.h"
 
+#include <QListWidgetItem>
+
 ParameterDelegate::ParameterDelegate(ProtocolDocument& document, QObject* parent)
     : QStyledItemDelegate(parent)
     , m_document(document)
@@ -31,9 +33,10 @@ QWidget* ParameterDelegate::createEditor(QWidget* parent, const QStyleOptionView
     });
     if (!widget)
         return nullptr;
-    CellWidget(widget).Route(this, SLOT(OnChoiceMade()), SLOT(OnItemChecked()), [this, row](const QString& message) {
-        m_model.SetErrorText(row, message.toStdWString());
-    });
+    CellWidget(widget).Route(this, SLOT(OnChoiceMade()), SLOT(OnItemChecked()), SLOT(OnItemClicked(QListWidgetItem*)),
+                             SLOT(OnTextEdited()), [this, row](const QString& message) {
+                                 m_model.SetErrorText(row, message.toStdWString());
+                             });
     connect(widget, &QObject::destroyed, this, &ParameterDelegate::OnEditorDestroyed);
     OpenCell& cell = m_open[widget];
     cell.editor = std::move(editor);
@@ -54,7 +57,9 @@ void ParameterDelegate::setEditorData(QWidget* widget, const QModelIndex&) const
 void ParameterDelegate::setModelData(QWidget* widget, QAbstractItemModel*, const QModelIndex&) const
 {
     const auto found = m_open.find(widget);
-    if (found == m_open.end())
+    // A cell closed without a choice (clicked away, Enter, Escape) commits nothing: the editor's widget may show
+    // no entry or another one for a value that is none of its choices.
+    if (found == m_open.end() || !found->second.chosen)
         return;
     // Editors change their own widget while taking a value (adding chosen files, for example) and may run a modal
     // file dialog; neither the signals that raises nor focus changes may start a second commit or close the cell.
@@ -97,6 +102,19 @@ void ParameterDelegate::OnItemChecked()
         Commit(widget, false);
 }
 
+void ParameterDelegate::OnItemClicked(QListWidgetItem* item)
+{
+    // A click on a row's text checks nothing; only a row without a check box (such as "Browse...") acts on a click.
+    if (!(item->flags() & Qt::ItemIsUserCheckable))
+        OnItemChecked();
+}
+
+void ParameterDelegate::OnTextEdited()
+{
+    if (QWidget* widget = CellWidgetOf(sender()))
+        m_open[widget].chosen = true;
+}
+
 void ParameterDelegate::OnEditorDestroyed(QObject* widget)
 {
     m_open.erase(widget);
@@ -123,6 +141,7 @@ void ParameterDelegate::Commit(QWidget* widget, bool close)
     // A cell the view has closed already (it hides it before deleting it) is no longer the view's to commit.
     if (m_committing || widget->isHidden())
         return;
+    m_open[widget].chosen = true;
     emit commitData(widget);
     if (close)
         emit closeEditor(widget, QAbstractItemDelegate::NoHint);

@@ -6,13 +6,14 @@
 #include <memory>
 
 class PropertyEditorBase;
+class QListWidgetItem;
 class ProtocolDocument;
 class ProtocolModel;
 
 // Opens and closes the value cells of the parameter grid. Each opening makes a fresh editor through the factory
 // (so no editor keeps choices from an earlier supporter value), lets it build the cell widget (CreateEditor, then
-// UpdateEditorContents) and, when the cell commits, takes the value back (UpdateValue) and commits it to the
-// document.
+// UpdateEditorContents) and, when the user made a choice in it, takes the value back (UpdateValue) and commits it
+// to the document.
 class ParameterDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -35,6 +36,9 @@ private slots:
     // A choice made in a drop-down list or a dialog ends the edit; a check in a list only commits it.
     void OnChoiceMade();
     void OnItemChecked();
+    void OnItemClicked(QListWidgetItem* item);
+    // Typing into a line is the user's choice of its text, which the view commits when the cell closes.
+    void OnTextEdited();
     // The editor lives as long as its cell widget.
     void OnEditorDestroyed(QObject* widget);
 
@@ -44,6 +48,8 @@ private:
         std::unique_ptr<PropertyEditorBase> editor;
         int row = -1;
         bool shown = false;
+        // The user chose a value, checked a row or typed: only then does closing the cell commit.
+        bool chosen = false;
     };
 
     QWidget* CellWidgetOf(QObject* sender) const;

@@ -134,7 +134,6 @@ void ProtocolDocument::Commit(int row, const std::wstring& value, const std::wst
         before.push_back(RowState::Of(*m_model, dependent));
     m_model->StoreValue(row, value, selectionData);
     m_model->SetErrorText(row, errorText);
-    m_model->SetFlagText(row, std::wstring());
     // The value is the user's now, no longer the one loading had to convert or could not read.
     m_model->SetLoadNote(row, std::wstring(), false);
     DerivedValues::Update(*m_model, dependents);

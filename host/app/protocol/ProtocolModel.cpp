@@ -112,11 +112,6 @@ const std::wstring& ProtocolModel::GetErrorText(int row) const
     return m_rows.at(static_cast<std::size_t>(row)).errorText;
 }
 
-const std::wstring& ProtocolModel::GetFlagText(int row) const
-{
-    return m_rows.at(static_cast<std::size_t>(row)).flagText;
-}
-
 int ProtocolModel::FindRow(const std::wstring& name) const
 {
     const auto found = m_rowOfName.find(name);
@@ -149,12 +144,6 @@ void ProtocolModel::StoreValue(int row, const std::wstring& value, const std::ws
 void ProtocolModel::SetErrorText(int row, const std::wstring& errorText)
 {
     m_rows.at(static_cast<std::size_t>(row)).errorText = errorText;
-    EmitRowChanged(row);
-}
-
-void ProtocolModel::SetFlagText(int row, const std::wstring& flagText)
-{
-    m_rows.at(static_cast<std::size_t>(row)).flagText = flagText;
     EmitRowChanged(row);
 }
 
@@ -200,7 +189,7 @@ QString ProtocolModel::MessageText(int row) const
 {
     const Row& shown = m_rows.at(static_cast<std::size_t>(row));
     QStringList texts;
-    for (const std::wstring* text : {&shown.errorText, &shown.loadNote, &shown.flagText, &shown.reason}) {
+    for (const std::wstring* text : {&shown.errorText, &shown.loadNote, &shown.reason}) {
         if (!text->empty())
             texts << QString::fromStdWString(*text);
     }

@@ -36,9 +36,6 @@ public:
     const Vesk::Parameter& GetParameter(int row) const;
     bool IsEditable(int row) const;
     const std::wstring& GetErrorText(int row) const;
-    // Set by the host when a value the user chose is kept although its supporters no longer offer it; shown in
-    // the message column after the editor's error text.
-    const std::wstring& GetFlagText(int row) const;
     // -1 when no parameter has that name.
     int FindRow(const std::wstring& name) const;
     // One record per parameter the row depends on, in the protocol's order: value text, name, selection data
@@ -47,7 +44,6 @@ public:
 
     void StoreValue(int row, const std::wstring& value, const std::wstring& selectionData);
     void SetErrorText(int row, const std::wstring& errorText);
-    void SetFlagText(int row, const std::wstring& flagText);
     // What loading had to say about the row's value as the file holds it (converted, or not readable); shown after
     // the error text. blocksSave: the file's value could not be read, so writing the row would replace it.
     void SetLoadNote(int row, const std::wstring& note, bool blocksSave);
@@ -60,7 +56,7 @@ public:
     // The host's own explanation for the row (see RowReasons); empty when there is none. Setting the text the row
     // already has changes nothing and emits nothing.
     void SetReason(int row, const std::wstring& reason);
-    // What the message column shows: the error text, the load note, the flag and the reason, joined by "; ".
+    // What the message column shows: the error text, the load note and the reason, joined by "; ".
     QString MessageText(int row) const;
 
 private:
@@ -68,7 +64,6 @@ private:
     {
         Vesk::Parameter parameter;
         std::wstring errorText;
-        std::wstring flagText;
         std::wstring reason;
         std::wstring loadNote;
         bool blocksSave = false;

@@ -1,5 +1,7 @@
 #include "app/protocol/ReasonFinder.h"
 
+#include "app/protocol/CellWidget.h"
+#include "app/protocol/ParameterEditing.h"
 #include "app/protocol/ProtocolModel.h"
 
 #include "chem/ChemDoc.h"
@@ -18,23 +20,35 @@
 #include "orra/IApplication.h"
 #include "orra/IApplicationServices.h"
 #include "parameters/ParameterData.h"
+#include "parameters/ParameterDialog.h"
 #include "parameters/ParameterFamily.h"
+#include "parameters/PropertyEditorBase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStyleOptionViewItem>
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
+using Derivation = ParameterFamily::Derivation;
 using Source = ParameterFamily::Source;
 
 Source SourceOf(const std::wstring& type)
 {
     const ParameterFamily* family = ParameterFamily::Find(type);
     return family ? family->source : Source::None;
+}
+
+Derivation DerivationOf(const std::wstring& type)
+{
+    const ParameterFamily* family = ParameterFamily::Find(type);
+    return family ? family->derivation : Derivation::Kept;
 }
 
 // An empty origin marker stands for a query file as well.
@@ -48,6 +62,11 @@ QString Quoted(const std::wstring& text)
     return QLatin1Char('"') + QString::fromStdWString(text) + QLatin1Char('"');
 }
 
+QString Quoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
 QString QuotedPath(const QString& path)
 {
     return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
@@ -57,6 +76,32 @@ QString QuotedPath(const QString& path)
 bool ReadBound(const std::wstring& text, int& bound)
 {
     return StringUtils::StringToInteger(Common::ToSString(text).c_str(), bound);
+}
+
+// What is wrong with a bound the count cannot read: digits beyond the range of a whole number are named as such.
+QString UnreadableBound(const std::wstring& text)
+{
+    const QString trimmed = QString::fromStdWString(text).trimmed();
+    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!digits.match(trimmed).hasMatch())
+        return QStringLiteral("is not a whole number");
+    if (trimmed.startsWith(QLatin1Char('-')))
+        return QStringLiteral("is too small; the smallest whole number is %1").arg(std::numeric_limits<int>::min());
+    return QStringLiteral("is too large; the largest whole number is %1").arg(std::numeric_limits<int>::max());
+}
+
+// Why the dialog turns one entry of the value into another, told from their words.
+QString ChangeReason(const QString& entry, const QString& stored)
+{
+    const QStringList from = entry.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList to = stored.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (from == to)
+        return QStringLiteral("blanks tidied");
+    if (to.size() > from.size() && to.mid(0, from.size()) == from)
+        return QStringLiteral("the counts left out are written");
+    if (from.size() > to.size() && from.mid(0, to.size()) == to)
+        return QStringLiteral("the dialog keeps the name only");
+    return QStringLiteral("the table holds no such counts");
 }
 
 // The count multiplies n·(n−1)·…·(n−k+1) in a double before dividing; for the largest k it overflows first.
@@ -125,6 +170,10 @@ std::wstring ReasonFinder::ReasonFor(int row)
         reason = BoundsReason(supporters);
     else if (source == Source::SupporterStructure)
         reason = StructureReason(first);
+    if (reason.isEmpty() && (source == Source::Dictionary || type == ParameterFamily::QueryList))
+        reason = DialogReason(row);
+    if (reason.isEmpty() && DerivationOf(type) == Derivation::Chosen)
+        reason = NotOfferedReason(row);
     return reason.toStdWString();
 }
 
@@ -230,13 +279,12 @@ QString ReasonFinder::BoundsReason(const std::vector<Vesk::ParameterData>& suppo
             .arg(isMinimum ? QStringLiteral("minimum") : QStringLiteral("maximum"), shown, Quoted(bound.GetName()),
                  what);
     };
-    const QString notWhole = QStringLiteral("is not a whole number");
     int minimum = 0;
     int maximum = 0;
     if (!ReadBound(low.GetValueText(), minimum))
-        return say(true, low, Quoted(low.GetValueText()), notWhole);
+        return say(true, low, Quoted(low.GetValueText()), UnreadableBound(low.GetValueText()));
     if (!ReadBound(high.GetValueText(), maximum))
-        return say(false, high, Quoted(high.GetValueText()), notWhole);
+        return say(false, high, Quoted(high.GetValueText()), UnreadableBound(high.GetValueText()));
     const QString belowOne = QStringLiteral("is below 1");
     if (minimum < 1)
         return say(true, low, QString::number(minimum), belowOne);
@@ -297,4 +345,83 @@ QString ReasonFinder::StructureReason(const Vesk::ParameterData* structure) cons
     if (HoldsOneMolecule(ExperimentOrraTools::FindDataObject(m_application, structure->GetOriginMarker())))
         return {};
     return QStringLiteral("The structure %1 is not open in a molecule window.").arg(Quoted(name));
+}
+
+QString ReasonFinder::DialogReason(int row) const
+{
+    const Vesk::Parameter& parameter = m_model.GetParameter(row);
+    const QString value = QString::fromStdWString(parameter.GetValue());
+    if (value.isEmpty())
+        return {};
+    try {
+        const std::unique_ptr<PropertyEditorBase> editor = ParameterEditing::CreateEditor(m_model, row);
+        if (!editor)
+            return {};
+        // A fresh dialog for each text, filled as opening it fills it.
+        const auto storedByOK = [&](const QString& text) -> std::optional<QString> {
+            const boost::shared_ptr<ParameterDialog> dialog = editor->CreateParameterDialog(
+                &m_application, nullptr, parameter.GetType(), text, m_model.GetSupporterData(row), {}, {});
+            if (!dialog)
+                return std::nullopt;
+            dialog->LoadValue(text.toStdWString());
+            return dialog->ComposeValue();
+        };
+        const std::optional<QString> whole = storedByOK(value);
+        if (!whole || *whole == value)
+            return {};
+        const auto stores = [&whole](const QString& why) {
+            return QStringLiteral("OK in the dialog stores ") +
+                   (whole->isEmpty() ? QStringLiteral("an empty value") : Quoted(*whole)) + QStringLiteral(" (") + why +
+                   QStringLiteral(").");
+        };
+        // The query list dialog only tidies; building it for single entries would move where its file dialog starts.
+        if (SourceOf(parameter.GetType().GetDatasetSupportersType()) != Source::Dictionary)
+            return stores(QStringLiteral("the list is tidied: empty entries and blanks around entries go"));
+        QStringList changes;
+        QStringList kept;
+        bool blankEntries = false;
+        for (const QString& entry : value.split(QLatin1Char(','))) {
+            if (entry.trimmed().isEmpty()) {
+                blankEntries = true;
+                continue;
+            }
+            const QString alone = storedByOK(entry).value_or(entry);
+            if (alone.isEmpty())
+                changes << QStringLiteral("%1 is dropped: the dialog lists no such feature").arg(Quoted(entry));
+            else if (alone != entry)
+                changes << QStringLiteral("%1 becomes %2: %3").arg(Quoted(entry), Quoted(alone), ChangeReason(entry, alone));
+            if (!alone.isEmpty())
+                kept << alone;
+        }
+        if (kept.join(QLatin1Char(',')) != *whole)
+            changes << QStringLiteral("the entries are put in the dialog's order, each once");
+        else if (blankEntries)
+            changes << QStringLiteral("empty entries are dropped");
+        return stores(changes.join(QStringLiteral("; ")));
+    } catch (const std::exception&) {
+        // The dialog cannot be built (an unreadable dictionary, for one): the dictionary's reason says why.
+        return {};
+    }
+}
+
+QString ReasonFinder::NotOfferedReason(int row) const
+{
+    const Vesk::Parameter& parameter = m_model.GetParameter(row);
+    const QString value = QString::fromStdWString(parameter.GetValue());
+    if (value.trimmed().isEmpty())
+        return {};
+    // The choices come from the cell widget a fresh editor builds, exactly as the cell would offer them now.
+    try {
+        const std::unique_ptr<PropertyEditorBase> editor = ParameterEditing::CreateEditor(m_model, row);
+        QWidget parent;
+        QWidget* widget = editor ? editor->CreateEditor(&parent, nullptr, nullptr, QStyleOptionViewItem()) : nullptr;
+        if (!widget || CellWidget(widget).Offers(value))
+            return {};
+    } catch (const std::exception&) {
+        return {};
+    }
+    QStringList supporters;
+    for (const std::wstring& name : parameter.GetSupporterNames())
+        supporters << Quoted(name);
+    return QStringLiteral("%1 is kept, but %2 no longer offers it").arg(Quoted(value), supporters.join(QStringLiteral(", ")));
 }

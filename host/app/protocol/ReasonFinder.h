@@ -49,6 +49,11 @@ private:
     int QueryFeatureCount(const Vesk::ParameterData& query);
     QString WindowQueryReason(const QString& name) const;
     QString StructureReason(const Vesk::ParameterData* structure) const;
+    // What OK in the value's dialog would store when the dialog is opened and OK pressed untouched, when that is
+    // not the value: the entries the dialog drops or changes, and why.
+    QString DialogReason(int row) const;
+    // A choice the user made that the cell, built from the supporters' current values, does not offer.
+    QString NotOfferedReason(int row) const;
 
     const ProtocolModel& m_model;
     Orra::IApplication& m_application;

@@ -12,7 +12,6 @@ RowState RowState::Of(const ProtocolModel& model, int row)
             parameter.GetValue(),
             parameter.GetSelectionData(),
             model.GetErrorText(row),
-            model.GetFlagText(row),
             model.GetLoadNote(row),
             model.BlocksSave(row),
             model.IsGiven(row)};
@@ -22,7 +21,6 @@ void RowState::RestoreIn(ProtocolModel& model) const
 {
     model.StoreValue(row, value, selectionData);
     model.SetErrorText(row, errorText);
-    model.SetFlagText(row, flagText);
     model.SetLoadNote(row, loadNote, blocksSave);
     model.SetGiven(row, given);
 }
@@ -30,7 +28,7 @@ void RowState::RestoreIn(ProtocolModel& model) const
 bool RowState::operator==(const RowState& other) const
 {
     return row == other.row && value == other.value && selectionData == other.selectionData &&
-           errorText == other.errorText && flagText == other.flagText && loadNote == other.loadNote &&
+           errorText == other.errorText && loadNote == other.loadNote &&
            blocksSave == other.blocksSave && given == other.given;
 }
 

@@ -14,7 +14,6 @@ struct RowState
     std::wstring value;
     std::wstring selectionData;
     std::wstring errorText;
-    std::wstring flagText;
     std::wstring loadNote;
     bool blocksSave = false;
     bool given = false;
