@@ -3,6 +3,7 @@
 #include "common/Exception.h"
 #include "common/Path.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QStringList>
 
@@ -22,6 +23,16 @@ struct Answer
 
 std::deque<Answer> QueuedAnswers;
 std::vector<FileDialog::Setup> AnsweredDialogs;
+QString DefaultFolder;
+
+URI StartIn(const URI& start)
+{
+    const QString path = QString::fromStdWString(PathFromURI(start).AsWString());
+    if (DefaultFolder.isEmpty() || QDir::isAbsolutePath(path))
+        return start;
+    const QString folder = QDir::cleanPath(QDir(DefaultFolder).absoluteFilePath(path));
+    return URIFromPath(Path(folder.toStdWString(), std::wstring()), "file");
+}
 
 // Qt separates the patterns of a filter with blanks only.
 QString ToQtNameFilter(const std::wstring& filter)
@@ -60,7 +71,7 @@ FileDialog::FileDialog(QWidget* parent, const std::wstring& title, const URI& st
 {
     m_setup.parent = parent;
     m_setup.title = title;
-    m_setup.start = start;
+    m_setup.start = StartIn(start);
     m_setup.filters = filters;
 }
 
@@ -95,6 +106,11 @@ int FileDialog::Exec()
         return 0;
     m_selected = answer.files;
     return 1;
+}
+
+void FileDialog::SetDefaultFolder(const std::wstring& folder)
+{
+    DefaultFolder = QString::fromStdWString(folder);
 }
 
 std::vector<URI> FileDialog::SelectedFiles() const

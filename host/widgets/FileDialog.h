@@ -37,8 +37,9 @@ public:
         std::wstring fileName;
     };
 
-    // start: the directory the dialog opens in (empty: the working directory). filters: entries such as
-    // "Query Files (*.chm;*.enc)", the patterns separated by ';' or blanks.
+    // start: the directory the dialog opens in; an empty start means the default folder, and a relative one is
+    // taken against it (see SetDefaultFolder). filters: entries such as "Query Files (*.chm;*.enc)", the patterns
+    // separated by ';' or blanks.
     FileDialog(QWidget* parent, const std::wstring& title, const URI& start, const std::vector<std::wstring>& filters);
 
     void SetAcceptMode(AcceptMode mode);
@@ -51,6 +52,10 @@ public:
     int Exec();
     // The files chosen in the last accepted Exec, in the dialog's order.
     std::vector<URI> SelectedFiles() const;
+
+    // The folder that empty and relative starts mean; the application sets its workspace here, so that no dialog
+    // opens in the folder the process was started from. Empty (the default): the working directory.
+    static void SetDefaultFolder(const std::wstring& folder);
 
     // Test seam (see above).
     static void AnswerAccepted(const std::vector<URI>& files);

@@ -12,6 +12,7 @@
 namespace {
 
 using Derivation = ParameterFamily::Derivation;
+using Source = ParameterFamily::Source;
 
 Derivation DerivationOf(const Vesk::Parameter& parameter)
 {
@@ -64,6 +65,27 @@ void DerivedValues::Recount(ProtocolModel& model, const std::vector<bool>& hadVa
         if (hadValue.at(static_cast<std::size_t>(row)) && DerivationOf(model.GetParameter(row)) == Derivation::Counted)
             Refresh(model, row);
     }
+}
+
+std::vector<int> DerivedValues::WindowReaders(const ProtocolModel& model)
+{
+    std::vector<bool> reads(static_cast<std::size_t>(model.rowCount()), false);
+    std::vector<int> rows;
+    for (int row : ParameterEditing::SupportersFirst(model)) {
+        const Vesk::Parameter& parameter = model.GetParameter(row);
+        const ParameterFamily* family = ParameterFamily::Find(parameter.GetType().GetDatasetSupportersType());
+        bool reading = family && (family->source == Source::SupporterQuery ||
+                                  family->source == Source::SupporterQueryBounds ||
+                                  family->source == Source::SupporterStructure);
+        for (const std::wstring& name : parameter.GetSupporterNames()) {
+            const int supporter = model.FindRow(name);
+            reading = reading || (supporter >= 0 && reads[supporter]);
+        }
+        reads[row] = reading;
+        if (reading)
+            rows.push_back(row);
+    }
+    return rows;
 }
 
 std::vector<int> DerivedValues::Supporters(const ProtocolModel& model)

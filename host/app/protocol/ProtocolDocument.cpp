@@ -1,5 +1,6 @@
 #include "app/protocol/ProtocolDocument.h"
 
+#include "app/protocol/BasePaths.h"
 #include "app/protocol/CellWidget.h"
 #include "app/protocol/DerivedValues.h"
 #include "app/protocol/FolderLock.h"
@@ -9,6 +10,8 @@
 #include "app/protocol/ValueCommand.h"
 #include "app/protocol/Workspace.h"
 #include "app/protocol/WorkspaceLoader.h"
+
+#include "chem/ChemDoc.h"
 
 #include "parameters/PropertyEditorBase.h"
 
@@ -29,22 +32,6 @@ QByteArray FileText(const QString& file, bool& exists)
     return exists ? in.readAll() : QByteArray();
 }
 
-// Only a text with a folder step or a suffix is looked up as a file: a protocol of thousands of counts and bounds
-// needs no file system call per value.
-bool LooksLikePath(const QString& value)
-{
-    return !value.trimmed().isEmpty() && (value.contains(QLatin1Char('/')) || value.contains(QLatin1Char('.')));
-}
-
-// A relative path names a file in the base directory, wherever the host was started; the editors get it absolute.
-QString ResolvedPath(const QString& baseDirectory, const QString& value)
-{
-    if (!LooksLikePath(value) || !QDir::isRelativePath(value))
-        return value;
-    const QString path = QDir::cleanPath(QDir(baseDirectory).absoluteFilePath(value));
-    return QFileInfo(path).isFile() ? path : value;
-}
-
 }
 
 ProtocolDocument::ProtocolDocument(QObject* parent)
@@ -52,13 +39,18 @@ ProtocolDocument::ProtocolDocument(QObject* parent)
     , m_model(new ProtocolModel(this))
     , m_undoStack(new QUndoStack(this))
 {
-    connect(m_undoStack, &QUndoStack::cleanChanged, this, [this](bool clean) { emit modifiedChanged(!clean); });
+    connect(m_undoStack, &QUndoStack::cleanChanged, this, [this] { emit modifiedChanged(IsModified()); });
     // Watched anew once a burst of value changes is over, not inside each commit.
     m_rewatch.setSingleShot(true);
     m_rewatch.setInterval(0);
     connect(&m_rewatch, &QTimer::timeout, this, &ProtocolDocument::WatchSupporterFiles);
     connect(m_undoStack, &QUndoStack::indexChanged, &m_rewatch, qOverload<>(&QTimer::start));
     connect(&m_supporterFiles, &QFileSystemWatcher::fileChanged, this, &ProtocolDocument::SupporterFileChanged);
+    connect(&m_supporterFiles, &QFileSystemWatcher::directoryChanged, this, &ProtocolDocument::SupporterFolderChanged);
+    // Windows come and go in bursts (a workspace opened, its files indexed): the values follow once it is over.
+    m_followWindows.setSingleShot(true);
+    m_followWindows.setInterval(0);
+    connect(&m_followWindows, &QTimer::timeout, this, &ProtocolDocument::RefreshWindowDependents);
 }
 
 ProtocolDocument::~ProtocolDocument() = default;
@@ -71,11 +63,12 @@ void ProtocolDocument::Load(const Workspace& workspace)
     for (const WorkspaceParameter& parameter : workspace.parameters) {
         parameters.push_back(parameter.parameter);
         parameters.back().SetValue(
-            ResolvedPath(workspace.baseDirectory, QString::fromStdWString(parameter.parameter.GetValue()))
+            BasePaths::Resolved(workspace.baseDirectory, QString::fromStdWString(parameter.parameter.GetValue()))
                 .toStdWString());
         hasValue.push_back(parameter.hasValue);
     }
     m_model->SetParameters(parameters);
+    m_model->SetBaseDirectory(workspace.baseDirectory);
     for (std::size_t row = 0; row < workspace.parameters.size(); ++row) {
         const WorkspaceParameter& loaded = workspace.parameters[row];
         // A row without an editor keeps the file's value untouched, so only an editable row can lose it.
@@ -91,7 +84,13 @@ void ProtocolDocument::Load(const Workspace& workspace)
     m_text = workspace.protocolText;
     m_fileExisted = QFileInfo(m_protocolFile).exists();
     m_unusable = workspace.protocolUnusable;
+    m_windowDocuments.clear();
+    for (const auto& document : workspace.documents)
+        m_windowDocuments << QDir::cleanPath(QString::fromStdWString(document->GetFilePath()));
+    m_savedDocuments = QSet<QString>(m_windowDocuments.cbegin(), m_windowDocuments.cend());
+    m_shownDocuments = m_savedDocuments;
     m_undoStack->clear();
+    m_supporterStamps.clear();
     WatchSupporterFiles();
 }
 
@@ -122,7 +121,27 @@ const QString& ProtocolDocument::ProtocolFile() const
 
 bool ProtocolDocument::IsModified() const
 {
-    return !m_undoStack->isClean();
+    return !m_undoStack->isClean() || DocumentsChanged();
+}
+
+void ProtocolDocument::SetWindowDocuments(const QStringList& files)
+{
+    const bool wasModified = IsModified();
+    m_windowDocuments = files;
+    m_shownDocuments.unite(QSet<QString>(files.cbegin(), files.cend()));
+    m_followWindows.start();
+    if (IsModified() != wasModified)
+        emit modifiedChanged(!wasModified);
+}
+
+bool ProtocolDocument::DocumentsChanged() const
+{
+    return QSet<QString>(m_windowDocuments.cbegin(), m_windowDocuments.cend()) != m_savedDocuments;
+}
+
+void ProtocolDocument::RefreshWindowDependents()
+{
+    DerivedValues::Update(*m_model, DerivedValues::WindowReaders(*m_model));
 }
 
 void ProtocolDocument::Commit(int row, const std::wstring& value, const std::wstring& selectionData,
@@ -161,7 +180,7 @@ bool ProtocolDocument::ApplyText(const QString& name, const QString& text, QStri
         return false;
     }
     bool applied = false;
-    const QString resolved = ResolvedPath(m_baseDirectory, text);
+    const QString resolved = BasePaths::Resolved(m_baseDirectory, text);
     ParameterEditing::Guarded(*m_model, row, [&] {
         std::unique_ptr<PropertyEditorBase> editor = ParameterEditing::CreateEditor(*m_model, row);
         QWidget parent;
@@ -267,47 +286,94 @@ bool ProtocolDocument::ChangedOnDisk() const
     return exists != m_fileExisted || text != m_text;
 }
 
-QString ProtocolDocument::FileOf(int row) const
+QString ProtocolDocument::PathOf(int row) const
 {
-    const QString value = QString::fromStdWString(m_model->GetParameter(row).GetValue());
-    if (!LooksLikePath(value))
-        return QString();
-    const QString file = QDir::cleanPath(QDir(m_baseDirectory).absoluteFilePath(value));
-    return QFileInfo(file).isFile() ? file : QString();
+    const QString path =
+        BasePaths::Located(m_baseDirectory, QString::fromStdWString(m_model->GetParameter(row).GetValue()));
+    return BasePaths::LooksLikePath(path) && QDir::isAbsolutePath(path) ? path : QString();
+}
+
+ProtocolDocument::FileStamp ProtocolDocument::FileStamp::Of(const QString& path)
+{
+    const QFileInfo info(path);
+    return FileStamp{info.exists(), info.size(), info.lastModified(), info.metadataChangeTime()};
+}
+
+bool ProtocolDocument::FileStamp::operator!=(const FileStamp& other) const
+{
+    return exists != other.exists || size != other.size || modified != other.modified ||
+           metadataChanged != other.metadataChanged;
 }
 
 void ProtocolDocument::WatchSupporterFiles()
 {
     std::unordered_set<std::wstring> values;
-    QStringList files;
+    std::map<QString, FileStamp> stamps;
     for (int row : DerivedValues::Supporters(*m_model)) {
-        if (values.insert(m_model->GetParameter(row).GetValue()).second)
-            files << FileOf(row);
+        const QString path = values.insert(m_model->GetParameter(row).GetValue()).second ? PathOf(row) : QString();
+        if (path.isEmpty())
+            continue;
+        const auto known = m_supporterStamps.find(path);
+        if (known != m_supporterStamps.end())
+            stamps.emplace(path, known->second);
+        else if (QFileInfo::exists(path))
+            stamps.emplace(path, FileStamp::Of(path));
     }
-    files.removeAll(QString());
-    files.removeDuplicates();
-    if (!m_supporterFiles.files().isEmpty())
-        m_supporterFiles.removePaths(m_supporterFiles.files());
-    if (!files.isEmpty())
-        m_supporterFiles.addPaths(files);
+    m_supporterStamps = std::move(stamps);
+    QStringList paths;
+    for (const auto& watched : m_supporterStamps) {
+        const QFileInfo info(watched.first);
+        if (info.exists())
+            paths << watched.first;
+        if (info.absoluteDir().exists())
+            paths << info.absolutePath();
+    }
+    paths.removeDuplicates();
+    const QStringList watched = m_supporterFiles.files() + m_supporterFiles.directories();
+    if (!watched.isEmpty())
+        m_supporterFiles.removePaths(watched);
+    if (!paths.isEmpty())
+        m_supporterFiles.addPaths(paths);
 }
 
 void ProtocolDocument::SupporterFileChanged(const QString& file)
 {
-    // Compared by path, not through FileOf: a removed file changes its dependents too.
-    for (int row : DerivedValues::Supporters(*m_model)) {
-        const QString value = QString::fromStdWString(m_model->GetParameter(row).GetValue());
-        if (!value.trimmed().isEmpty() && QDir::cleanPath(QDir(m_baseDirectory).absoluteFilePath(value)) == file)
-            DerivedValues::Update(*m_model, DerivedValues::DependentsOf(*m_model, row));
-    }
+    const auto known = m_supporterStamps.find(file);
+    if (known != m_supporterStamps.end())
+        known->second = FileStamp::Of(file);
+    RefreshDependentsOfFile(file);
     // A file replaced by renaming another over it is no longer watched.
     WatchSupporterFiles();
 }
 
+void ProtocolDocument::SupporterFolderChanged()
+{
+    for (auto& [file, stamp] : m_supporterStamps) {
+        const FileStamp now = FileStamp::Of(file);
+        if (now != stamp) {
+            stamp = now;
+            RefreshDependentsOfFile(file);
+        }
+    }
+    WatchSupporterFiles();
+}
+
+void ProtocolDocument::RefreshDependentsOfFile(const QString& file)
+{
+    // Compared by path, not by what is there: a removed file changes its dependents too.
+    for (int row : DerivedValues::Supporters(*m_model)) {
+        if (PathOf(row) == file)
+            DerivedValues::Update(*m_model, DerivedValues::DependentsOf(*m_model, row));
+    }
+}
+
 FileReplacer::Outcome ProtocolDocument::WriteTo(const QString& folder, const QString& file, QString& error)
 {
+    const QSet<QString> open(m_windowDocuments.cbegin(), m_windowDocuments.cend());
+    const QSet<QString> closed = m_shownDocuments - open;
+    const ProtocolWriter::WindowDocuments windows{m_windowDocuments, QStringList(closed.cbegin(), closed.cend())};
     const QByteArray text = ProtocolWriter::Compose(m_unusable.isEmpty() ? m_text : QByteArray(), *m_model, m_folder,
-                                                    folder, m_baseDirectory);
+                                                    folder, m_baseDirectory, windows);
     const FileReplacer::Outcome outcome = m_writer.Write(file, text, error);
     if (outcome == FileReplacer::Outcome::Failed)
         return outcome;
@@ -316,7 +382,15 @@ FileReplacer::Outcome ProtocolDocument::WriteTo(const QString& folder, const QSt
     m_protocolFile = file;
     m_text = text;
     m_fileExisted = true;
-    if (outcome == FileReplacer::Outcome::Replaced)
-        m_undoStack->setClean();
+    if (outcome != FileReplacer::Outcome::Replaced)
+        return outcome;
+    const bool wasModified = IsModified();
+    m_savedDocuments = open;
+    m_shownDocuments = open;
+    const bool wasClean = m_undoStack->isClean();
+    m_undoStack->setClean();
+    // With only documents to save, the undo history announces nothing.
+    if (wasModified && wasClean)
+        emit modifiedChanged(false);
     return outcome;
 }

@@ -5,9 +5,13 @@
 #include <QByteArray>
 #include <QFileSystemWatcher>
 #include <QObject>
+#include <QDateTime>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
+#include <map>
 #include <string>
 
 class ProtocolModel;
@@ -37,7 +41,12 @@ public:
     QUndoStack* UndoStack() const;
     const QString& Folder() const;
     const QString& ProtocolFile() const;
+    // Unsaved value changes, or molecule windows opened or closed since the protocol was loaded or saved.
     bool IsModified() const;
+    // The files of the documents open in molecule windows now (absolute), in window order. They are part of the
+    // workspace: Save records them in "documents" and drops the entries of closed windows. The values computed from
+    // a window's query or structure (counts, "no longer offers" flags) follow at once.
+    void SetWindowDocuments(const QStringList& files);
 
     // Stores a value the user committed in the row, then updates its dependents; one undo step unless nothing
     // changed.
@@ -69,11 +78,28 @@ private:
     // value the file holds could not be read and the user has not set another.
     bool CanWrite(QString& error) const;
     FileReplacer::Outcome WriteTo(const QString& folder, const QString& file, QString& error);
-    // Watches the files that the values of supporters name (query files), so that their dependents follow an
-    // outside change of such a file as they follow a commit.
+    // What tells a file's versions apart, and whether it is there at all.
+    struct FileStamp
+    {
+        bool exists = false;
+        qint64 size = 0;
+        QDateTime modified;
+        QDateTime metadataChanged;
+        static FileStamp Of(const QString& path);
+        bool operator!=(const FileStamp& other) const;
+    };
+
+    // Watches the files that the values of supporters name (query files), and their folders, so that their
+    // dependents follow an outside change of such a file as they follow a commit, also when it is removed and made
+    // again or moved away and back.
     void WatchSupporterFiles();
     void SupporterFileChanged(const QString& file);
-    QString FileOf(int row) const;
+    void SupporterFolderChanged();
+    void RefreshDependentsOfFile(const QString& file);
+    void RefreshWindowDependents();
+    bool DocumentsChanged() const;
+    // Where the row's value would be as a file, whether it is there or not; empty when it names no file.
+    QString PathOf(int row) const;
 
     ProtocolModel* m_model;
     QUndoStack* m_undoStack;
@@ -85,6 +111,13 @@ private:
     QString m_unusable;
     QString m_baseDirectory;
     QFileSystemWatcher m_supporterFiles;
+    // The supporter files watched, as each was when last looked at; a file that went stays until no value names it.
+    std::map<QString, FileStamp> m_supporterStamps;
     QTimer m_rewatch;
+    QStringList m_windowDocuments;
+    // The files open in windows when the protocol was loaded or saved, and every file shown in a window since.
+    QSet<QString> m_savedDocuments;
+    QSet<QString> m_shownDocuments;
+    QTimer m_followWindows;
     ProtocolWriter m_writer;
 };

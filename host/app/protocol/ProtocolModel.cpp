@@ -1,5 +1,8 @@
 #include "app/protocol/ProtocolModel.h"
 
+#include "app/protocol/BasePaths.h"
+
+#include "parameters/ParameterFamily.h"
 #include "parameters/PropertyEditorFactory.h"
 
 #include <QBrush>
@@ -128,9 +131,22 @@ std::vector<Vesk::ParameterData> ProtocolModel::GetSupporterData(int row) const
             continue;
         }
         const Vesk::Parameter& parameter = GetParameter(supporter);
-        supporterData.emplace_back(parameter.GetValue(), name, parameter.GetSelectionData());
+        const std::wstring& marker = parameter.GetSelectionData();
+        const ParameterFamily* family = ParameterFamily::Find(parameter.GetType().GetDatasetSupportersType());
+        const bool namesQueryFile = family && family->source == ParameterFamily::Source::OwnQuery &&
+                                    (marker.empty() || marker == ParameterFamily::FileOriginMarker);
+        const std::wstring value =
+            namesQueryFile
+                ? BasePaths::Located(m_baseDirectory, QString::fromStdWString(parameter.GetValue())).toStdWString()
+                : parameter.GetValue();
+        supporterData.emplace_back(value, name, marker);
     }
     return supporterData;
+}
+
+void ProtocolModel::SetBaseDirectory(const QString& directory)
+{
+    m_baseDirectory = directory;
 }
 
 void ProtocolModel::StoreValue(int row, const std::wstring& value, const std::wstring& selectionData)

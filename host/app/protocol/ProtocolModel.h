@@ -4,6 +4,7 @@
 #include "parameters/ParameterData.h"
 
 #include <QAbstractTableModel>
+#include <QString>
 
 #include <string>
 #include <unordered_map>
@@ -39,8 +40,11 @@ public:
     // -1 when no parameter has that name.
     int FindRow(const std::wstring& name) const;
     // One record per parameter the row depends on, in the protocol's order: value text, name, selection data
-    // (the origin marker). A name the protocol does not define gives an empty record.
+    // (the origin marker). A name the protocol does not define gives an empty record. A query file named by a
+    // relative path is given as it lies in the base directory, so that the editors never read it from the folder
+    // the host was started in.
     std::vector<Vesk::ParameterData> GetSupporterData(int row) const;
+    void SetBaseDirectory(const QString& directory);
 
     void StoreValue(int row, const std::wstring& value, const std::wstring& selectionData);
     void SetErrorText(int row, const std::wstring& errorText);
@@ -74,6 +78,7 @@ private:
     void EmitRowChanged(int row);
 
     std::vector<Row> m_rows;
+    QString m_baseDirectory;
     // Name to row, so that finding supporters stays cheap in protocols of thousands of parameters. A name given
     // twice maps to its first row.
     std::unordered_map<std::wstring, int> m_rowOfName;

@@ -1,5 +1,6 @@
 #include "app/protocol/ProtocolWriter.h"
 
+#include "app/protocol/BasePaths.h"
 #include "app/protocol/OrderedJson.h"
 #include "app/protocol/ProtocolModel.h"
 #include "app/protocol/WorkspaceLoader.h"
@@ -9,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 
 namespace {
@@ -35,26 +37,11 @@ void PutText(QJsonObject& entry, const QString& key, const std::wstring& text, c
         entry.insert(key, QString::fromStdWString(text));
 }
 
-// Only a file that exists is written relative: loading resolves exactly those, so the value comes back the same.
-std::wstring StoredPath(const std::wstring& value, const QString& baseDirectory)
-{
-    const QString path = QString::fromStdWString(value);
-    if (baseDirectory.isEmpty() || path.isEmpty() || !QDir::isAbsolutePath(path))
-        return value;
-    const QString base = QDir::cleanPath(baseDirectory);
-    const QString cleaned = QDir::cleanPath(path);
-    if (!cleaned.startsWith(base + QLatin1Char('/')) || !QFileInfo(cleaned).isFile())
-        return value;
-    // Loading looks up only texts with a folder step or a suffix.
-    const QString relative = QDir(base).relativeFilePath(cleaned);
-    return relative.contains(QLatin1Char('/')) || relative.contains(QLatin1Char('.')) ? relative.toStdWString() : value;
-}
-
 void PutValue(QJsonObject& entry, const Vesk::Parameter& parameter, bool given, const OrderedJson::Source& source,
               const QString& path, const QString& baseDirectory)
 {
-    PutText(entry, ValueKey, StoredPath(parameter.GetValue(), baseDirectory),
-            source.scalars.value(OrderedJson::ChildPath(path, ValueKey)), given);
+    const QString value = BasePaths::Stored(baseDirectory, QString::fromStdWString(parameter.GetValue()));
+    PutText(entry, ValueKey, value.toStdWString(), source.scalars.value(OrderedJson::ChildPath(path, ValueKey)), given);
     PutText(entry, SelectionKey, parameter.GetSelectionData(),
             source.scalars.value(OrderedJson::ChildPath(path, SelectionKey)));
 }
@@ -97,6 +84,36 @@ QJsonArray UpdatedParameters(const QJsonValue& original, const ProtocolModel& mo
     return entries;
 }
 
+// The documents as the molecule windows show them: the entry of a closed window's file goes, a file opened since
+// is added (relative to the workspace folder when inside it), and every other entry, a document that could not be
+// opened among them, stays as written.
+void RecordDocuments(QJsonObject& protocol, const QString& folder, const ProtocolWriter::WindowDocuments& windows)
+{
+    const QJsonValue documents = protocol.value(QStringLiteral("documents"));
+    // A "documents" value that is no list gave no documents; it stays for its author to mend.
+    if (!documents.isArray() && !documents.isUndefined())
+        return;
+    const QDir from(folder);
+    QJsonArray entries;
+    QSet<QString> listed;
+    for (const QJsonValue& entry : documents.toArray()) {
+        const QString file = entry.isString() ? QDir::cleanPath(from.absoluteFilePath(entry.toString())) : QString();
+        if (!file.isEmpty() && windows.closed.contains(file) && !windows.open.contains(file))
+            continue;
+        listed.insert(file);
+        entries.append(entry);
+    }
+    for (const QString& file : windows.open) {
+        if (listed.contains(file))
+            continue;
+        listed.insert(file);
+        const QString relative = from.relativeFilePath(file);
+        entries.append(relative.startsWith(QLatin1String("../")) ? file : relative);
+    }
+    if (entries != documents.toArray())
+        protocol.insert(QStringLiteral("documents"), entries);
+}
+
 QString Moved(const QString& path, const QDir& from, const QDir& to)
 {
     return QDir::fromNativeSeparators(to.relativeFilePath(from.absoluteFilePath(path)));
@@ -126,7 +143,8 @@ void MovePaths(QJsonObject& protocol, const QString& fromFolder, const QString& 
 }
 
 QByteArray ProtocolWriter::Compose(const QByteArray& original, const ProtocolModel& model, const QString& fromFolder,
-                                   const QString& toFolder, const QString& baseDirectory)
+                                   const QString& toFolder, const QString& baseDirectory,
+                                   const WindowDocuments& windows)
 {
     const QJsonDocument document = OrderedJson::Parse(original);
     QJsonObject protocol = document.object();
@@ -135,6 +153,7 @@ QByteArray ProtocolWriter::Compose(const QByteArray& original, const ProtocolMod
     // A "parameters" value that is no list gave no rows; it stays for its author to mend.
     if (parameters.isArray() || parameters.isUndefined() || model.rowCount() > 0)
         protocol.insert(QStringLiteral("parameters"), UpdatedParameters(parameters, model, source, baseDirectory));
+    RecordDocuments(protocol, fromFolder, windows);
     if (QDir::cleanPath(fromFolder) != QDir::cleanPath(toFolder))
         MovePaths(protocol, fromFolder, toFolder);
     return OrderedJson::Write(protocol, source);

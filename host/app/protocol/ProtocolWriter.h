@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class ProtocolModel;
 
@@ -12,14 +13,24 @@ class ProtocolModel;
 class ProtocolWriter
 {
 public:
+    // The documents of the molecule windows, which are part of the workspace: the files open now, and the files
+    // of windows closed since the protocol was loaded or saved.
+    struct WindowDocuments
+    {
+        QStringList open;
+        QStringList closed;
+    };
+
     // The new protocol text. original: the text the protocol was loaded from (empty for a new protocol).
     // fromFolder and toFolder: the workspace folders the original's relative paths and the new text's refer to;
     // when they differ, the workspace paths ("documents", "baseDirectory", "databaseFolder") are rewritten to name
     // the same files from the new folder.
     // baseDirectory: a value that is an absolute path inside it is written relative to it, so that the protocol
     // still names the file when the workspace is moved (loading resolves it again); empty to write paths as they are.
+    // windows: "documents" comes to list the open files and no longer the closed ones; the other entries stay.
     static QByteArray Compose(const QByteArray& original, const ProtocolModel& model, const QString& fromFolder,
-                              const QString& toFolder, const QString& baseDirectory = QString());
+                              const QString& toFolder, const QString& baseDirectory = QString(),
+                              const WindowDocuments& windows = WindowDocuments());
 
     // Replaces the file with the bytes in one step, every step checked (FileReplacer).
     FileReplacer::Outcome Write(const QString& file, const QByteArray& bytes, QString& error);

@@ -1,5 +1,6 @@
 #include "app/protocol/ReasonFinder.h"
 
+#include "app/protocol/BasePaths.h"
 #include "app/protocol/CellWidget.h"
 #include "app/protocol/ParameterEditing.h"
 #include "app/protocol/ProtocolModel.h"
@@ -235,8 +236,16 @@ QString ReasonFinder::SupporterQueryReason(const Vesk::ParameterData* query)
     return QueryReason(query->GetValueText(), query->GetOriginMarker());
 }
 
-QString ReasonFinder::QueryFileReason(const QString& path)
+QString ReasonFinder::LocatedQueryFile(const QString& value)
 {
+    boost::shared_ptr<Orra::IDirectoryProvider> provider;
+    m_application.GetDirectoryProvider(provider);
+    return BasePaths::Located(provider ? QString::fromStdWString(provider->GetBaseDirectory()) : QString(), value);
+}
+
+QString ReasonFinder::QueryFileReason(const QString& value)
+{
+    const QString path = LocatedQueryFile(value);
     const auto known = m_queryFileReasons.find(path);
     if (known != m_queryFileReasons.end())
         return known->second;
@@ -311,7 +320,7 @@ int ReasonFinder::QueryFeatureCount(const Vesk::ParameterData& query)
     const QString text = QString::fromStdWString(query.GetValueText());
     if (MarksQueryFile(marker)) {
         QueryFileReason(text);
-        return m_queryFileFeatures[text];
+        return m_queryFileFeatures[LocatedQueryFile(text)];
     }
     Object* window = ExperimentOrraTools::FindObject(m_application, text.toStdWString());
     return CountQueryFeatures(window);

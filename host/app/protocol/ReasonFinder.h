@@ -41,7 +41,9 @@ private:
     // query.
     QString QueryReason(const std::wstring& value, const std::wstring& originMarker);
     QString SupporterQueryReason(const Vesk::ParameterData* query);
-    QString QueryFileReason(const QString& path);
+    // value: the query file as the parameter names it; a relative path lies in the base directory.
+    QString QueryFileReason(const QString& value);
+    QString LocatedQueryFile(const QString& value);
     QString ReadQueryFile(const QString& path, int& features) const;
     // Why the combination count is 0 though its query has features: the bounds (records 1 and 2) as the count
     // reads them.

@@ -64,10 +64,22 @@ private:
 class FileResourceService : public Orra::IResourceService
 {
 public:
+    explicit FileResourceService(HostApplication& application) : m_application(application) {}
+
     bool IsAvailable(const URI& uri) override
     {
-        return uri.GetScheme() == "file" && !uri.GetPath().empty() && FileOperations::Exists(PathFromURI(uri));
+        if (uri.GetScheme() != "file" || uri.GetPath().empty())
+            return false;
+        // A relative path names a file in the base directory, as the values do, wherever the host was started.
+        const QString path = QString::fromStdWString(PathFromURI(uri).AsWString());
+        const QString& base = m_application.GetBaseDirectory();
+        if (base.isEmpty() || !QDir::isRelativePath(path))
+            return FileOperations::Exists(PathFromURI(uri));
+        return FileOperations::Exists(Path(QDir(base).absoluteFilePath(path).toStdWString(), std::wstring()));
     }
+
+private:
+    HostApplication& m_application;
 };
 
 class WorkspaceDirectoryProvider : public Orra::IDirectoryProvider
@@ -116,7 +128,7 @@ std::vector<boost::shared_ptr<IDataObject>> HostApplication::GetDataObjects()
 
 void HostApplication::GetResourceService(boost::shared_ptr<Orra::IResourceService>& service)
 {
-    service = boost::make_shared<FileResourceService>();
+    service = boost::make_shared<FileResourceService>(*this);
 }
 
 void HostApplication::GetDirectoryProvider(boost::shared_ptr<Orra::IDirectoryProvider>& provider)

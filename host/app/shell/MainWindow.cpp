@@ -88,12 +88,15 @@ MainWindow::MainWindow(HostApplication& application, const Workspace& workspace,
     CreateMenus();
     connect(m_document, &ProtocolDocument::modifiedChanged, this, &QWidget::setWindowModified);
     connect(m_document, &ProtocolDocument::locationChanged, this, &MainWindow::UpdateTitle);
+    connect(m_document, &ProtocolDocument::locationChanged, this, &MainWindow::SetDialogFolder);
+    connect(&m_application.Changes(), &ApplicationChanges::changed, this, &MainWindow::ReportWindowDocuments);
     m_reasons = new RowReasons(m_document->Model(), m_application, m_application.Changes(), this);
     ShowWorkspace(workspace);
 }
 
 MainWindow::~MainWindow()
 {
+    disconnect(&m_application.Changes(), nullptr, this, nullptr);
     m_application.ClearDocuments();
     if (m_application.GetMainWidget() == this)
         m_application.SetMainWidget(nullptr);
@@ -358,6 +361,7 @@ void MainWindow::ShowWorkspace(const Workspace& workspace)
     for (const boost::shared_ptr<ChemDoc>& document : workspace.documents)
         AddDocumentWindow(document);
     m_document->Load(workspace);
+    SetDialogFolder();
     UpdateTitle();
     if (isVisible())
         m_moleculeArea->tileSubWindows();
@@ -377,6 +381,19 @@ void MainWindow::AddDocumentWindow(const boost::shared_ptr<ChemDoc>& document)
     HostApplication* application = &m_application;
     const ChemDoc* shown = document.get();
     connect(window, &QObject::destroyed, this, [application, shown] { application->RemoveWindowDocument(shown); });
+}
+
+void MainWindow::ReportWindowDocuments()
+{
+    QStringList files;
+    for (const boost::shared_ptr<ChemDoc>& document : m_application.GetWindowDocuments())
+        files << QDir::cleanPath(QFileInfo(QString::fromStdWString(document->GetFilePath())).absoluteFilePath());
+    m_document->SetWindowDocuments(files);
+}
+
+void MainWindow::SetDialogFolder()
+{
+    FileDialog::SetDefaultFolder(m_document->Folder().toStdWString());
 }
 
 void MainWindow::CloseDocumentWindows()

@@ -71,6 +71,10 @@ private slots:
     void FillRecentMenu();
     void ShowAbout();
     void UpdateTitle();
+    // Tells the protocol which documents the molecule windows show.
+    void ReportWindowDocuments();
+    // File dialogs without a start of their own open in the workspace.
+    void SetDialogFolder();
 
 private:
     void CommitOpenCell();
