@@ -10,6 +10,7 @@
 
 #include "common/Path.h"
 #include "common/URI.h"
+#include "orra/IApplicationServices.h"
 #include "widgets/FileDialog.h"
 
 #include "WorkspaceCopy.h"
@@ -217,6 +218,15 @@ void tst_AppWorkspace::listEntriesAreTakenAgainstTheBaseDirectory()
     QCOMPARE(m_window->Document().Save(error), ProtocolDocument::SaveResult::Saved);
     QVERIFY(ReadFile(m_window->Document().ProtocolFile())
                 .contains("\"value\": \"queries/Pocket.chm,queries/Gone.chm,Hinge\""));
+    // The editors ask the host whether such an entry is a file: the answer comes from the base directory too.
+    QVERIFY(WriteFile(QDir(other.path()).filePath(QStringLiteral("Only.chm")), SevenFeatures));
+    boost::shared_ptr<Orra::IResourceService> resources;
+    m_application->GetResourceService(resources);
+    const auto available = [&resources](const QString& path) {
+        return resources->IsAvailable(URIFromPath(Path(path.toStdWString(), std::wstring()), "file"));
+    };
+    QVERIFY(available(QStringLiteral("queries/Pocket.chm")));
+    QVERIFY(!available(QStringLiteral("Only.chm")));
 }
 
 // A dialog whose opener remembers no folder (or a relative one) opens in the workspace, wherever the process runs.

@@ -12,7 +12,6 @@
 namespace {
 
 using Derivation = ParameterFamily::Derivation;
-using Source = ParameterFamily::Source;
 
 Derivation DerivationOf(const Vesk::Parameter& parameter)
 {
@@ -67,22 +66,11 @@ void DerivedValues::Recount(ProtocolModel& model, const std::vector<bool>& hadVa
     }
 }
 
-std::vector<int> DerivedValues::WindowReaders(const ProtocolModel& model)
+std::vector<int> DerivedValues::Counts(const ProtocolModel& model)
 {
-    std::vector<bool> reads(static_cast<std::size_t>(model.rowCount()), false);
     std::vector<int> rows;
     for (int row : ParameterEditing::SupportersFirst(model)) {
-        const Vesk::Parameter& parameter = model.GetParameter(row);
-        const ParameterFamily* family = ParameterFamily::Find(parameter.GetType().GetDatasetSupportersType());
-        bool reading = family && (family->source == Source::SupporterQuery ||
-                                  family->source == Source::SupporterQueryBounds ||
-                                  family->source == Source::SupporterStructure);
-        for (const std::wstring& name : parameter.GetSupporterNames()) {
-            const int supporter = model.FindRow(name);
-            reading = reading || (supporter >= 0 && reads[supporter]);
-        }
-        reads[row] = reading;
-        if (reading)
+        if (DerivationOf(model.GetParameter(row)) == Derivation::Counted)
             rows.push_back(row);
     }
     return rows;

@@ -21,9 +21,8 @@ public:
     // Computes afresh every count the file gave a value (a count in the file is no truth: its query may have
     // changed); counts without a value were just computed by loading.
     static void Recount(ProtocolModel& model, const std::vector<bool>& hadValue);
-    // The rows whose values are computed from, or checked against, a query or structure their first supporter
-    // names (which may be a molecule window's), and the rows that depend on those, in supporter order.
-    static std::vector<int> WindowReaders(const ProtocolModel& model);
+    // The counts computed from supporters (total features, combinations), in supporter order.
+    static std::vector<int> Counts(const ProtocolModel& model);
     // The rows that others depend on.
     static std::vector<int> Supporters(const ProtocolModel& model);
 

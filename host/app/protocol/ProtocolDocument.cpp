@@ -141,7 +141,8 @@ bool ProtocolDocument::DocumentsChanged() const
 
 void ProtocolDocument::RefreshWindowDependents()
 {
-    DerivedValues::Update(*m_model, DerivedValues::WindowReaders(*m_model));
+    // A count may be taken from a window's query; choices among what a window offers keep their value anyway.
+    DerivedValues::Update(*m_model, DerivedValues::Counts(*m_model));
 }
 
 void ProtocolDocument::Commit(int row, const std::wstring& value, const std::wstring& selectionData,

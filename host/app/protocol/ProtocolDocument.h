@@ -44,8 +44,8 @@ public:
     // Unsaved value changes, or molecule windows opened or closed since the protocol was loaded or saved.
     bool IsModified() const;
     // The files of the documents open in molecule windows now (absolute), in window order. They are part of the
-    // workspace: Save records them in "documents" and drops the entries of closed windows. The values computed from
-    // a window's query or structure (counts, "no longer offers" flags) follow at once.
+    // workspace: Save records them in "documents" and drops the entries of closed windows. The counts, which may be
+    // taken from a window's query, follow at once.
     void SetWindowDocuments(const QStringList& files);
 
     // Stores a value the user committed in the row, then updates its dependents; one undo step unless nothing
