@@ -111,8 +111,7 @@ bool FillUp(const QString& folder)
     if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     const QByteArray block(1024, '\0');
-    while (filler.write(block) == block.size()) {
-    }
+    while (filler.write(block) == block.size()) { }
     return true;
 }
 
@@ -203,8 +202,9 @@ void tst_AppSave::failureAtEveryStepIsReported_data()
     QTest::addColumn<int>("errorNumber");
     const std::pair<const char*, int> sizes[] = {{"small protocol", 0}, {"protocol of four buffers", 200 * 1024}};
     const std::pair<FileReplacer::Step, int> faults[] = {
-        {FileReplacer::Step::Write, ENOSPC}, {FileReplacer::Step::Flush, ENOSPC}, {FileReplacer::Step::Sync, EIO},
-        {FileReplacer::Step::Close, EDQUOT}, {FileReplacer::Step::Rename, EROFS}, {FileReplacer::Step::SyncFolder, EIO}};
+        {FileReplacer::Step::Write, ENOSPC}, {FileReplacer::Step::Flush, ENOSPC},
+        {FileReplacer::Step::Sync, EIO},     {FileReplacer::Step::Close, EDQUOT},
+        {FileReplacer::Step::Rename, EROFS}, {FileReplacer::Step::SyncFolder, EIO}};
     for (const auto& [size, padding] : sizes) {
         for (const auto& [step, errorNumber] : faults) {
             QTest::addRow("%s, %s: %s", size, StepNames[int(step)], qPrintable(qt_error_string(errorNumber)))
@@ -276,8 +276,8 @@ void tst_AppSave::fullDiskIsReported()
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(CopyFolder(SampleWorkspace, m_folder->path()));
     QTemporaryDir disk;
-    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", QStringLiteral("size=%1k").arg(kilobytes), "tmpfs",
-                                    disk.path()}) != 0)
+    if (QProcess::execute("mount",
+                          {"-t", "tmpfs", "-o", QStringLiteral("size=%1k").arg(kilobytes), "tmpfs", disk.path()}) != 0)
         QSKIP("no tmpfs can be mounted here");
     const auto unmount = qScopeGuard([&disk] { QProcess::execute("umount", {disk.path()}); });
     const QString file = QDir(disk.path()).filePath("protocol.json");
@@ -391,7 +391,8 @@ void tst_AppSave::saveChangesOnlyTheEditedLine()
     QCOMPARE(document.Save(error), ProtocolDocument::SaveResult::Saved);
     // The check list gives its choice as selection data too.
     const QByteArray edited = R"("value": "Hinge,Allosteric", "selectionData": "Hinge,Allosteric")";
-    QCOMPARE(ReadFile(file), original.replace(QueriesEntry, QByteArray(QueriesEntry).replace(R"("value": "Hinge")", edited)));
+    QCOMPARE(ReadFile(file),
+             original.replace(QueriesEntry, QByteArray(QueriesEntry).replace(R"("value": "Hinge")", edited)));
 }
 
 void tst_AppSave::filesFromStrangersKeepTheirMeaning_data()
@@ -408,9 +409,9 @@ void tst_AppSave::filesFromStrangersKeepTheirMeaning_data()
     QTest::newRow("a key given twice") << MaximumEntry << MaximumEntry + ", \"value\": \"5\""
                                        << "\"value\" is given more than once"
                                        << QByteArray(MaximumEntry).replace("3", "5") << MaximumEntry;
-    QTest::newRow("raw control characters") << QByteArray("Pharmacophore screening")
-                                            << QByteArray("Pharmacophore\tscreening\x01") << QString()
-                                            << QByteArray("Pharmacophore\\tscreening\\u0001") << QByteArray("\t");
+    QTest::newRow("raw control characters")
+        << QByteArray("Pharmacophore screening") << QByteArray("Pharmacophore\tscreening\x01") << QString()
+        << QByteArray("Pharmacophore\\tscreening\\u0001") << QByteArray("\t");
 }
 
 // What the JSON grammar allows loads, with a word where the file is ambiguous, and is saved as valid JSON that
