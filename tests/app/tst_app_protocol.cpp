@@ -470,12 +470,10 @@ void tst_AppProtocol::valuesNeverGivenAreNotWritten()
     QString error;
     QVERIFY(Document().ApplyText("Low", "2", error));
     QCOMPARE(Document().Save(error), ProtocolDocument::SaveResult::Saved);
-    QCOMPARE(ReadFile(file), QByteArray(R"({
-  "parameters": [
-    { "name": "Structure", "type": "NoEditorType" },
-    { "name": "Low", "type": "BoundsType", "value": "2" }
-  ]
-}
+    QCOMPARE(ReadFile(file), QByteArray(R"({"parameters": [
+  { "name": "Structure", "type": "NoEditorType" },
+  { "name": "Low", "type": "BoundsType", "value": "2" }
+]}
 )"));
 }
 

@@ -29,8 +29,8 @@ const char* Doing(Step step)
 
 std::optional<Step> StepNamed(const QString& name)
 {
-    const std::pair<const char*, Step> steps[] = {{"write", Step::Write}, {"flush", Step::Flush},
-                                                  {"sync", Step::Sync},   {"close", Step::Close},
+    const std::pair<const char*, Step> steps[] = {{"write", Step::Write},   {"flush", Step::Flush},
+                                                  {"sync", Step::Sync},     {"close", Step::Close},
                                                   {"rename", Step::Rename}, {"sync-folder", Step::SyncFolder}};
     for (const auto& [text, step] : steps) {
         if (name == QLatin1String(text))
@@ -57,7 +57,8 @@ int OpenNew(const QString& target, mode_t mode, QString& path)
         path = info.dir().filePath(QStringLiteral(".%1.%2.new")
                                        .arg(info.fileName())
                                        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        const int descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        const int descriptor =
+            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (descriptor >= 0 || errno != EEXIST)
             return descriptor;
     }
@@ -134,8 +135,9 @@ FileReplacer::Outcome FileReplacer::Run(const QString& file, const QByteArray& b
         return fail(QString::fromLatin1(Doing(Step::Rename)));
     const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
     if (!Done(Step::SyncFolder, [&folder] { return SyncFolder(folder); })) {
-        error = QStringLiteral("%1 was written, but not all is safe: %2 (while %3); save again to be sure it is kept")
-                    .arg(QDir::toNativeSeparators(file), qt_error_string(errno), QLatin1String(Doing(Step::SyncFolder)));
+        error =
+            QStringLiteral("%1 was written, but not all is safe: %2 (while %3); save again to be sure it is kept")
+                .arg(QDir::toNativeSeparators(file), qt_error_string(errno), QLatin1String(Doing(Step::SyncFolder)));
         return Outcome::ReplacedNotSynced;
     }
     return Outcome::Replaced;
@@ -176,8 +178,7 @@ bool FileReplacer::WriteAll(int descriptor, const char* data, qint64 size, bool 
     return !faulty;
 }
 
-template <typename Call>
-bool FileReplacer::Done(Step step, Call call) const
+template <typename Call> bool FileReplacer::Done(Step step, Call call) const
 {
     if (m_fault && m_fault->step == step) {
         // A close is made all the same: its descriptor is gone whatever it reports.

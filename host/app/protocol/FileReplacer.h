@@ -49,8 +49,7 @@ private:
     bool WriteBuffered(int descriptor, const QByteArray& bytes, Step& failed) const;
     bool WriteAll(int descriptor, const char* data, qint64 size, bool faulty) const;
     // Runs a step's system call (0 on success), or fails it as the seam says; false with errno.
-    template <typename Call>
-    bool Done(Step step, Call call) const;
+    template <typename Call> bool Done(Step step, Call call) const;
 
     std::optional<Fault> m_fault;
 };

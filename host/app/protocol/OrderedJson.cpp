@@ -65,7 +65,8 @@ QByteArray Quote(const QString& text)
         case '\f': out += "\\f"; break;
         default:
             if (static_cast<unsigned char>(c) < 0x20)
-                out += QByteArray("\\u00") + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
+                out +=
+                    QByteArray("\\u00") + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
             else
                 out += c;
         }
@@ -115,14 +116,10 @@ bool ReadsAs(const QByteArray& source, const QJsonValue& value)
 QByteArray FreshScalar(const QJsonValue& value)
 {
     switch (value.type()) {
-    case QJsonValue::Bool:
-        return value.toBool() ? "true" : "false";
-    case QJsonValue::Double:
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest).toUtf8();
-    case QJsonValue::String:
-        return Quote(value.toString());
-    default:
-        return "null";
+    case QJsonValue::Bool: return value.toBool() ? "true" : "false";
+    case QJsonValue::Double: return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest).toUtf8();
+    case QJsonValue::String: return Quote(value.toString());
+    default: return "null";
     }
 }
 
@@ -244,8 +241,8 @@ public:
             return Spliced(value, path, *container, column, indent);
         if (!isContainer) {
             const auto original = m_source.scalars.constFind(path);
-            const bool keep = original != m_source.scalars.constEnd() && ReadsAs(*original, value) &&
-                              !HasRawControl(*original);
+            const bool keep =
+                original != m_source.scalars.constEnd() && ReadsAs(*original, value) && !HasRawControl(*original);
             return keep ? *original : FreshScalar(value);
         }
         return Fresh(value, column, indent);
@@ -277,12 +274,14 @@ private:
             return m_text.mid(members[from].valueEnd, members[to].start - members[from].valueEnd);
         };
         const QByteArray prefix = m_text.mid(container.start, members.front().start - container.start);
-        const QByteArray memberIndent = prefix.contains('\n') || prefix.contains('\r') ? IndentAfterLineEnd(prefix)
-                                                                                         : indent;
-        const QByteArray separator = members.size() > 1 ? between(0, 1)
-                                     : IndentAfterLineEnd(prefix).isNull()
-                                         ? QByteArray(", ")
-                                         : ',' + prefix.mid(1);
+        const QByteArray memberIndent =
+            prefix.contains('\n') || prefix.contains('\r') ? IndentAfterLineEnd(prefix) : indent;
+        // Between entries the source had none between: its first separator, or after a lone entry its line break.
+        QByteArray separator = ", ";
+        if (members.size() > 1)
+            separator = between(0, 1);
+        else if (!IndentAfterLineEnd(prefix).isNull())
+            separator = ',' + prefix.mid(1);
         QByteArray out = prefix;
         int previous = -1;
         bool first = true;
@@ -310,7 +309,8 @@ private:
                 separate(static_cast<int>(i));
                 const QByteArray key = m_text.mid(member.start, member.valueStart - member.start);
                 out += HasRawControl(key.left(member.keyEnd - member.start)) ? Quote(member.key) + ": " : key;
-                out += Emit(object.value(member.key), OrderedJson::ChildPath(path, member.key), columnOf(), memberIndent);
+                out +=
+                    Emit(object.value(member.key), OrderedJson::ChildPath(path, member.key), columnOf(), memberIndent);
             }
             const Member& sample = members.front();
             const QByteArray colon = m_text.mid(sample.keyEnd, sample.valueStart - sample.keyEnd);
@@ -351,10 +351,9 @@ OrderedJson::Source OrderedJson::Read(const QByteArray& json)
     };
     Source source;
     source.text = json;
-    const int lineEnd = static_cast<int>(std::min<qsizetype>(json.indexOf('\n') < 0 ? json.size() : json.indexOf('\n'),
-                                                              json.indexOf('\r') < 0 ? json.size() : json.indexOf('\r')));
-    if (lineEnd < json.size())
-        source.lineEnd = json.at(lineEnd) == '\n' ? "\n" : json.mid(lineEnd, 2) == "\r\n" ? "\r\n" : "\r";
+    const auto lineEnd = std::find_if(json.begin(), json.end(), IsLineEnd);
+    if (lineEnd != json.end() && *lineEnd == '\r')
+        source.lineEnd = lineEnd + 1 != json.end() && lineEnd[1] == '\n' ? "\r\n" : "\r";
     std::vector<Frame> stack;
     // Where a value starts: its entry in the enclosing list, or the value of the enclosing object's last key.
     const auto beginValue = [&stack](int position) -> QString {
@@ -466,8 +465,7 @@ QByteArray OrderedJson::Write(const QJsonValue& value, const Source& source)
     const QByteArray& text = source.text;
     const int lineStart = LineStart(text, root->start);
     return text.left(root->start) +
-           splicer.Emit(value, QString(), root->start - lineStart, LeadingSpace(text, lineStart)) +
-           text.mid(root->end);
+           splicer.Emit(value, QString(), root->start - lineStart, LeadingSpace(text, lineStart)) + text.mid(root->end);
 }
 
 QString OrderedJson::ChildPath(const QString& path, const QString& step)
