@@ -7,6 +7,7 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/PluginLoader.h"
 #include "app/shell/UserQuestion.h"
+#include "parameters/ParameterDialog.h"
 #include "parameters/ParameterDialogEditLine.h"
 
 #include "common/Path.h"
