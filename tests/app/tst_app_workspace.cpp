@@ -1,5 +1,5 @@
-#include "app/molecules/MoleculeLoader.h"
-#include "app/molecules/MoleculeWindow.h"
+#include "app/documents/MoleculeLoader.h"
+#include "app/viewer/MoleculeWindow.h"
 #include "app/protocol/ProtocolDocument.h"
 #include "app/protocol/ProtocolModel.h"
 #include "app/protocol/ProtocolWriter.h"
