@@ -86,7 +86,7 @@ void ProtocolDocument::Load(const Workspace& workspace)
     m_unusable = workspace.protocolUnusable;
     m_windowDocuments.clear();
     for (const auto& document : workspace.documents)
-        m_windowDocuments << QDir::cleanPath(QString::fromStdWString(document->GetFilePath()));
+        m_windowDocuments << QDir::cleanPath(document);
     m_savedDocuments = QSet<QString>(m_windowDocuments.cbegin(), m_windowDocuments.cend());
     m_shownDocuments = m_savedDocuments;
     m_undoStack->clear();
