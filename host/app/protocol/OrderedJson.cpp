@@ -292,9 +292,15 @@ private:
             first = false;
             previous = index;
         };
-        const auto columnOf = [&out, column] {
-            const int lineEnd = static_cast<int>(std::max(out.lastIndexOf('\n'), out.lastIndexOf('\r')));
-            return lineEnd < 0 ? column + static_cast<int>(out.size()) : static_cast<int>(out.size()) - lineEnd - 1;
+        // Each byte is looked at once: a protocol of thousands of entries, even all on one line, takes linear time.
+        qsizetype scanned = 0;
+        qsizetype lineStart = -1;
+        const auto columnOf = [&out, &scanned, &lineStart, column] {
+            for (; scanned < out.size(); ++scanned) {
+                if (IsLineEnd(out.at(scanned)))
+                    lineStart = scanned + 1;
+            }
+            return static_cast<int>(lineStart < 0 ? column + out.size() : out.size() - lineStart);
         };
         if (value.isObject()) {
             const QJsonObject object = value.toObject();
