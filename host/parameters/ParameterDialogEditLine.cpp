@@ -94,8 +94,14 @@ void ParameterDialogEditLine::keyPressEvent(QKeyEvent* event)
 
 void ParameterDialogEditLine::TakeDialogValue()
 {
+    // A dialog closed by its window's close button (or by OK without a change) hands back the text it was given: no
+    // choice was made, and the line may show a value that has changed since the cell opened.
     if (!m_dialog || m_dialog->IsCancelled())
         return;
+    if (m_dialog->GetValue() == GetText()) {
+        emit closedWithoutChange();
+        return;
+    }
     SetText(m_dialog->GetValue());
     emit valueCommitted(m_dialog->GetValue());
 }

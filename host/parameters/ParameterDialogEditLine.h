@@ -12,8 +12,8 @@ class QStyleOptionViewItem;
 class QToolButton;
 
 // The cell widget of a dialog-backed editor: a line showing the value text and a "..." button that opens the
-// attached dialog. When the dialog closes without being cancelled, its value text becomes the line's text and
-// valueCommitted is emitted. A dialog that fails to open or to carry out a button's work is reported through
+// attached dialog. When the dialog closes without being cancelled and with a value text other than the line's, that
+// text becomes the line's text and valueCommitted is emitted. A dialog that fails to open or to carry out a button's work is reported through
 // failed; the line keeps its text. F4 or Alt+Down opens the dialog from the keyboard, as they open a drop-down list.
 class ORRAHOST_EXPORT ParameterDialogEditLine : public QWidget
 {
@@ -39,6 +39,8 @@ public slots:
 
 signals:
     void valueCommitted(const QString& value);
+    // The dialog closed, not cancelled, with the line's own text: nothing to commit, but the edit is over.
+    void closedWithoutChange();
     void failed(const QString& message);
 
 protected:

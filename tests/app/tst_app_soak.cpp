@@ -121,7 +121,8 @@ QMap<QString, QString> Values(const ProtocolModel& model)
 // What the row's message says OK in its dialog would store; nothing when the dialog keeps the value.
 std::optional<QString> AnnouncedByOK(const QString& message)
 {
-    static const QRegularExpression announced(QStringLiteral("OK in the dialog stores (?:\"(.*)\"|an empty value) \\("));
+    static const QRegularExpression announced(
+        QStringLiteral("OK in the dialog stores (?:\"(.*)\"|an empty value) \\("));
     const QRegularExpressionMatch match = announced.match(message);
     if (!match.hasMatch())
         return std::nullopt;
@@ -280,7 +281,8 @@ void tst_AppSoak::noValueChangesWithoutAChoice()
             QVERIFY2(values.value(value.key()) == value.value(),
                      qPrintable(QStringLiteral("seed %1: \"%2\" is \"%3\", expected \"%4\" after\n%5")
                                     .arg(seed)
-                                    .arg(value.key(), values.value(value.key()), value.value(), log.mid(qMax(0, step - 8)).join('\n'))));
+                                    .arg(value.key(), values.value(value.key()), value.value(),
+                                         log.mid(qMax(0, step - 8)).join('\n'))));
         }
     }
     qInfo("seed %u: %d steps, %d cells and %d dialogs closed without a choice (%d OKs stored an announced change), "
@@ -397,8 +399,8 @@ void tst_AppSoak::CloseCell(QRandomGenerator& random, QString& done)
     done += QStringLiteral(", closed by %1").arg(closing);
     if (closing == "click away") {
         QTableView* grid = m_window->Grid();
-        const QModelIndex elsewhere = m_window->Model().index(random.bounded(m_window->Model().rowCount()),
-                                                              ProtocolModel::NameColumn);
+        const QModelIndex elsewhere =
+            m_window->Model().index(random.bounded(m_window->Model().rowCount()), ProtocolModel::NameColumn);
         grid->scrollTo(elsewhere);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(elsewhere).center());
         return;

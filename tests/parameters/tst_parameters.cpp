@@ -178,6 +178,9 @@ void tst_Parameters::editLineTakesValueUnlessCancelled_data()
     QTest::newRow("Cancel keeps the line") << "button" << "cancel" << "old" << 0;
     QTest::newRow("F4 opens, OK takes the value") << "F4" << "ok" << "new" << 1;
     QTest::newRow("Alt+Down opens, Escape cancels") << "Alt+Down" << "escape" << "old" << 0;
+    // Closed neither by OK nor by Cancel, the dialog hands back the text it was given: no choice, no commit.
+    QTest::newRow("window closed") << "button" << "close" << "old" << 0;
+    QTest::newRow("OK without a change") << "button" << "ok unchanged" << "old" << 0;
 }
 
 void tst_Parameters::editLineTakesValueUnlessCancelled()
@@ -192,6 +195,7 @@ void tst_Parameters::editLineTakesValueUnlessCancelled()
     auto dialog = boost::make_shared<EchoDialog>(line);
     line->SetDialog(dialog);
     QSignalSpy committed(line, &ParameterDialogEditLine::valueCommitted);
+    QSignalSpy unchanged(line, &ParameterDialogEditLine::closedWithoutChange);
 
     if (opening == "button")
         QTest::mouseClick(line->Button(), Qt::LeftButton);
@@ -201,15 +205,17 @@ void tst_Parameters::editLineTakesValueUnlessCancelled()
         QTest::keyClick(line->LineEdit(), Qt::Key_Down, Qt::AltModifier);
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->loaded, QStringList{"old"});
-    if (closing == "escape") {
+    if (closing == "escape")
         QTest::keyClick(dialog.get(), Qt::Key_Escape);
-    } else {
-        dialog->Finish(closing == "ok", QStringLiteral("new"));
-    }
+    else if (closing == "close")
+        dialog->close();
+    else
+        dialog->Finish(closing.startsWith("ok"), closing == "ok" ? QStringLiteral("new") : QStringLiteral("old"));
 
     QVERIFY(!dialog->isVisible());
     QCOMPARE(line->GetText(), expected);
     QCOMPARE(committed.count(), commits);
+    QCOMPARE(unchanged.count(), closing == "close" || closing == "ok unchanged" ? 1 : 0);
 }
 
 void tst_Parameters::dialogLoadsValueEachTimeItIsShown()

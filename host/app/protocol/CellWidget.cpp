@@ -93,10 +93,12 @@ bool CellWidget::IsBrowseChoice() const
 }
 
 void CellWidget::Route(const QObject* delegate, const char* choiceSlot, const char* checkSlot, const char* clickSlot,
-                       const char* editSlot, const std::function<void(const QString&)>& failed) const
+                       const char* editSlot, const char* closeSlot,
+                       const std::function<void(const QString&)>& failed) const
 {
     if (auto* line = qobject_cast<ParameterDialogEditLine*>(m_widget)) {
         QObject::connect(line, SIGNAL(valueCommitted(QString)), delegate, choiceSlot);
+        QObject::connect(line, SIGNAL(closedWithoutChange()), delegate, closeSlot);
         QObject::connect(line->LineEdit(), SIGNAL(textEdited(QString)), delegate, editSlot);
         // As for the editor's own failures: shown on the row, the cell stays open with its value.
         QObject::connect(line, &ParameterDialogEditLine::failed, delegate, failed);

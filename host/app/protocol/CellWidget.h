@@ -32,9 +32,10 @@ public:
     // The editor connected the widget's change signal to choiceSlot. A dialog line's commit goes there too and its
     // failures to failed; a check in a list goes to checkSlot instead, as it must not end the edit, and a click on
     // a list row to clickSlot (QListWidgetItem*); typing into a line goes to editSlot, and a line's end of editing
-    // is left to the view (Enter, Escape and leaving the cell).
+    // is left to the view (Enter, Escape and leaving the cell). A dialog that closes with the line's own text goes
+    // to closeSlot: the edit ends without a choice.
     void Route(const QObject* delegate, const char* choiceSlot, const char* checkSlot, const char* clickSlot,
-               const char* editSlot, const std::function<void(const QString&)>& failed) const;
+               const char* editSlot, const char* closeSlot, const std::function<void(const QString&)>& failed) const;
     // Where the widget goes over its cell: a check list opens below its row, tall enough for a few rows; null for
     // any other widget, which takes the cell.
     QRect Placement(const QRect& cell) const;

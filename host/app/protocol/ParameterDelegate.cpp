@@ -34,7 +34,7 @@ QWidget* ParameterDelegate::createEditor(QWidget* parent, const QStyleOptionView
     if (!widget)
         return nullptr;
     CellWidget(widget).Route(this, SLOT(OnChoiceMade()), SLOT(OnItemChecked()), SLOT(OnItemClicked(QListWidgetItem*)),
-                             SLOT(OnTextEdited()), [this, row](const QString& message) {
+                             SLOT(OnTextEdited()), SLOT(OnClosedWithoutChoice()), [this, row](const QString& message) {
                                  m_model.SetErrorText(row, message.toStdWString());
                              });
     connect(widget, &QObject::destroyed, this, &ParameterDelegate::OnEditorDestroyed);
@@ -107,6 +107,13 @@ void ParameterDelegate::OnItemClicked(QListWidgetItem* item)
     // A click on a row's text checks nothing; only a row without a check box (such as "Browse...") acts on a click.
     if (!(item->flags() & Qt::ItemIsUserCheckable))
         OnItemChecked();
+}
+
+void ParameterDelegate::OnClosedWithoutChoice()
+{
+    QWidget* widget = CellWidgetOf(sender());
+    if (widget && !m_committing && !widget->isHidden())
+        emit closeEditor(widget, QAbstractItemDelegate::NoHint);
 }
 
 void ParameterDelegate::OnTextEdited()

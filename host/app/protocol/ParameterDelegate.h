@@ -37,6 +37,8 @@ private slots:
     void OnChoiceMade();
     void OnItemChecked();
     void OnItemClicked(QListWidgetItem* item);
+    // A dialog closed with the value it was given ends the edit without a commit.
+    void OnClosedWithoutChoice();
     // Typing into a line is the user's choice of its text, which the view commits when the cell closes.
     void OnTextEdited();
     // The editor lives as long as its cell widget.

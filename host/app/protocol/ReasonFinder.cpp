@@ -398,7 +398,8 @@ QString ReasonFinder::DialogReason(int row) const
             if (alone.isEmpty())
                 changes << QStringLiteral("%1 is dropped: the dialog lists no such feature").arg(Quoted(entry));
             else if (alone != entry)
-                changes << QStringLiteral("%1 becomes %2: %3").arg(Quoted(entry), Quoted(alone), ChangeReason(entry, alone));
+                changes << QStringLiteral("%1 becomes %2: %3")
+                               .arg(Quoted(entry), Quoted(alone), ChangeReason(entry, alone));
             if (!alone.isEmpty())
                 kept << alone;
         }
@@ -432,5 +433,6 @@ QString ReasonFinder::NotOfferedReason(int row) const
     QStringList supporters;
     for (const std::wstring& name : parameter.GetSupporterNames())
         supporters << Quoted(name);
-    return QStringLiteral("%1 is kept, but %2 no longer offers it").arg(Quoted(value), supporters.join(QStringLiteral(", ")));
+    return QStringLiteral("%1 is kept, but %2 no longer offers it")
+        .arg(Quoted(value), supporters.join(QStringLiteral(", ")));
 }
