@@ -16,3 +16,6 @@ orra_app_room(OrraStructureDrawing chemistry USES Orra::Host SOURCES
   chemistry/StructureDepictor.cpp
 )
 target_link_libraries(OrraStructureDrawing PRIVATE PkgConfig::OpenBabel PUBLIC RDKit::Drawing)
+
+# The molecule files' records carry the graph that the drawing is made from.
+target_link_libraries(OrraMolecules PUBLIC OrraStructureDrawing)

@@ -81,7 +81,7 @@ std::size_t UnevenBonds(const RDKit::ROMol& mol)
 
 // CoordGen draws rings and macrocycles best, but in a crowded corner it may squeeze a bond; RDKit's own depictor's
 // layout is kept instead when it draws fewer bonds out of length.
-void LayOut(RDKit::RWMol& mol)
+void ComputeLayout(RDKit::RWMol& mol)
 {
     RDDepict::compute2DCoords(mol);
     const std::size_t uneven = UnevenBonds(mol);
@@ -176,7 +176,7 @@ StructureDepictor::Result StructureDepictor::Depict(const Request& request)
         const bool keepCoordinates = request.graph.dimension == 2;
         SettleHydrogens(*mol, request.carbonHydrogens, keepCoordinates);
         if (!keepCoordinates)
-            LayOut(*mol);
+            ComputeLayout(*mol);
         RDKit::MolOps::Kekulize(*mol, true);
         RDKit::WedgeMolBonds(*mol, &mol->getConformer());
         Collect(*mol, result);
@@ -188,4 +188,23 @@ StructureDepictor::Result StructureDepictor::Depict(const Request& request)
         result.problem = error.what();
     }
     return result;
+}
+
+std::vector<std::array<double, 2>> StructureDepictor::LayOut(const ChemicalGraph& graph)
+{
+    PrepareToolkit();
+    std::string problem;
+    std::unique_ptr<RDKit::RWMol> mol = RdkitMolecule::Build(graph, problem);
+    std::vector<std::array<double, 2>> positions;
+    if (!mol || mol->getNumAtoms() != graph.atoms.size())
+        return positions;
+    try {
+        ComputeLayout(*mol);
+    } catch (const std::exception&) {
+        return positions;
+    }
+    const RDKit::Conformer& conformer = mol->getConformer();
+    for (unsigned int i = 0; i < mol->getNumAtoms(); ++i)
+        positions.push_back({conformer.getAtomPos(i).x, conformer.getAtomPos(i).y});
+    return positions;
 }

@@ -2,6 +2,7 @@
 
 #include "app/chemistry/ChemicalGraph.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -59,4 +60,7 @@ public:
     };
 
     static Result Depict(const Request& request);
+    // 2D positions for every atom of the graph, hydrogens included, in the graph's order (about one unit per bond,
+    // y upwards); empty when RDKit cannot lay the molecule out.
+    static std::vector<std::array<double, 2>> LayOut(const ChemicalGraph& graph);
 };

@@ -1,5 +1,8 @@
 #include "app/molecules/DepictionLayout.h"
 
+#include "app/chemistry/OpenBabelGraph.h"
+#include "app/chemistry/StructureDepictor.h"
+
 #include "app/molecules/OpenBabelLock.h"
 
 #include <openbabel/atom.h>
@@ -7,7 +10,6 @@
 #include <openbabel/elements.h>
 #include <openbabel/mol.h>
 #include <openbabel/obfunctions.h>
-#include <openbabel/op.h>
 #include <openbabel/ring.h>
 
 #include <algorithm>
@@ -79,13 +81,10 @@ DepictionLayout::Result DepictionLayout::ComputeLocked(const Input& input)
     }
     if (!input.layOut)
         return result;
-    OpenBabel::OBOp* layout = OpenBabel::OBOp::FindType("gen2D");
-    if (!layout || !layout->Do(&mol) || mol.NumAtoms() != input.elements.size())
-        return result;
-    result.positions.reserve(mol.NumAtoms());
-    for (unsigned int i = 1; i <= mol.NumAtoms(); ++i) {
-        const OpenBabel::OBAtom* atom = mol.GetAtom(static_cast<int>(i));
-        result.positions.emplace_back(atom->GetX(), atom->GetY());
-    }
+    // RDKit's depictor lays out in milliseconds what Open Babel's takes seconds for, and macrocycles readably.
+    ChemicalGraph graph = OpenBabelGraph::From(mol);
+    graph.dimension = 0;
+    for (const auto& [x, y] : StructureDepictor::LayOut(graph))
+        result.positions.emplace_back(x, y);
     return result;
 }

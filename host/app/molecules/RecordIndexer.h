@@ -12,6 +12,8 @@
 #include <vector>
 
 class GzipAccessIndex;
+class GzipFileBuffer;
+class QTemporaryFile;
 
 // Builds a molecule file's record index: reads the file once in large blocks (inflating a ".gz" on the way, and
 // placing its access points) and cuts it into records by the rules of its format, without parsing them. Formats without a boundary rule are read
@@ -45,6 +47,7 @@ private:
     void Scan(const std::atomic<bool>& cancelled, const Deliver& deliver);
     void ScanCompressed(const std::atomic<bool>& cancelled, const Deliver& deliver);
     void ReadWithOpenBabel(const std::atomic<bool>& cancelled, const Deliver& deliver);
+    bool Inflate(GzipFileBuffer& buffer, QTemporaryFile& inflated);
     int Permille(long long offset) const;
 
     QString m_path;
