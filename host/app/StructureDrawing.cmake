@@ -9,13 +9,10 @@ foreach(component IN LISTS rdkitComponents)
   target_link_libraries(RDKit::Drawing INTERFACE ${RDKIT_${component}_LIBRARY})
 endforeach()
 
-# The chemistry room's drawing: a molecule Open Babel read, laid out and drawn by RDKit.
-orra_app_room(OrraStructureDrawing chemistry USES Orra::Host SOURCES
+# The chemistry room lays out and draws with RDKit a molecule that Open Babel read.
+target_sources(OrraChemistry PRIVATE
   chemistry/OpenBabelGraph.cpp
   chemistry/RdkitMolecule.cpp
   chemistry/StructureDepictor.cpp
 )
-target_link_libraries(OrraStructureDrawing PRIVATE PkgConfig::OpenBabel PUBLIC RDKit::Drawing)
-
-# The molecule files' records carry the graph that the drawing is made from.
-target_link_libraries(OrraMolecules PUBLIC OrraStructureDrawing)
+target_link_libraries(OrraChemistry PUBLIC RDKit::Drawing)

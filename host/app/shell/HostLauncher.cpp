@@ -1,8 +1,7 @@
 #include "app/shell/HostLauncher.h"
 
-#include "app/molecules/DrawingExporter.h"
-#include "app/molecules/MoleculeDrawing.h"
-#include "app/molecules/MoleculeLoader.h"
+#include "app/documents/DrawingExporter.h"
+#include "app/documents/MoleculeLoader.h"
 #include "app/protocol/ProtocolDocument.h"
 #include "app/protocol/ProtocolModel.h"
 #include "app/protocol/RowReasons.h"
@@ -10,6 +9,7 @@
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/PluginLoader.h"
+#include "app/viewer/MoleculeDrawing.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/QueryOp.h"
@@ -283,6 +283,7 @@ int HostLauncher::Run()
     problems << workspace.problems;
     // Headless use builds the same window, never shown, so that documents and values are prepared as in the grid.
     MainWindow window(application, workspace);
+    problems << window.DocumentProblems();
     if (!m_options.ShowsWindow())
         problems << MoleculeLoader::WaitForAll();
     PrintProblems(problems);

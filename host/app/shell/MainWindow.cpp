@@ -1,7 +1,6 @@
 #include "app/shell/MainWindow.h"
 
-#include "app/molecules/DocumentReader.h"
-#include "app/molecules/MoleculeWindow.h"
+#include "app/documents/DocumentReader.h"
 #include "app/protocol/GridKeyboard.h"
 #include "app/protocol/ParameterDelegate.h"
 #include "app/protocol/ProtocolDocument.h"
@@ -11,6 +10,7 @@
 #include "app/protocol/WorkspaceLoader.h"
 #include "app/shell/HostApplication.h"
 #include "app/shell/RecentWorkspaces.h"
+#include "app/viewer/MoleculeWindow.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/MoleculeDataObject.h"
@@ -197,8 +197,13 @@ bool MainWindow::OpenWorkspace(const QString& workspace)
         return false;
     ShowWorkspace(loaded);
     RecentWorkspaces::Add(workspace);
-    ShowProblems(loaded.problems);
+    ShowProblems(loaded.problems + m_documentProblems);
     return true;
+}
+
+const QStringList& MainWindow::DocumentProblems() const
+{
+    return m_documentProblems;
 }
 
 void MainWindow::OpenDocuments(const QStringList& files)
@@ -355,8 +360,11 @@ void MainWindow::ShowWorkspace(const Workspace& workspace)
     CloseDocumentWindows();
     m_application.SetBaseDirectory(workspace.baseDirectory);
     Vesk::ProtocolRunner::Instance().SetDatabaseFolder(workspace.databaseFolder.toStdWString());
-    for (const boost::shared_ptr<ChemDoc>& document : workspace.documents)
-        AddDocumentWindow(document);
+    m_documentProblems.clear();
+    for (const QString& path : workspace.documents) {
+        if (boost::shared_ptr<ChemDoc> document = DocumentReader::Read(path, m_documentProblems))
+            AddDocumentWindow(document);
+    }
     m_document->Load(workspace);
     UpdateTitle();
     if (isVisible())
