@@ -79,13 +79,16 @@ std::size_t UnevenBonds(const RDKit::ROMol& mol)
     }));
 }
 
-// CoordGen draws rings and macrocycles best, but in a crowded corner it may squeeze a bond; RDKit's own depictor's
-// layout is kept instead when it draws fewer bonds out of length.
+// CoordGen draws rings and macrocycles best, but in a crowded corner of a small molecule it may squeeze a bond;
+// RDKit's own depictor's layout is kept instead when it draws fewer bonds out of length. A large molecule is not
+// laid out twice.
+constexpr unsigned int SecondLayoutAtomLimit = 200;
+
 void ComputeLayout(RDKit::RWMol& mol)
 {
     RDDepict::compute2DCoords(mol);
     const std::size_t uneven = UnevenBonds(mol);
-    if (uneven == 0)
+    if (uneven == 0 || mol.getNumAtoms() > SecondLayoutAtomLimit)
         return;
     RDKit::RWMol alternative(mol);
     RDDepict::compute2DCoords(alternative, nullptr, false, true, 0, 0, 0, false, true);
