@@ -495,8 +495,8 @@ void tst_AppDrawing::layoutNeverHoldsUpTheWindow_data()
     QTest::newRow("ligand: laid out") << 0 << MoleculeDrawing::DefaultLayoutBudgetMs
                                       << MoleculeDepiction::Source::Layout << true;
     QTest::newRow("ligand over budget: face on") << 0 << 0 << MoleculeDepiction::Source::Projection << false;
-    QTest::newRow("400 atoms: face on, never laid out")
-        << 400 << MoleculeDrawing::DefaultLayoutBudgetMs << MoleculeDepiction::Source::Projection << false;
+    QTest::newRow("200 atoms: laid out, no longer face on")
+        << 200 << MoleculeDrawing::DefaultLayoutBudgetMs << MoleculeDepiction::Source::Layout << false;
 }
 
 // The drawing shows a molecule at once and completes it on the worker, while the event loop keeps turning.

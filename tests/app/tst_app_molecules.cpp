@@ -211,6 +211,9 @@ private slots:
     void heldPageDownDrawsWhereItStops();
     void findByDataItem_data();
     void findByDataItem();
+    void findStepsThroughSharedTitles();
+    void exportDrawings_data();
+    void exportDrawings();
     void browsingFreesParsedMolecules();
     void compressedLibraryRecordsMatchThePlainFile();
     void closeWhileIndexing();
@@ -255,7 +258,8 @@ void tst_AppMolecules::everyRecordOfEveryFormat_data()
     QTest::newRow("SDF sample") << Cdk2 << QString();
     QTest::newRow("SMILES sample") << NciSmiles << QString();
     QTest::newRow("MOL2 sample") << SampleMol2 << QString();
-    for (const char* extension : {"pdb", "ent", "pdbqt", "pqr", "xyz", "hin", "cml", "mrv", "mol2", "smi"})
+    for (const char* extension : {"pdb", "ent", "pdbqt", "pqr", "xyz", "hin", "cml", "mrv", "mol2", "smi", "cml.gz",
+                                  "mrv.gz", "sdf.gz", "mol2.gz"})
         QTest::newRow(qPrintable(QStringLiteral("five molecules as %1").arg(extension))) << Cdk2 << extension;
 }
 
@@ -268,8 +272,15 @@ void tst_AppMolecules::everyRecordOfEveryFormat()
     QString path = source;
     if (!extension.isEmpty()) {
         path = folder.filePath("five." + extension);
-        Obabel({source, "-l", "5", "-O", path});
-        QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+        const bool compressed = extension.endsWith(".gz");
+        const QString written = compressed ? path.chopped(3) : path;
+        Obabel({source, "-l", "5", "-O", written});
+        QVERIFY2(QFileInfo::exists(written), qPrintable(written));
+        if (compressed) {
+            QFile plain(written);
+            QVERIFY(plain.open(QIODevice::ReadOnly));
+            WriteFile(folder, QFileInfo(path).fileName(), Gzipped(plain.readAll(), folder));
+        }
     }
     const int expected = ObabelCount(path);
     QVERIFY(expected > 0);
@@ -361,6 +372,14 @@ void tst_AppMolecules::badInput_data()
     QTest::newRow("truncated gzip file") << "cut.sdf.gz" << gzipped.left(gzipped.size() - 200)
                                          << "cannot be read to the end" << 3;
     QTest::newRow("not a molecule") << "text.sdf" << QByteArray("hello\n") << "record 1 could not be read" << 1;
+    // Open Babel gives up on these with only a warning, which is the reason.
+    const QByteArray header = "bad\n  prog\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+                              "    0.0000    0.0000    0.0000 C   0  0\n";
+    QTest::newRow("atom line cut short") << "atom.sdf" << header + "    1.0\n  1  2  1  0\nM  END\n$$$$\n"
+                                         << "Missing data following atom specification" << 1;
+    QTest::newRow("bond line without numbers")
+        << "bond.sdf" << header + "    1.0000    0.0000    0.0000 C   0  0\n  1  x\nM  END\n$$$$\n"
+        << "Invalid bond specification" << 1;
 }
 
 void tst_AppMolecules::badInput()
@@ -701,7 +720,8 @@ void tst_AppMolecules::findByDataItem_data()
     QTest::addColumn<int>("found");
     QTest::newRow("exact value") << "library.sdf" << 0 << "<CODE> code-02345" << 2345;
     QTest::newRow("without a space") << "library.sdf" << 0 << "<CODE>code-00007" << 7;
-    QTest::newRow("prefix, from the current molecule on") << "library.sdf" << 1600 << "<CODE> code-0160" << 1600;
+    QTest::newRow("prefix, from the next molecule on") << "library.sdf" << 1600 << "<CODE> code-0160" << 1601;
+    QTest::newRow("only the current molecule matches") << "library.sdf" << 7 << "<CODE> code-00007" << 7;
     QTest::newRow("prefix, wrapping around") << "library.sdf" << 2990 << "<CODE> code-0001" << 10;
     QTest::newRow("value of another item") << "library.sdf" << 0 << "<CODE> 1" << 0;
     QTest::newRow("item nowhere") << "library.sdf" << 0 << "<MISSING> code" << 0;
@@ -750,6 +770,27 @@ void tst_AppMolecules::findByDataItem()
     QCOMPARE(window.PositionText(), found > 0 ? QStringLiteral("%1 / %2").arg(found).arg(Records) : before);
     if (found > 0 && !file.endsWith(".smi"))
         QVERIFY(window.DataItems()->Items().contains(QStringLiteral("CODE: code-%1").arg(found, 5, 10, QChar('0'))));
+}
+
+// Poses sharing a title: Enter in Find steps to the next one each time, wrapping around; a name nowhere says so.
+void tst_AppMolecules::findStepsThroughSharedTitles()
+{
+    const QByteArray mol = "  prog\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+                           "    0.0000    0.0000    0.0000 C   0  0\nM  END\n$$$$\n";
+    QTemporaryDir folder;
+    const Loaded loaded = Load(WriteFile(folder, "poses.sdf", "pose\n" + mol + "other\n" + mol + "pose\n" + mol +
+                                                                  "pose\n" + mol));
+    QCOMPARE(MoleculeCount(*loaded.document), 4);
+    MoleculeWindow window(loaded.document);
+    window.FindBox()->setText("pose");
+    for (const char* expected : {"3 / 4", "4 / 4", "1 / 4", "3 / 4"}) {
+        QTest::keyClick(window.FindBox(), Qt::Key_Return);
+        QCOMPARE(window.PositionText(), QString::fromLatin1(expected));
+    }
+    window.FindBox()->setText("absent");
+    QTest::keyClick(window.FindBox(), Qt::Key_Return);
+    QCOMPARE(window.PositionText(), QStringLiteral("3 / 4"));
+    QCOMPARE(window.SharedTitleText(), QStringLiteral("not found"));
 }
 
 // Page Down held at the keyboard's repeat rate moves through the molecules without drawing each one; the molecule
@@ -927,6 +968,52 @@ void tst_AppMolecules::documentsReport()
         QCOMPARE(document["problems"].toArray().isEmpty(), ligandMolecules > 0);
     }
     QVERIFY(ligandSeen);
+}
+
+void tst_AppMolecules::exportDrawings_data()
+{
+    QTest::addColumn<QByteArray>("ligand");
+    QTest::addColumn<int>("status");
+    // Positions of ligand.sdf's records whose drawings are written.
+    QTest::addColumn<QList<int>>("drawn");
+    QTest::newRow("sample workspace") << QByteArray() << 0 << QList<int>{1};
+    const QByteArray good = "good\n  prog\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+                            "    0.0000    0.0000    0.0000 C   0  0\n    1.5000    0.0000    0.0000 O   0  0\n"
+                            "  1  2  1  0\nM  END\n$$$$\n";
+    QTest::newRow("a record that cannot be read")
+        << good + "bad\n  prog\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n    1.0\nM  END\n$$$$\n" + good << 3
+        << QList<int>{1, 3};
+}
+
+// orra-host --export-drawings writes each record's drawn molecule and drawing; a record that cannot be read is
+// named on standard error and fails the run.
+void tst_AppMolecules::exportDrawings()
+{
+    QFETCH(QByteArray, ligand);
+    QFETCH(int, status);
+    QFETCH(QList<int>, drawn);
+    QTemporaryDir folder;
+    QVERIFY(CopyFolder(SAMPLE_WORKSPACE, folder.path()));
+    if (!ligand.isEmpty())
+        QVERIFY(::WriteFile(folder.filePath("molecules/ligand.sdf"), ligand));
+    const QString output = folder.filePath("drawings");
+    QProcess host;
+    host.start(ORRA_HOST_EXECUTABLE, {"--plugin-library", PLUGIN_PATH, "--export-drawings", output, folder.path()});
+    QVERIFY(host.waitForFinished(60000));
+    const QString errors = QString::fromLocal8Bit(host.readAllStandardError());
+    QVERIFY2(host.exitCode() == status, qPrintable(errors));
+    QCOMPARE(errors.contains(QLatin1String("ligand.sdf: record 2 could not be read")), status != 0);
+    QList<int> written;
+    for (int position = 1; position <= 3; ++position) {
+        const QByteArray molfile = ::ReadFile(QDir(output).filePath(QStringLiteral("ligand.sdf.%1.mol").arg(position)));
+        if (molfile.isEmpty())
+            continue;
+        written << position;
+        QVERIFY(molfile.contains("V2000") && molfile.contains("M  END"));
+        QVERIFY(::ReadFile(QDir(output).filePath(QStringLiteral("ligand.sdf.%1.svg").arg(position))).contains("<svg"));
+    }
+    QCOMPARE(written, drawn);
+    QVERIFY(QFileInfo::exists(QDir(output).filePath("ligands.mol2.1.mol")));
 }
 
 // Open Babel takes minutes to read a molecule this size; the host's own part, from its records to the tree, stays

@@ -158,6 +158,13 @@ void tst_Records::recordBoundaries_data()
                                                "  0.000  1.00  0.00           C\n"
                                                "ENDMDL\nEND\n")
                                  << QStringList{"one", "MODEL 2"};
+    QTest::newRow("PDBQT, poses named by their remark")
+        << RecordFormat::Pdb
+        << QByteArray("MODEL 1\nREMARK VINA RESULT:    -7.1      0.000      0.000\nREMARK  Name = imatinib\n"
+                      "COMPND    docked\nATOM      1  C   LIG     1       0.000   0.000   0.000  1.00  0.00    +0.000 C\n"
+                      "ENDMDL\nMODEL 2\nREMARK  Name=\nATOM      1  C   LIG     1       0.000   0.000   0.000  1.00  "
+                      "0.00    +0.000 C\nENDMDL\n")
+        << QStringList{"imatinib", "MODEL 2"};
     QTest::newRow("PDB, one structure with a header")
         << RecordFormat::Pdb
         << QByteArray(

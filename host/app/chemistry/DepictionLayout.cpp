@@ -1,13 +1,14 @@
 #include "app/chemistry/DepictionLayout.h"
 
+#include "app/chemistry/OpenBabelGraph.h"
 #include "app/chemistry/OpenBabelLock.h"
+#include "app/chemistry/StructureDepictor.h"
 
 #include <openbabel/atom.h>
 #include <openbabel/bond.h>
 #include <openbabel/elements.h>
 #include <openbabel/mol.h>
 #include <openbabel/obfunctions.h>
-#include <openbabel/op.h>
 #include <openbabel/ring.h>
 
 #include <algorithm>
@@ -79,13 +80,10 @@ DepictionLayout::Result DepictionLayout::ComputeLocked(const Input& input)
     }
     if (!input.layOut)
         return result;
-    OpenBabel::OBOp* layout = OpenBabel::OBOp::FindType("gen2D");
-    if (!layout || !layout->Do(&mol) || mol.NumAtoms() != input.elements.size())
-        return result;
-    result.positions.reserve(mol.NumAtoms());
-    for (unsigned int i = 1; i <= mol.NumAtoms(); ++i) {
-        const OpenBabel::OBAtom* atom = mol.GetAtom(static_cast<int>(i));
-        result.positions.emplace_back(atom->GetX(), atom->GetY());
-    }
+    // RDKit's depictor lays out in milliseconds what Open Babel's takes seconds for, and macrocycles readably.
+    ChemicalGraph graph = OpenBabelGraph::From(mol);
+    graph.dimension = 0;
+    for (const auto& [x, y] : StructureDepictor::LayOut(graph))
+        result.positions.emplace_back(x, y);
     return result;
 }

@@ -1,5 +1,6 @@
 #include "app/chemistry/RecordParser.h"
 
+#include "app/chemistry/OpenBabelGraph.h"
 #include "app/chemistry/OpenBabelLock.h"
 #include "app/chemistry/RecordDetailsReader.h"
 
@@ -42,8 +43,9 @@ QString MessagesOf(OpenBabel::obMessageLevel level)
     return reason;
 }
 
-void Collect(const OpenBabel::OBMol& mol, const std::string& text, ParsedRecord& record)
+void Collect(OpenBabel::OBMol& mol, const std::string& text, ParsedRecord& record)
 {
+    record.graph = OpenBabelGraph::From(mol);
     record.title = mol.GetTitle();
     record.atoms.reserve(mol.NumAtoms());
     bool finite = true;
@@ -87,6 +89,9 @@ bool ReadOne(OpenBabel::OBConversion& conversion, std::istream* input, const std
         record.notes << MessagesOf(OpenBabel::obWarning);
     else if (record.problem.isEmpty())
         record.problem = MessagesOf(OpenBabel::obError);
+    // Some readers give up on a record with only a warning saying why.
+    if (!read && record.problem.isEmpty())
+        record.problem = MessagesOf(OpenBabel::obWarning);
     record.notes.removeAll(QString());
     // Open Babel logs every step of every molecule; cleared per record, the log does not grow with the file.
     OpenBabel::obErrorLog.ClearLog();

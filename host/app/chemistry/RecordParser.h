@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/chemistry/ChemicalGraph.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +38,8 @@ struct ParsedRecord
     std::vector<std::array<std::uint32_t, 3>> bonds;
     // What the file says beyond the atoms and bonds (data items, stereo, its own atom numbers); null for nothing.
     std::shared_ptr<const RecordDetails> details;
+    // The molecule as the file states it, for drawing it: hydrogen counts, radicals and stereo as well.
+    ChemicalGraph graph;
     QString problem;
     QStringList notes;
 };

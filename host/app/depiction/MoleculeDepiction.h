@@ -31,9 +31,9 @@ public:
 
     // Above this many atoms aromatic rings and implicit hydrogens are not perceived: the drawing is final at once.
     static constexpr std::size_t PerceptionAtomLimit = 1000;
-    // Above this many atoms Open Babel's 2D layout takes longer than a user waits for a drawing (its cost climbs
-    // steeply: see bench_app_depiction's LayOutProteinPrefix), so the projection is kept.
-    static constexpr std::size_t LayoutAtomLimit = 64;
+    // Every molecule up to this many atoms, hydrogens counted, is laid out (RDKit's depictor does 500 atoms in
+    // about a second, on the layout worker); a protein beyond it keeps the projection.
+    static constexpr std::size_t LayoutAtomLimit = 1000;
 
     // Now: complete on the calling thread, unless Open Babel is busy reading a file (then provisional).
     explicit MoleculeDepiction(Molecule& molecule, Completion completion = Completion::Now);

@@ -6,6 +6,7 @@
 #include "app/records/RecordStreamReader.h"
 
 #include <QFile>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <fstream>
@@ -181,21 +182,51 @@ void RecordIndexer::ScanCompressed(const std::atomic<bool>& cancelled, const Del
 
 void RecordIndexer::ReadByParsing(const std::atomic<bool>& cancelled, const Deliver& deliver)
 {
-    // XML readers find their place in a file by seeking, which only a file not compressed allows.
+    // XML readers find their place in a file by seeking, which a compressed stream does not allow (they would lose
+    // every record after the first few): a compressed file is read from an inflated copy.
     GzipFileBuffer buffer(::dup(m_descriptor));
+    QTemporaryFile inflated;
+    const bool compressed = buffer.IsCompressed();
+    if (compressed && !Inflate(buffer, inflated))
+        return;
+    const QString source = compressed ? inflated.fileName() : QStringLiteral("/proc/self/fd/%1").arg(m_descriptor);
     std::filebuf file;
-    const bool plain = !buffer.IsCompressed() &&
-                       file.open(QFile::encodeName(QStringLiteral("/proc/self/fd/%1").arg(m_descriptor)).constData(),
-                                 std::ios::in | std::ios::binary);
-    std::istream input(plain ? static_cast<std::streambuf*>(&file) : &buffer);
+    if (!file.open(QFile::encodeName(source).constData(), std::ios::in | std::ios::binary)) {
+        m_readError = QStringLiteral("cannot start reading");
+        return;
+    }
+    std::istream input(&file);
+    const long long inflatedSize = compressed ? inflated.size() : 0;
     bool more = true;
     std::vector<ScannedRecord> records(1);
     while (more && !cancelled && m_streamReader->Next(input, records.front(), more)) {
-        deliver(records, Permille(buffer.FileOffset()));
+        const long long offset = static_cast<long long>(input.tellg());
+        deliver(records, compressed ? static_cast<int>(std::clamp(offset * 1000 / std::max(inflatedSize, 1LL), 0LL,
+                                                                  1000LL))
+                                    : Permille(offset));
         records.assign(1, ScannedRecord());
     }
+}
+
+bool RecordIndexer::Inflate(GzipFileBuffer& buffer, QTemporaryFile& inflated)
+{
+    if (!inflated.open()) {
+        m_readError = QStringLiteral("cannot make a temporary copy to read it: %1").arg(inflated.errorString());
+        return false;
+    }
+    std::istream compressed(&buffer);
+    std::vector<char> block(BlockSize);
+    while (compressed) {
+        compressed.read(block.data(), static_cast<std::streamsize>(block.size()));
+        if (compressed.gcount() > 0 && inflated.write(block.data(), compressed.gcount()) != compressed.gcount()) {
+            m_readError = QStringLiteral("cannot make a temporary copy to read it: %1").arg(inflated.errorString());
+            return false;
+        }
+    }
+    // What inflated before damage is still read.
     if (buffer.ErrorText())
         m_readError = QString::fromLocal8Bit(buffer.ErrorText());
+    return inflated.flush();
 }
 
 int RecordIndexer::Permille(long long offset) const

@@ -12,6 +12,8 @@
 #include <vector>
 
 class GzipAccessIndex;
+class GzipFileBuffer;
+class QTemporaryFile;
 class RecordStreamReader;
 
 // Builds a molecule file's record index: reads the file once in large blocks (inflating a ".gz" on the way, and
@@ -47,6 +49,7 @@ private:
     void Scan(const std::atomic<bool>& cancelled, const Deliver& deliver);
     void ScanCompressed(const std::atomic<bool>& cancelled, const Deliver& deliver);
     void ReadByParsing(const std::atomic<bool>& cancelled, const Deliver& deliver);
+    bool Inflate(GzipFileBuffer& buffer, QTemporaryFile& inflated);
     int Permille(long long offset) const;
 
     QString m_path;

@@ -62,6 +62,21 @@ int PdbTitleRank(const char* text, std::size_t length)
     return 0;
 }
 
+// The ligand's name in a docking program's "REMARK  Name = ligand", which names a PDBQT record best (Open Babel
+// titles it so too); empty for any other line.
+std::string PdbqtName(const char* text, std::size_t length)
+{
+    if (!StartsWith(text, length, "REMARK"))
+        return {};
+    const std::string rest = Trimmed(text + 6, length - 6);
+    if (rest.compare(0, 4, "Name") != 0)
+        return {};
+    const std::string value = Trimmed(rest.data() + 4, rest.size() - 4);
+    if (value.empty() || value.front() != '=')
+        return {};
+    return Trimmed(value.data() + 1, value.size() - 1);
+}
+
 // "12" alone on a line; -1 otherwise.
 long long AtomCount(const char* text, std::size_t length)
 {
@@ -237,10 +252,12 @@ void RecordScanner::PdbLine(const Line& line)
     m_record.end = line.end;
     if (StartsWith(line.text, line.length, "ATOM") || StartsWith(line.text, line.length, "HETATM"))
         m_record.hasContent = true;
-    const int rank = PdbTitleRank(line.text, line.length);
+    const std::string name = PdbqtName(line.text, line.length);
+    const int rank = name.empty() ? PdbTitleRank(line.text, line.length) : 4;
     if (rank > std::max<long long>(0, m_record.expectedLines)) {
-        const std::string text = Trimmed(line.text + std::min<std::size_t>(6, line.length),
-                                         line.length - std::min<std::size_t>(6, line.length));
+        const std::string text = !name.empty() ? name
+                                               : Trimmed(line.text + std::min<std::size_t>(6, line.length),
+                                                         line.length - std::min<std::size_t>(6, line.length));
         if (!text.empty()) {
             m_record.title = rank == 1 ? "MODEL " + text : text;
             m_record.expectedLines = rank;

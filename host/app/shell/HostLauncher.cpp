@@ -1,5 +1,6 @@
 #include "app/shell/HostLauncher.h"
 
+#include "app/documents/DrawingExporter.h"
 #include "app/documents/MoleculeLoader.h"
 #include "app/protocol/ProtocolDocument.h"
 #include "app/protocol/ProtocolModel.h"
@@ -183,6 +184,19 @@ int PrintDocuments(HostApplication& application, const QStringList& workspacePro
     return status;
 }
 
+// Every open molecule document's drawings, as many as could be made; false when any could not.
+bool ExportDrawings(HostApplication& application, const QString& folder)
+{
+    if (!QDir().mkpath(folder)) {
+        PrintError(QStringLiteral("cannot make the folder %1").arg(QDir::toNativeSeparators(folder)));
+        return false;
+    }
+    bool written = true;
+    for (const auto& document : application.GetWindowDocuments())
+        written = DrawingExporter::Export(document, folder, PrintError) && written;
+    return written;
+}
+
 int RunHeadless(const HostOptions& options, MainWindow& window)
 {
     DialogRefusal dialogs;
@@ -203,11 +217,12 @@ int RunHeadless(const HostOptions& options, MainWindow& window)
 }
 
 const char* const HostLauncher::Usage = "usage: orra-host [--plugin-library LIBRARY] [--screenshot FILE] "
-                                        "[--set NAME=VALUE]... [--save] [--print] [--documents] [workspace]";
+                                        "[--set NAME=VALUE]... [--save] [--print] [--documents] [--export-drawings DIR] "
+                                        "[workspace]";
 
 bool HostOptions::IsHeadless() const
 {
-    return !assignments.isEmpty() || save || print || documents;
+    return !assignments.isEmpty() || save || print || documents || !drawingsFolder.isEmpty();
 }
 
 bool HostOptions::ShowsWindow() const
@@ -222,15 +237,19 @@ HostOptions HostLauncher::ParseArguments(const QStringList& arguments, const Hos
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
         if (argument == QLatin1String("--screenshot") || argument == QLatin1String("--plugin-library") ||
-            argument == QLatin1String("--set")) {
+            argument == QLatin1String("--set") || argument == QLatin1String("--export-drawings")) {
             if (i + 1 >= arguments.size()) {
                 options.error = argument == QLatin1String("--set") ? QStringLiteral("--set needs NAME=VALUE")
-                                                                    : QStringLiteral("%1 needs a file name").arg(argument);
+                                : argument == QLatin1String("--export-drawings")
+                                    ? QStringLiteral("--export-drawings needs a folder")
+                                    : QStringLiteral("%1 needs a file name").arg(argument);
                 return options;
             }
             const QString& value = arguments.at(++i);
             if (argument == QLatin1String("--set"))
                 options.assignments << value;
+            else if (argument == QLatin1String("--export-drawings"))
+                options.drawingsFolder = value;
             else
                 (argument == QLatin1String("--plugin-library") ? options.pluginPath : options.screenshotFile) = value;
         } else if (argument == QLatin1String("--save") || argument == QLatin1String("--print")) {
@@ -271,6 +290,8 @@ int HostLauncher::Run()
     if (m_options.IsHeadless()) {
         // The documents report says what could not be read, so it comes from a partly loaded workspace too.
         const int documents = m_options.documents ? PrintDocuments(application, problems) : 0;
+        if (!m_options.drawingsFolder.isEmpty() && !ExportDrawings(application, m_options.drawingsFolder))
+            return NotLoaded;
         // Values set, saved or printed from a partly loaded workspace would not be the protocol's.
         if (!problems.isEmpty() || documents != 0) {
             PrintError(QStringLiteral("the workspace could not be loaded as a whole; nothing was set, saved or "

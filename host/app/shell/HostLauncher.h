@@ -17,6 +17,8 @@ struct HostOptions
     bool print = false;
     // Headless: print every open document (path, kind, number of molecules or features, problems) as JSON.
     bool documents = false;
+    // Headless: the folder to write every open molecule document's drawings to (molfile and SVG per record).
+    QString drawingsFolder;
     // Non-empty when the command line cannot be used.
     QString error;
 
@@ -33,14 +35,15 @@ public:
     static const char* const Usage;
 
     // Reads "[--plugin-library LIBRARY] [--screenshot FILE] [--set NAME=VALUE]... [--save] [--print] [--documents]
-    // [workspace]";
+    // [--export-drawings DIR] [workspace]";
     // what is not given keeps the value in defaults.
     static HostOptions ParseArguments(const QStringList& arguments, const HostOptions& defaults);
 
     explicit HostLauncher(const HostOptions& options);
     // Needs a QApplication. The exit code: the event loop's; for a screenshot 0 when the file was written; headless
     // 0 when every value was applied and the protocol saved as asked, 1 otherwise (the reason on standard error);
-    // with --documents also 1 when a document could not be read.
+    // with --documents also 1 when a document could not be read; with --export-drawings 3 when a document or one
+    // of its records could not be read or drawn.
     int Run();
 
 private:

@@ -226,10 +226,28 @@ bool MoleculeWindow::FindMolecule(const QString& name)
     const std::size_t count = MoleculeCount();
     if (wanted.empty() || count == 0)
         return false;
-    if (const std::optional<DataItemFinder> finder = DataItemFinder::FromQuery(wanted))
-        return FindDataItem(*finder);
+    const std::optional<DataItemFinder> finder = DataItemFinder::FromQuery(wanted);
+    const bool found = finder ? FindDataItem(*finder) : FindTitle(wanted);
+    if (!found) {
+        m_titleNote->setText(tr("not found"));
+        m_titleNote->show();
+    }
+    return found;
+}
+
+std::size_t MoleculeWindow::SearchStart() const
+{
+    // From the molecule after the current one, so that finding again steps to the next match; the current one
+    // comes last.
+    const std::size_t count = MoleculeCount();
+    return CurrentPosition() < count ? (CurrentPosition() + 1) % count : 0;
+}
+
+bool MoleculeWindow::FindTitle(const std::string& wanted)
+{
     // Titles come from the index: no record is parsed to compare.
-    const std::size_t start = CurrentPosition() < count ? CurrentPosition() : 0;
+    const std::size_t count = MoleculeCount();
+    const std::size_t start = SearchStart();
     for (bool exact : {true, false}) {
         for (std::size_t step = 0; step < count; ++step) {
             Molecule* molecule = MoleculeAt((start + step) % count);
@@ -246,8 +264,7 @@ bool MoleculeWindow::FindMolecule(const QString& name)
 bool MoleculeWindow::FindDataItem(const DataItemFinder& finder)
 {
     MoleculeLibrary* library = MoleculeLibrary::Of(m_document);
-    const std::size_t start = CurrentPosition() < MoleculeCount() ? CurrentPosition() : 0;
-    const long long found = library ? library->Find(finder, start) : -1;
+    const long long found = library ? library->Find(finder, SearchStart()) : -1;
     if (found < 0 || static_cast<std::size_t>(found) >= MoleculeCount())
         return false;
     ShowMolecule(MoleculeAt(static_cast<std::size_t>(found)));

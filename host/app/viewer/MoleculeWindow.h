@@ -6,6 +6,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <cstddef>
+#include <string>
 
 class ChemDoc;
 class DataItemFinder;
@@ -75,9 +76,9 @@ public slots:
     void ShowLastMolecule();
     // 0-based; clamped to the document's molecules.
     void ShowMoleculeAt(long long position);
-    // The first molecule, from the current one on and wrapping around, whose name starts with the text (exact
-    // names first); false when there is none. "<NAME> value" finds, in an SD file, the first whose data item NAME
-    // has a value starting with value, from the records' bytes.
+    // The first molecule after the current one, wrapping around, whose name starts with the text (exact names
+    // first); false, saying "not found", when there is none. "<NAME> value" finds, in an SD file, the first whose
+    // data item NAME has a value starting with value, from the records' bytes.
     bool FindMolecule(const QString& name);
     // Makes the molecule current in the tree, leaving the selection as it is; the drawing follows. Null is ignored.
     void ShowMolecule(Molecule* molecule);
@@ -85,6 +86,8 @@ public slots:
     void Reload();
 
 private:
+    std::size_t SearchStart() const;
+    bool FindTitle(const std::string& wanted);
     bool FindDataItem(const DataItemFinder& finder);
     void FollowLoader(MoleculeLoader& loader);
     void FollowLibrary(MoleculeLibrary& library);
