@@ -431,6 +431,10 @@ void tst_AppLoading::commandLine_data()
                                              << false << false;
     QTest::newRow("unknown option") << QStringList({"--fast"}) << "default-ws" << "" << "default.so" << false << true;
     QTest::newRow("two workspaces") << QStringList({"a", "b"}) << "a" << "" << "default.so" << false << true;
+    QTest::newRow("unknown short option") << QStringList({"-x", "ws"}) << "default-ws" << "" << "default.so" << false
+                                          << true;
+    QTest::newRow("-h is the help, not a workspace")
+        << QStringList({"-h", "--print"}) << "default-ws" << "" << "default.so" << true << false;
 }
 
 // What main needs before QApplication exists (whether a display is needed) comes from the same one parse.

@@ -366,13 +366,16 @@ void tst_AppWindow::screenshotShowsGridAndMoleculeWindows()
     QVERIFY(!image.isNull());
     QCOMPARE(image.size(), m_window->size());
 
-    // Without plug-in and workspace the window still comes up; both problems are reported.
+    // Without plug-in and workspace the window still comes up and is written; both problems are reported, and the
+    // status says that the workspace was not loaded as a whole.
+    QVERIFY(QFile::remove(file));
     QProcess failing;
     failing.start(QStringLiteral(ORRA_HOST_EXECUTABLE),
                   {"--plugin-library", "/nonexistent/libQuillonModulesPlugin.so", "--screenshot", file,
                    folder.filePath("missing")});
     QVERIFY(failing.waitForFinished(120000));
-    QCOMPARE(failing.exitCode(), 0);
+    QCOMPARE(failing.exitCode(), 3);
+    QVERIFY(!QImage(file).isNull());
     const QByteArray problems = failing.readAllStandardError();
     QVERIFY(problems.contains("The plug-in library /nonexistent/libQuillonModulesPlugin.so cannot be used"));
     QVERIFY(problems.contains("the workspace folder does not exist"));

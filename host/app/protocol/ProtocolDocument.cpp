@@ -1,5 +1,6 @@
 #include "app/protocol/ProtocolDocument.h"
 
+#include "app/protocol/CellAcceptance.h"
 #include "app/protocol/CellWidget.h"
 #include "app/protocol/DerivedValues.h"
 #include "app/protocol/ParameterEditing.h"
@@ -170,6 +171,14 @@ bool ProtocolDocument::ApplyText(const QString& name, const QString& text, QStri
         const CellWidget cell(widget);
         if (cell.IsComputed()) {
             error = QStringLiteral("\"%1\" is computed from other parameters; its value cannot be set").arg(name);
+            return;
+        }
+        const Vesk::Parameter& parameter = m_model->GetParameter(row);
+        const QString refusal = CellAcceptance(widget, QString::fromStdWString(parameter.GetType().GetDatasetSupportersType()),
+                                               m_baseDirectory, QString::fromStdWString(parameter.GetValue()))
+                                    .Refusal(resolved);
+        if (!refusal.isEmpty()) {
+            error = QStringLiteral("\"%1\" cannot be set to that: %2").arg(name, refusal);
             return;
         }
         if (cell.ShowText(resolved)) {

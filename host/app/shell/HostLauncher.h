@@ -17,6 +17,9 @@ struct HostOptions
     bool print = false;
     // Headless: print every open document (path, kind, number of molecules or features, problems) as JSON.
     bool documents = false;
+    // --help (or -h) and --version: print and exit, nothing else is done.
+    bool help = false;
+    bool version = false;
     // Non-empty when the command line cannot be used.
     QString error;
 
@@ -30,17 +33,26 @@ struct HostOptions
 class HostLauncher
 {
 public:
+    // The exit statuses of a run without a window, the same in every mode (README: "Headless use").
+    enum Status { Done = 0, NotDone = 1, BadCommandLine = 2, NotLoaded = 3 };
+
     static const char* const Usage;
+    // The usage line, every option and the exit statuses, for --help.
+    static QString HelpText();
+    // "orra-host <version>", the version the project is built as.
+    static QString VersionText();
 
     // Reads "[--plugin-library LIBRARY] [--screenshot FILE] [--set NAME=VALUE]... [--save] [--print] [--documents]
-    // [workspace]";
-    // what is not given keeps the value in defaults.
+    // [--help | -h] [--version] [workspace]"; what is not given keeps the value in defaults.
     static HostOptions ParseArguments(const QStringList& arguments, const HostOptions& defaults);
 
+    // Leaves out Qt's notes that the platform cannot pass size hints on and that no runtime folder is set, which
+    // every run without a display would otherwise write to standard error, where a pipeline reads the run's
+    // problems.
+    static void QuietenPlatformNotes();
+
     explicit HostLauncher(const HostOptions& options);
-    // Needs a QApplication. The exit code: the event loop's; for a screenshot 0 when the file was written; headless
-    // 0 when every value was applied and the protocol saved as asked, 1 otherwise (the reason on standard error);
-    // with --documents also 1 when a document could not be read.
+    // Needs a QApplication. The exit code: the event loop's when the window is shown; otherwise a Status.
     int Run();
 
 private:

@@ -24,12 +24,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTableView>
 #include <QUndoStack>
 
@@ -358,9 +360,24 @@ void MainWindow::ShowWorkspace(const Workspace& workspace)
     for (const boost::shared_ptr<ChemDoc>& document : workspace.documents)
         AddDocumentWindow(document);
     m_document->Load(workspace);
+    ShowProtocolState(workspace);
     UpdateTitle();
     if (isVisible())
         m_moleculeArea->tileSubWindows();
+}
+
+void MainWindow::ShowProtocolState(const Workspace& workspace)
+{
+    if (!m_protocolState) {
+        m_protocolState = new QLabel(this);
+        m_protocolState->setWordWrap(true);
+        statusBar()->addWidget(m_protocolState, 1);
+    }
+    // An empty grid says why for as long as it is shown, not only in the message box when it opened.
+    const bool empty = workspace.parameters.empty() && !workspace.problems.isEmpty();
+    m_protocolState->setText(empty ? QStringLiteral("No parameters to show: %1").arg(workspace.problems.first())
+                                   : QString());
+    statusBar()->setVisible(empty);
 }
 
 void MainWindow::AddDocumentWindow(const boost::shared_ptr<ChemDoc>& document)

@@ -16,6 +16,7 @@ class MoleculeWindow;
 class ParameterDelegate;
 class ProtocolDocument;
 class ProtocolModel;
+class QLabel;
 class QMdiArea;
 class RowReasons;
 class QMenu;
@@ -79,6 +80,8 @@ private:
     // Shares the grid's width out so that the message column keeps room to be read (it wraps).
     void FitGridColumns();
     void ShowWorkspace(const Workspace& workspace);
+    // Says in the status bar why the grid is empty, when the protocol could not be read.
+    void ShowProtocolState(const Workspace& workspace);
     void AddDocumentWindow(const boost::shared_ptr<ChemDoc>& document);
     void CloseDocumentWindows();
     QWidget* CreateGrid();
@@ -97,6 +100,7 @@ private:
     QTableView* m_grid = nullptr;
     QMdiArea* m_moleculeArea;
     QMenu* m_recentMenu = nullptr;
+    QLabel* m_protocolState = nullptr;
     bool m_tiled = false;
     UserQuestion m_questions;
 };
