@@ -117,7 +117,7 @@ const std::map<QString, Fixture>& Fixtures()
         {"protocol file above the limit",
          [](const QString& folder) {
              const QString file = folder + "/protocol.json";
-             const QByteArray padding(8 * 1024 * 1024, 'x');
+             const QByteArray padding(4 * 1024 * 1024, 'x');
              return Replace(file, R"("protocol": )", "\"padding\": \"" + padding + "\",\n  \"protocol\": ");
          }},
         {"query document above the limit",
@@ -181,11 +181,11 @@ void tst_AppHeadless::contract_data()
                                               << "\"Browse...\" opens a file dialog" << Nothing << Unchanged;
     QTest::newRow("queries: Browse... after a query") << "" << set("Screening queries=Hinge,Browse...") << 1
                                                       << "\"Browse...\" opens a file dialog" << Nothing << Unchanged;
-    // A dialog that normalises its list.
+    // A dialog line the user may also type into.
     QTest::newRow("query list: as the dialog stores it") << "" << set("Query list=Hinge,Allosteric") << 0 << ""
                                                          << Nothing << R"("value": "Hinge,Allosteric")";
-    QTest::newRow("query list: blanks the dialog drops") << "" << set("Query list=Hinge, Allosteric") << 1
-                                                         << dialogStores + " \"Hinge,Allosteric\"" << Nothing << Unchanged;
+    QTest::newRow("query list: typed text is kept as typed") << "" << set("Query list=Hinge, Allosteric") << 0 << ""
+                                                             << Nothing << R"("value": "Hinge, Allosteric")";
     // Features with counts.
     QTest::newRow("counted features: within the limits") << "" << set("Required features=HB_ACCEPTOR 0 1,HYDROPHOBIC 5 5")
                                                          << 0 << "" << Nothing << R"("value": "HB_ACCEPTOR 0 1,HYDROPHOBIC 5 5")";
@@ -277,7 +277,7 @@ void tst_AppHeadless::contract_data()
     QTest::newRow("base directory that is a FIFO") << "base directory is a FIFO" << set("Minimum features=1") << 3
                                                    << "is a FIFO, not a folder" << Nothing << Unchanged;
     QTest::newRow("protocol file above the limit") << "protocol file above the limit" << set("Minimum features=1") << 3
-                                                   << "more than the limit of 8388608 bytes for a protocol file"
+                                                   << "more than the limit of 4194304 bytes for a protocol file"
                                                    << Nothing << Unchanged;
     QTest::newRow("query document above the limit") << "query document above the limit" << set("Minimum features=1") << 3
                                                     << "more than the limit of 4194304 bytes for a query file" << Nothing
@@ -316,7 +316,8 @@ void tst_AppHeadless::contract_data()
                                << Unchanged;
 }
 
-// Each run works on a fresh copy of the sample workspace, given last unless the row names another place.
+// Each run works on a fresh copy of the sample workspace, given last unless the row names another place or ends
+// with an option that lacks its value.
 void tst_AppHeadless::contract()
 {
     QFETCH(QString, fixture);
@@ -334,6 +335,8 @@ void tst_AppHeadless::contract()
     arguments.replaceInStrings("SCRATCH", scratch.path());
     if (arguments.removeAll("PIPE"))
         arguments << folder.filePath("pipe");
+    else if (arguments.last() == "--set")
+        arguments.prepend(folder.path());
     else
         arguments << folder.path();
 

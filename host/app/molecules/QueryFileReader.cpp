@@ -69,7 +69,7 @@ void AddGroup(TreeRoot& root, const std::vector<QueryOp*>& features, const QStri
         }
         if (position < 1 || position > static_cast<int>(features.size())) {
             problems << Problem(path, line.lineNumber,
-                                QStringLiteral("group \"%1\" names feature %2, but the query has %3 features")
+                                QStringLiteral("group \"%1\" names feature \"%2\", but the query has %3 features")
                                     .arg(name, number)
                                     .arg(features.size()));
             continue;

@@ -46,8 +46,6 @@ const std::map<std::wstring, QString>& Forms()
          QStringLiteral("feature names as the dialog lists them, joined by \",\" in its row order")},
         {ParameterFamily::FingerprintFeatures,
          QStringLiteral("feature names as the dialog lists them, joined by \",\" in its row order")},
-        {ParameterFamily::QueryList,
-         QStringLiteral("queries joined by \",\", without blanks around them and without empty entries")},
         {ParameterFamily::StructureTorsions,
          QStringLiteral("the bonds selected in the structure's window, as \"first-second\" atom numbers joined by "
                         "\"_\"")},

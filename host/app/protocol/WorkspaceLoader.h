@@ -16,7 +16,7 @@ public:
     static const QString ProtocolFileName;
     // A protocol file larger than this is not read (a protocol of thousands of parameters holds well under 1 MB),
     // so loading one costs a bounded amount of memory.
-    static constexpr qint64 ProtocolSizeLimit = 8 * 1024 * 1024;
+    static constexpr qint64 ProtocolSizeLimit = 4 * 1024 * 1024;
 
     // folder: the workspace folder, or a protocol file (its folder is then the workspace folder).
     static Workspace Load(const QString& folder);
