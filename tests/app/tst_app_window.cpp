@@ -38,6 +38,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -48,6 +49,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -236,6 +238,7 @@ private slots:
     void fileChangedOnDiskIsOverwrittenOnlyWhenConfirmed();
     void openDocumentAddsAMoleculeWindow();
     void saveAsMovesTheWorkspaceAndRemembersIt();
+    void unreadableProtocolSaysWhyOnScreen();
     void helpMenuOpensTheShippedPages();
     void torsionsOfALaterMoleculeUseFileAtomNumbers();
 
@@ -1190,7 +1193,8 @@ void tst_AppWindow::saveAsMovesTheWorkspaceAndRemembersIt()
     QCOMPARE(FileDialog::AnsweredSetups().back().acceptMode, FileDialog::AcceptSave);
     QVERIFY(!m_window->isWindowModified());
     QCOMPARE(m_window->windowTitle(), QStringLiteral("orra-host - %1[*]").arg(QDir::toNativeSeparators(target)));
-    QCOMPARE(RecentWorkspaces::List().value(0), target + "/protocol.json");
+    // Kept as the folder, which opening its protocol file or the folder both name.
+    QCOMPARE(RecentWorkspaces::List().value(0), target);
 
     // The recent entry opens it again; the old copy was not touched.
     QVERIFY(!ReadFile(m_copy->filePath("protocol.json")).contains("\"value\": \"1\""));
@@ -1200,11 +1204,30 @@ void tst_AppWindow::saveAsMovesTheWorkspaceAndRemembersIt()
     QVERIFY(recent);
     emit recent->aboutToShow();
     QCOMPARE(recent->actions().size(), 2);
-    QCOMPARE(recent->actions().at(1)->text(), QDir::toNativeSeparators(target + "/protocol.json"));
+    QCOMPARE(recent->actions().at(1)->text(), QDir::toNativeSeparators(target));
     recent->actions().at(1)->trigger();
     QCOMPARE(m_window->Document().ProtocolFile(), target + "/protocol.json");
     QCOMPARE(StoredValue("Minimum features"), QStringLiteral("1"));
     QCOMPARE(m_window->MoleculeWindows().size(), std::size_t(4));
+    QCOMPARE(RecentWorkspaces::List(), QStringList({target, m_copy->path()}));
+}
+
+// The problems' message box goes once dismissed; the empty grid still says why it is empty.
+void tst_AppWindow::unreadableProtocolSaysWhyOnScreen()
+{
+    QTemporaryDir folder;
+    QVERIFY(WriteFile(folder.filePath("protocol.json"), "{ \"parameters\": ["));
+    m_window.reset();
+    m_window = std::make_unique<MainWindow>(*m_application, WorkspaceLoader::Load(folder.path()));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCOMPARE(m_window->Model().rowCount(), 0);
+    auto* state = m_window->statusBar()->findChild<QLabel*>();
+    QVERIFY(state && state->isVisible());
+    QVERIFY2(state->text().contains("the protocol file is not valid JSON"), qPrintable(state->text()));
+
+    QVERIFY(m_window->OpenWorkspace(SampleWorkspace));
+    QVERIFY(!m_window->statusBar()->isVisible());
 }
 
 void tst_AppWindow::helpMenuOpensTheShippedPages()
