@@ -36,14 +36,16 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "orra-host: %s\n%s\n", qPrintable(options.error), HostLauncher::Usage);
         return HostLauncher::BadCommandLine;
     }
-    // A screenshot, headless use, the help and the version need no display.
-    if ((!options.ShowsWindow() || options.help || options.version) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // A screenshot and headless use need no display; the help and the version never use one, whatever the
+    // platform asked for.
+    const bool printsOnly = options.help || options.version;
+    if (printsOnly || (!options.ShowsWindow() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!options.ShowsWindow())
+    if (printsOnly || !options.ShowsWindow())
         HostLauncher::QuietenPlatformNotes();
     QApplication app(argc, argv);
     // The help names the image formats, which the application's plug-ins provide.
-    if (options.help || options.version) {
+    if (printsOnly) {
         const QString text = options.help ? HostLauncher::HelpText() : HostLauncher::VersionText() + QLatin1Char('\n');
         std::fputs(text.toLocal8Bit().constData(), stdout);
         return HostLauncher::Done;
