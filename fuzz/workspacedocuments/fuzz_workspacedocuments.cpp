@@ -122,7 +122,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString document = WriteDocument(data, size);
     WriteProtocol(document);
     Workspace workspace = WorkspaceLoader::Load(Folder());
-    workspace.problems << MoleculeLoader::WaitForAll();
+    // Only this run's document: loaders of earlier runs may still be about.
+    MoleculeLoader::WaitForAll();
+    for (const auto& opened : workspace.documents) {
+        if (const MoleculeLoader* loader = MoleculeLoader::Of(opened.get()))
+            workspace.problems << loader->Problems();
+    }
     const QString problems = workspace.problems.join(QLatin1Char('\n'));
     Fuzz::Check(workspace.whole && workspace.documents.size() == 1,
                 "a regular document within the limits opens, and the workspace loads as a whole", problems);
