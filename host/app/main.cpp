@@ -34,12 +34,22 @@ int main(int argc, char* argv[])
     HostOptions options = HostLauncher::ParseArguments(CommandLine(argc, argv), HostOptions());
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "orra-host: %s\n%s\n", qPrintable(options.error), HostLauncher::Usage);
-        return 2;
+        return HostLauncher::BadCommandLine;
     }
-    // A screenshot and headless use need no display.
-    if (!options.ShowsWindow() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // A screenshot and headless use need no display; the help and the version never use one, whatever the
+    // platform asked for.
+    const bool printsOnly = options.help || options.version;
+    if (printsOnly || (!options.ShowsWindow() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (printsOnly || !options.ShowsWindow())
+        HostLauncher::QuietenPlatformNotes();
     QApplication app(argc, argv);
+    // The help names the image formats, which the application's plug-ins provide.
+    if (printsOnly) {
+        const QString text = options.help ? HostLauncher::HelpText() : HostLauncher::VersionText() + QLatin1Char('\n');
+        std::fputs(text.toLocal8Bit().constData(), stdout);
+        return HostLauncher::Done;
+    }
     AddShippedDefaults(options);
     return HostLauncher(options).Run();
 }

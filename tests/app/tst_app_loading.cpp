@@ -172,6 +172,9 @@ void tst_AppLoading::queryFileProblems_data()
     QTest::newRow("feature number out of range keeps the rest")
         << QByteArray("X FIT (A B)\nGROUP g: 2 7 x\n") << "names feature \"7\", but the query has 2 features"
         << QStringList({"g:B"});
+    QTest::newRow("a word where a feature number belongs")
+        << QByteArray("X FIT (A B)\nGROUP g: 2 7 x\n") << "names feature \"x\", which is not a feature number"
+        << QStringList({"g:B"});
 }
 
 void tst_AppLoading::queryFileProblems()
@@ -278,34 +281,36 @@ void tst_AppLoading::malformedWorkspaces_data()
     QTest::addColumn<QString>("problem");
     QTest::addColumn<QStringList>("parameters");
     QTest::addColumn<int>("documents");
+    // Whether what is left loads as a whole: only an unreadable value leaves it so (its row says why).
+    QTest::addColumn<bool>("whole");
     const QByteArray two = R"("parameters": [{"name": "A", "type": "BoundsType", "value": 3},
                                              {"name": "B", "type": "TotalfeaturesOfQueryType", "dependsOn": ["A"]}])";
-    QTest::newRow("no protocol file") << QByteArray() << "cannot read the protocol file" << QStringList() << 0;
-    QTest::newRow("not JSON") << QByteArray("{ \"parameters\": [ ") << "is not valid JSON" << QStringList() << 0;
-    QTest::newRow("a list, not an object") << QByteArray("[]") << "must hold one JSON object" << QStringList() << 0;
+    QTest::newRow("no protocol file") << QByteArray() << "cannot read the protocol file" << QStringList() << 0 << false;
+    QTest::newRow("not JSON") << QByteArray("{ \"parameters\": [ ") << "is not valid JSON" << QStringList() << 0 << false;
+    QTest::newRow("a list, not an object") << QByteArray("[]") << "must hold one JSON object" << QStringList() << 0 << false;
     QTest::newRow("parameter without type keeps the others")
         << "{" + two.chopped(1) + R"(, {"name": "C"}]})" << "parameter 3 needs a \"name\" and a \"type\""
-        << QStringList({"A", "B"}) << 0;
+        << QStringList({"A", "B"}) << 0 << false;
     QTest::newRow("duplicate name")
         << "{" + two.chopped(1) + R"(, {"name": "A", "type": "BoundsType"}]})" << "the name \"A\" is taken"
-        << QStringList({"A", "B"}) << 0;
+        << QStringList({"A", "B"}) << 0 << false;
     QTest::newRow("unknown supporter")
         << QByteArray(R"({"parameters": [{"name": "T", "type": "TotalfeaturesOfQueryType", "dependsOn": ["Q"]}]})")
-        << "depends on \"Q\", which the protocol does not define" << QStringList({"T"}) << 0;
+        << "depends on \"Q\", which the protocol does not define" << QStringList({"T"}) << 0 << false;
     QTest::newRow("dependsOn not a list")
         << QByteArray(R"({"parameters": [{"name": "T", "type": "TotalfeaturesOfQueryType", "dependsOn": "Q"}]})")
-        << "\"dependsOn\" must be a list of parameter names" << QStringList({"T"}) << 0;
+        << "\"dependsOn\" must be a list of parameter names" << QStringList({"T"}) << 0 << false;
     QTest::newRow("value of the wrong kind")
         << QByteArray(R"({"parameters": [{"name": "A", "type": "BoundsType", "value": [1]}]})")
-        << "\"value\" must be a text or a number" << QStringList({"A"}) << 0;
+        << "\"value\" must be a text or a number" << QStringList({"A"}) << 0 << true;
     QTest::newRow("missing document keeps the others")
         << QByteArray(R"({"documents": ["gone.sdf", "q.chm"], )" + two + "}") << "gone.sdf: the document does not exist"
-        << QStringList({"A", "B"}) << 1;
+        << QStringList({"A", "B"}) << 1 << false;
     QTest::newRow("documents not a list")
-        << QByteArray(R"({"documents": "q.chm"})") << "\"documents\" must be a list" << QStringList() << 0;
+        << QByteArray(R"({"documents": "q.chm"})") << "\"documents\" must be a list" << QStringList() << 0 << false;
     QTest::newRow("missing database folder")
         << QByteArray(R"({"databaseFolder": "nowhere"})") << "named by \"databaseFolder\" does not exist"
-        << QStringList() << 0;
+        << QStringList() << 0 << false;
 }
 
 void tst_AppLoading::malformedWorkspaces()
@@ -314,6 +319,7 @@ void tst_AppLoading::malformedWorkspaces()
     QFETCH(QString, problem);
     QFETCH(QStringList, parameters);
     QFETCH(int, documents);
+    QFETCH(bool, whole);
     QTemporaryDir folder;
     QDir(folder.path()).mkdir("databases");
     WriteFile(folder, "q.chm", "Q FIT (A)\n");
@@ -327,6 +333,7 @@ void tst_AppLoading::malformedWorkspaces()
         names << QString::fromStdWString(parameter.parameter.GetName());
     QCOMPARE(names, parameters);
     QCOMPARE(static_cast<int>(workspace.documents.size()), documents);
+    QCOMPARE(workspace.whole, whole);
     if (names.size() == 2) {
         QVERIFY(workspace.parameters[0].hasValue);
         QCOMPARE(workspace.parameters[0].parameter.GetValue(), std::wstring(L"3"));
@@ -431,6 +438,10 @@ void tst_AppLoading::commandLine_data()
                                              << false << false;
     QTest::newRow("unknown option") << QStringList({"--fast"}) << "default-ws" << "" << "default.so" << false << true;
     QTest::newRow("two workspaces") << QStringList({"a", "b"}) << "a" << "" << "default.so" << false << true;
+    QTest::newRow("unknown short option") << QStringList({"-x", "ws"}) << "default-ws" << "" << "default.so" << false
+                                          << true;
+    QTest::newRow("-h is the help, not a workspace")
+        << QStringList({"-h", "--print"}) << "default-ws" << "" << "default.so" << true << false;
 }
 
 // What main needs before QApplication exists (whether a display is needed) comes from the same one parse.

@@ -938,7 +938,8 @@ void tst_AppMolecules::documentsReport_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<int>("ligandMolecules");
     QTest::newRow("sample workspace") << QByteArray() << 0 << 1;
-    QTest::newRow("a molecule file without molecules") << QByteArray("\n") << 3 << 0;
+    // Listed in the report, as a problem inside a document that opened.
+    QTest::newRow("a molecule file without molecules") << QByteArray("\n") << 0 << 0;
 }
 
 // orra-host --documents waits until every document is indexed and prints each with its count and problems.

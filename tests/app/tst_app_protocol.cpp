@@ -812,7 +812,7 @@ void tst_AppProtocol::headlessFailures_data()
                                                   << "opens the dialog \"Choose pharmacophore file(s)\"";
     const QString notLoaded = "could not be loaded as a whole; nothing was set, saved or printed";
     QTest::newRow("a value that could not be read")
-        << QStringList{"--set", "Maximum features=4", "--save", "ODDVALUE"} << 3 << notLoaded;
+        << QStringList{"--set", "Maximum features=4", "--save", "ODDVALUE"} << 1 << "Set a value for it, or mend the file";
     QTest::newRow("protocol that is not JSON") << QStringList{"--save", "--print", "NOTJSON"} << 3 << notLoaded;
     QTest::newRow("missing workspace folder") << QStringList{"--print", "MISSING"} << 3 << notLoaded;
     QTest::newRow("plug-in that does not load")
@@ -849,7 +849,9 @@ void tst_AppProtocol::headlessFailures()
 
 void tst_AppProtocol::headlessPrintCarriesTheRowMessages()
 {
-    const HostRun run = RunHost({"--set", "Query=NoSuchQuery", "--print", m_folder->path()});
+    const QString query = m_folder->filePath("queries/Empty.chm");
+    QVERIFY(WriteFile(query, "QUERY Empty\n"));
+    const HostRun run = RunHost({"--set", "Query=" + query, "--print", m_folder->path()});
     QVERIFY2(run.exitCode == 0, run.error.constData());
     const QJsonArray printed = QJsonDocument::fromJson(run.out).array();
 
@@ -857,14 +859,14 @@ void tst_AppProtocol::headlessPrintCarriesTheRowMessages()
     Open(m_folder->path());
     MoleculeLoader::WaitForAll();
     QString error;
-    QVERIFY(Document().ApplyText("Query", "NoSuchQuery", error));
+    QVERIFY(Document().ApplyText("Query", query, error));
     m_window->Reasons().Recompute();
     QCOMPARE(printed.size(), Document().Model().rowCount());
     int missing = 0;
     for (const QJsonValue& entry : printed) {
         const QString message = entry["message"].toString();
         QCOMPARE(message, Message(Document().Model(), entry["name"].toString()));
-        missing += message.contains("Query file \"NoSuchQuery\" does not exist") ? 1 : 0;
+        missing += message.contains("has no FIT line with features") ? 1 : 0;
     }
     QVERIFY2(missing >= 4, run.out.constData());
 }

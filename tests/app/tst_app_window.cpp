@@ -38,6 +38,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -48,6 +49,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -237,6 +239,7 @@ private slots:
     void fileChangedOnDiskIsOverwrittenOnlyWhenConfirmed();
     void openDocumentAddsAMoleculeWindow();
     void saveAsMovesTheWorkspaceAndRemembersIt();
+    void unreadableProtocolSaysWhyOnScreen();
     void helpMenuOpensTheShippedPages();
     void torsionsOfALaterMoleculeUseFileAtomNumbers();
 
@@ -370,13 +373,16 @@ void tst_AppWindow::screenshotShowsGridAndMoleculeWindows()
     QVERIFY(!image.isNull());
     QCOMPARE(image.size(), m_window->size());
 
-    // Without plug-in and workspace the window still comes up; both problems are reported.
+    // Without plug-in and workspace the window still comes up and is written; both problems are reported, and the
+    // status says that the workspace was not loaded as a whole.
+    QVERIFY(QFile::remove(file));
     QProcess failing;
     failing.start(QStringLiteral(ORRA_HOST_EXECUTABLE),
                   {"--plugin-library", "/nonexistent/libQuillonModulesPlugin.so", "--screenshot", file,
                    folder.filePath("missing")});
     QVERIFY(failing.waitForFinished(120000));
-    QCOMPARE(failing.exitCode(), 0);
+    QCOMPARE(failing.exitCode(), 3);
+    QVERIFY(!QImage(file).isNull());
     const QByteArray problems = failing.readAllStandardError();
     QVERIFY(problems.contains("The plug-in library /nonexistent/libQuillonModulesPlugin.so cannot be used"));
     QVERIFY(problems.contains("the workspace folder does not exist"));
@@ -1191,7 +1197,8 @@ void tst_AppWindow::saveAsMovesTheWorkspaceAndRemembersIt()
     QCOMPARE(FileDialog::AnsweredSetups().back().acceptMode, FileDialog::AcceptSave);
     QVERIFY(!m_window->isWindowModified());
     QCOMPARE(m_window->windowTitle(), QStringLiteral("orra-host - %1[*]").arg(QDir::toNativeSeparators(target)));
-    QCOMPARE(RecentWorkspaces::List().value(0), target + "/protocol.json");
+    // Kept as the folder, which opening its protocol file or the folder both name.
+    QCOMPARE(RecentWorkspaces::List().value(0), target);
 
     // The recent entry opens it again; the old copy was not touched.
     QVERIFY(!ReadFile(m_copy->filePath("protocol.json")).contains("\"value\": \"1\""));
@@ -1201,11 +1208,30 @@ void tst_AppWindow::saveAsMovesTheWorkspaceAndRemembersIt()
     QVERIFY(recent);
     emit recent->aboutToShow();
     QCOMPARE(recent->actions().size(), 2);
-    QCOMPARE(recent->actions().at(1)->text(), QDir::toNativeSeparators(target + "/protocol.json"));
+    QCOMPARE(recent->actions().at(1)->text(), QDir::toNativeSeparators(target));
     recent->actions().at(1)->trigger();
     QCOMPARE(m_window->Document().ProtocolFile(), target + "/protocol.json");
     QCOMPARE(StoredValue("Minimum features"), QStringLiteral("1"));
     QCOMPARE(m_window->MoleculeWindows().size(), std::size_t(4));
+    QCOMPARE(RecentWorkspaces::List(), QStringList({target, m_copy->path()}));
+}
+
+// The problems' message box goes once dismissed; the empty grid still says why it is empty.
+void tst_AppWindow::unreadableProtocolSaysWhyOnScreen()
+{
+    QTemporaryDir folder;
+    QVERIFY(WriteFile(folder.filePath("protocol.json"), "{ \"parameters\": ["));
+    m_window.reset();
+    m_window = std::make_unique<MainWindow>(*m_application, WorkspaceLoader::Load(folder.path()));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCOMPARE(m_window->Model().rowCount(), 0);
+    auto* state = m_window->statusBar()->findChild<QLabel*>();
+    QVERIFY(state && state->isVisible());
+    QVERIFY2(state->text().contains("the protocol file is not valid JSON"), qPrintable(state->text()));
+
+    QVERIFY(m_window->OpenWorkspace(SampleWorkspace));
+    QVERIFY(!m_window->statusBar()->isVisible());
 }
 
 void tst_AppWindow::helpMenuOpensTheShippedPages()

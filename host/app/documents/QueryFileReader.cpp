@@ -61,7 +61,13 @@ void AddGroup(TreeRoot& root, const std::vector<QueryOp*>& features, const QStri
     for (const QString& number : declaration.mid(colon + 1).split(separators, Qt::SkipEmptyParts)) {
         bool isNumber = false;
         const int position = number.toInt(&isNumber);
-        if (!isNumber || position < 1 || position > static_cast<int>(features.size())) {
+        if (!isNumber) {
+            problems << Problem(path, line.lineNumber,
+                                QStringLiteral("group \"%1\" names feature \"%2\", which is not a feature number")
+                                    .arg(name, number));
+            continue;
+        }
+        if (position < 1 || position > static_cast<int>(features.size())) {
             problems << Problem(path, line.lineNumber,
                                 QStringLiteral("group \"%1\" names feature \"%2\", but the query has %3 features")
                                     .arg(name, number)
@@ -80,6 +86,14 @@ boost::shared_ptr<ChemDoc> QueryFileReader::Read(const QString& path, QStringLis
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         problems << QStringLiteral("%1: cannot read the query file (%2)")
                         .arg(QDir::toNativeSeparators(path), file.errorString());
+        return {};
+    }
+    if (file.size() > SizeLimit) {
+        problems << QStringLiteral("%1: cannot read the query file (it holds %2 bytes, more than the limit of %3 bytes "
+                                   "for a query file)")
+                        .arg(QDir::toNativeSeparators(path))
+                        .arg(file.size())
+                        .arg(SizeLimit);
         return {};
     }
     const QString name = QFileInfo(path).completeBaseName();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <QtGlobal>
 
 #include <boost/shared_ptr.hpp>
 
@@ -17,6 +18,10 @@ class QString;
 class QueryFileReader
 {
 public:
+    // A query file larger than this is not opened (a query of hundreds of features holds a few kilobytes), so a
+    // padded or endless file costs a bounded amount of memory.
+    static constexpr qint64 SizeLimit = 4 * 1024 * 1024;
+
     // The document is named after the file's base name. Null when the file cannot be read; every problem found
     // (unreadable file, unusable GROUP line) is appended to problems as a text naming the file.
     static boost::shared_ptr<ChemDoc> Read(const QString& path, QStringList& problems);

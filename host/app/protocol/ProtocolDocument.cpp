@@ -1,6 +1,7 @@
 #include "app/protocol/ProtocolDocument.h"
 
 #include "app/protocol/BasePaths.h"
+#include "app/protocol/CellAcceptance.h"
 #include "app/protocol/CellWidget.h"
 #include "app/protocol/DerivedValues.h"
 #include "app/protocol/FolderLock.h"
@@ -194,6 +195,14 @@ bool ProtocolDocument::ApplyText(const QString& name, const QString& text, QStri
         const CellWidget cell(widget);
         if (cell.IsComputed()) {
             error = QStringLiteral("\"%1\" is computed from other parameters; its value cannot be set").arg(name);
+            return;
+        }
+        const Vesk::Parameter& parameter = m_model->GetParameter(row);
+        const QString refusal = CellAcceptance(widget, QString::fromStdWString(parameter.GetType().GetDatasetSupportersType()),
+                                               m_baseDirectory, QString::fromStdWString(parameter.GetValue()))
+                                    .Refusal(resolved);
+        if (!refusal.isEmpty()) {
+            error = QStringLiteral("\"%1\" cannot be set to that: %2").arg(name, refusal);
             return;
         }
         if (cell.ShowText(resolved)) {

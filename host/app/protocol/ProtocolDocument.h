@@ -52,9 +52,11 @@ public:
     // changed.
     void Commit(int row, const std::wstring& value, const std::wstring& selectionData, const std::wstring& errorText);
     // Commits a value given as text, as the grid would: the row's cell is built offscreen, shown the text (the
-    // drop-down entry, the checked rows or the line with that text) and taken back by the editor. A text that no
-    // choice shows is stored as it is. False with the reason when the parameter is unknown or has no editor, or
-    // its value is computed from others. A relative path naming a file in the base directory is taken absolute.
+    // drop-down entry, the checked rows or the line with that text) and taken back by the editor. Only a text the
+    // cell could produce is taken (CellAcceptance); the path of an existing file, in a cell that browses for one,
+    // is stored as it is. False with the reason when the parameter is unknown or has no editor, its value is
+    // computed from others, or the cell would not produce the text. A relative path naming a file in the base
+    // directory is taken absolute.
     bool ApplyText(const QString& name, const QString& text, QString& error);
 
     // Writes the protocol file. Failed with the reason, writing nothing, when it would lose values (CanWrite).

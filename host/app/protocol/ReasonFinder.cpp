@@ -31,6 +31,7 @@
 #include <QRegularExpression>
 #include <QStyleOptionViewItem>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -139,6 +140,69 @@ bool HoldsOneMolecule(const boost::shared_ptr<IDataObject>& object)
     return walk.GetNext() && !walk.GetNext();
 }
 
+// For each row, the rows of the dependency cycle it takes part in (empty when none), in protocol order. Strongly
+// connected components (Tarjan), on a stack of its own: a protocol may chain thousands of parameters.
+std::vector<std::vector<int>> DependencyCycles(const ProtocolModel& model)
+{
+    const int rows = model.rowCount();
+    std::vector<int> index(static_cast<std::size_t>(rows), -1);
+    std::vector<int> low(static_cast<std::size_t>(rows), 0);
+    std::vector<bool> onStack(static_cast<std::size_t>(rows), false);
+    std::vector<int> stack;
+    std::vector<std::vector<int>> cycles(static_cast<std::size_t>(rows));
+    struct Visit
+    {
+        int row;
+        std::size_t nextSupporter;
+    };
+    std::vector<Visit> path;
+    int counter = 0;
+    const auto enter = [&](int row) {
+        index[row] = low[row] = counter++;
+        stack.push_back(row);
+        onStack[row] = true;
+        path.push_back({row, 0});
+    };
+    for (int start = 0; start < rows; ++start) {
+        if (index[start] >= 0)
+            continue;
+        enter(start);
+        while (!path.empty()) {
+            const int row = path.back().row;
+            const std::vector<std::wstring>& names = model.GetParameter(row).GetSupporterNames();
+            if (path.back().nextSupporter < names.size()) {
+                const int supporter = model.FindRow(names[path.back().nextSupporter++]);
+                if (supporter >= 0 && index[supporter] < 0)
+                    enter(supporter);
+                else if (supporter >= 0 && onStack[supporter])
+                    low[row] = std::min(low[row], index[supporter]);
+                continue;
+            }
+            path.pop_back();
+            if (!path.empty())
+                low[path.back().row] = std::min(low[path.back().row], low[row]);
+            if (low[row] != index[row])
+                continue;
+            std::vector<int> component;
+            int member = -1;
+            while (member != row) {
+                member = stack.back();
+                stack.pop_back();
+                onStack[member] = false;
+                component.push_back(member);
+            }
+            const std::vector<std::wstring>& own = model.GetParameter(row).GetSupporterNames();
+            const bool selfLoop = std::find(own.begin(), own.end(), model.GetParameter(row).GetName()) != own.end();
+            if (component.size() < 2 && !selfLoop)
+                continue;
+            std::sort(component.begin(), component.end());
+            for (int part : component)
+                cycles[part] = component;
+        }
+    }
+    return cycles;
+}
+
 }
 
 ReasonFinder::ReasonFinder(const ProtocolModel& model, Orra::IApplication& application)
@@ -156,6 +220,8 @@ std::wstring ReasonFinder::ReasonFor(int row)
     if (!m_model.IsEditable(row))
         return QStringLiteral("No editor supports the type %1; the value is read-only.").arg(Quoted(type)).toStdWString();
     QString reason = UnknownSupporterReason(row);
+    if (reason.isEmpty())
+        reason = CycleReason(row);
     if (!reason.isEmpty())
         return reason.toStdWString();
     const std::vector<Vesk::ParameterData> supporters = m_model.GetSupporterData(row);
@@ -195,6 +261,20 @@ QString ReasonFinder::UnknownSupporterReason(int row) const
             return QStringLiteral("Depends on %1, which the protocol does not define.").arg(Quoted(name));
     }
     return {};
+}
+
+QString ReasonFinder::CycleReason(int row)
+{
+    if (!m_cycles)
+        m_cycles = DependencyCycles(m_model);
+    const std::vector<int>& cycle = (*m_cycles)[static_cast<std::size_t>(row)];
+    if (cycle.empty())
+        return {};
+    QStringList names;
+    for (int part : cycle)
+        names << Quoted(m_model.GetParameter(part).GetName());
+    return QStringLiteral("Depends on itself through the cycle of %1; its value cannot be worked out.")
+        .arg(names.join(QStringLiteral(", ")));
 }
 
 QString ReasonFinder::DictionaryReason()

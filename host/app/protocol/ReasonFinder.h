@@ -36,6 +36,8 @@ public:
 
 private:
     QString UnknownSupporterReason(int row) const;
+    // A row that depends on itself, through others or directly.
+    QString CycleReason(int row);
     QString DictionaryReason();
     // The query parameter's value: a query file when the origin marker is empty or marks a file, else a window
     // query.
@@ -61,6 +63,8 @@ private:
     Orra::IApplication& m_application;
     QString m_dictionaryFile;
     std::optional<QString> m_dictionaryReason;
+    // Per row, the cycle it is part of; worked out once per pass, when first asked.
+    std::optional<std::vector<std::vector<int>>> m_cycles;
     std::map<QString, QString> m_queryFileReasons;
     std::map<QString, int> m_queryFileFeatures;
 };

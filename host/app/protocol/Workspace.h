@@ -38,4 +38,9 @@ struct Workspace
     QString protocolUnusable;
     // One text per problem met while loading, each naming the file and what is wrong.
     QStringList problems;
+    // False when a problem keeps a part of the workspace from loading: the protocol file, a folder it names, a
+    // parameter entry left out, a document that cannot be opened. A problem inside a document that did open (a
+    // record, a GROUP line, a query without features) or a value that could not be read leaves it true: that part
+    // is there, with its problem said.
+    bool whole = true;
 };

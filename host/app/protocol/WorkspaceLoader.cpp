@@ -12,6 +12,13 @@
 #include <QLocale>
 #include <QSet>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QString Native(const QString& path)
@@ -55,6 +62,80 @@ bool SupporterNames(const QJsonValue& dependsOn, std::vector<std::wstring>& name
     return allTexts;
 }
 
+
+// What a path names, as a message says it: one of the kinds below, or "a FIFO", "a device", "a socket".
+const QString Missing = QStringLiteral("nothing");
+const QString Folder = QStringLiteral("a folder");
+const QString RegularFile = QStringLiteral("a regular file");
+
+QString KindOfMode(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return Folder;
+    if (S_ISREG(mode))
+        return RegularFile;
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    return QStringLiteral("not a regular file");
+}
+
+// Follows symbolic links, as opening does.
+QString KindOf(const QString& path)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return Missing;
+    return KindOfMode(status.st_mode);
+}
+
+// Reads the protocol file whole, within the limit. The file is opened without blocking and its kind checked on the
+// open descriptor, so a FIFO put in its place (even after a first look) is said, never waited on. False with the
+// reason, or with none when the file does not exist.
+bool ReadProtocolText(const QString& path, QByteArray& text, QString& reason)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (errno != ENOENT)
+            reason = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    QFile file;
+    file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    struct stat status = {};
+    if (::fstat(descriptor, &status) != 0) {
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    const QString kind = KindOfMode(status.st_mode);
+    if (kind != RegularFile) {
+        reason = QStringLiteral("it is %1").arg(kind);
+        return false;
+    }
+    if (status.st_size > WorkspaceLoader::ProtocolSizeLimit) {
+        reason = QStringLiteral("it holds %1 bytes, more than the limit of %2 bytes for a protocol file")
+                     .arg(status.st_size)
+                     .arg(WorkspaceLoader::ProtocolSizeLimit);
+        return false;
+    }
+    // A file that grew since fstat is cut at the limit plus one byte, which is still refused.
+    text = file.read(WorkspaceLoader::ProtocolSizeLimit + 1);
+    if (file.error() != QFileDevice::NoError) {
+        reason = file.errorString();
+        return false;
+    }
+    if (text.size() > WorkspaceLoader::ProtocolSizeLimit) {
+        text.clear();
+        reason = QStringLiteral("it grew beyond the limit of %1 bytes for a protocol file while it was read")
+                     .arg(WorkspaceLoader::ProtocolSizeLimit);
+        return false;
+    }
+    return true;
+}
+
 }
 
 const QString WorkspaceLoader::ProtocolFileName = QStringLiteral("protocol.json");
@@ -76,29 +157,29 @@ Workspace WorkspaceLoader::Load(const QString& folder)
 {
     Workspace workspace;
     const QString path = QDir::cleanPath(QDir(folder).absolutePath());
-    const bool isFile = QFileInfo(path).isFile();
+    const QString kind = KindOf(path);
+    const bool isFile = kind == RegularFile;
     workspace.folder = isFile ? QFileInfo(path).absolutePath() : path;
     workspace.protocolFile = isFile ? path : QDir(workspace.folder).filePath(ProtocolFileName);
     workspace.baseDirectory = workspace.folder;
     WorkspaceLoader loader(workspace);
-    if (!QFileInfo(workspace.folder).isDir()) {
-        loader.Report(QStringLiteral("%1: the workspace folder does not exist").arg(Native(workspace.folder)));
+    if (kind != Folder && !isFile) {
+        loader.Report(kind == Missing ? QStringLiteral("%1: the workspace folder does not exist").arg(Native(path))
+                                      : QStringLiteral("%1: is %2, not a workspace folder or protocol file")
+                                            .arg(Native(path), kind));
         return workspace;
     }
     const QString protocolName = Native(workspace.protocolFile);
-    const QFileInfo protocolInfo(workspace.protocolFile);
-    if (!protocolInfo.exists()) {
-        loader.Report(QStringLiteral("%1: cannot read the protocol file (it does not exist)").arg(protocolName));
-        return workspace;
-    }
-    QFile file(workspace.protocolFile);
-    if (protocolInfo.isDir() || !file.open(QIODevice::ReadOnly)) {
-        const QString reason = protocolInfo.isDir() ? QStringLiteral("it is a folder") : file.errorString();
+    QString reason;
+    if (!ReadProtocolText(workspace.protocolFile, workspace.protocolText, reason)) {
+        if (reason.isEmpty()) {
+            loader.Report(QStringLiteral("%1: cannot read the protocol file (it does not exist)").arg(protocolName));
+            return workspace;
+        }
         workspace.protocolUnusable = QStringLiteral("it could not be read (%1)").arg(reason);
         loader.Report(QStringLiteral("%1: cannot read the protocol file (%2)").arg(protocolName, reason));
         return workspace;
     }
-    workspace.protocolText = file.readAll();
     if (workspace.protocolText.trimmed().isEmpty()) {
         loader.Report(QStringLiteral("%1: the protocol file is empty").arg(protocolName));
         return workspace;
@@ -154,9 +235,13 @@ QString WorkspaceLoader::ReadFolder(const QJsonObject& protocol, const QString& 
         Report(QStringLiteral("%1: \"%2\" must be a folder path text").arg(Native(m_workspace.protocolFile), key));
     const QString folder = QDir::cleanPath(QDir(m_workspace.folder).absoluteFilePath(relative));
     // A workspace that names no folder and has none where the default would be simply has nothing there.
-    if (value.isString() && !QFileInfo(folder).isDir())
+    const QString kind = KindOf(folder);
+    if (value.isString() && kind == Missing)
         Report(QStringLiteral("%1: the folder \"%2\" named by \"%3\" does not exist")
                    .arg(Native(m_workspace.protocolFile), Native(folder), key));
+    else if (kind != Missing && kind != Folder)
+        Report(QStringLiteral("%1: \"%2\" named by \"%3\" is %4, not a folder")
+                   .arg(Native(m_workspace.protocolFile), Native(folder), key, kind));
     return folder;
 }
 
@@ -250,7 +335,8 @@ void WorkspaceLoader::ReadValues(const QJsonObject& object, const QString& path,
                                      .arg(key, Shown(value));
             notes << note;
             parameter.unreadable = true;
-            Report(QStringLiteral("%1: %2").arg(where, note));
+            // The row says so and Save refuses until the value is set: the rest of the protocol is usable.
+            m_workspace.problems << QStringLiteral("%1: %2").arg(where, note);
         }
     }
     parameter.note = notes.join(QStringLiteral("; "));
@@ -273,4 +359,5 @@ void WorkspaceLoader::ReportUnknownSupporters()
 void WorkspaceLoader::Report(const QString& what)
 {
     m_workspace.problems << what;
+    m_workspace.whole = false;
 }

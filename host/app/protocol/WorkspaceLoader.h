@@ -14,6 +14,9 @@ class WorkspaceLoader
 {
 public:
     static const QString ProtocolFileName;
+    // A protocol file larger than this is not read (a protocol of thousands of parameters holds well under 1 MB),
+    // so loading one costs a bounded amount of memory.
+    static constexpr qint64 ProtocolSizeLimit = 4 * 1024 * 1024;
 
     // folder: the workspace folder, or a protocol file (its folder is then the workspace folder).
     static Workspace Load(const QString& folder);
@@ -32,6 +35,7 @@ private:
     void ReadParameter(const QJsonValue& entry, int number);
     void ReadValues(const QJsonObject& object, const QString& path, const QString& where, WorkspaceParameter& parameter);
     void ReportUnknownSupporters();
+    // A problem that keeps part of the workspace from loading.
     void Report(const QString& what);
 
     Workspace& m_workspace;

@@ -87,7 +87,12 @@ void RecordIndexer::Run(const std::atomic<bool>& cancelled, const Deliver& deliv
 QStringList RecordIndexer::FinalProblems(std::size_t records) const
 {
     QStringList problems;
-    if (!m_readError.isEmpty())
+    // A compressed file's damage is found only when its check is reached, after the data was passed on.
+    if (!m_readError.isEmpty() && m_accessIndex)
+        problems << QStringLiteral("cannot be read to the end: %1; the compressed data is damaged, so the molecules "
+                                   "read from the damaged part onward may be wrong")
+                        .arg(m_readError);
+    else if (!m_readError.isEmpty())
         problems << QStringLiteral("cannot be read to the end: %1").arg(m_readError);
     if (records == 0)
         problems << QStringLiteral("no molecule could be read from the file");

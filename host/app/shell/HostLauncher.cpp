@@ -10,6 +10,7 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/PluginLoader.h"
 #include "app/viewer/MoleculeDrawing.h"
+#include "app/shell/RecentWorkspaces.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/QueryOp.h"
@@ -18,11 +19,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
-#include <QPixmap>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,13 +32,26 @@
 
 namespace {
 
-// Headless exit statuses besides 0 and the command line's 2.
-constexpr int NotApplied = 1;
-constexpr int NotLoaded = 3;
+// Control characters from a file (a title of NUL bytes, an escape sequence) are shown as "\xNN", so what reaches a
+// terminal or a log is the message and nothing else.
+QString Printable(const QString& text)
+{
+    QString printable;
+    printable.reserve(text.size());
+    for (const QChar c : text) {
+        const bool control = (c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\t')) ||
+                             c.unicode() == 0x7f;
+        if (control)
+            printable += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            printable += c;
+    }
+    return printable;
+}
 
 void PrintError(const QString& text)
 {
-    std::fprintf(stderr, "orra-host: %s\n", qPrintable(text));
+    std::fprintf(stderr, "orra-host: %s\n", Printable(text).toLocal8Bit().constData());
 }
 
 void PrintProblems(const QStringList& problems)
@@ -60,10 +75,27 @@ int SaveScreenshot(MainWindow& window, const QString& file)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     QApplication::processEvents();
-    if (window.grab().save(file, "PNG"))
-        return 0;
-    PrintError(QStringLiteral("cannot write the screenshot %1").arg(QDir::toNativeSeparators(file)));
-    return 1;
+    // The format is the one the suffix names (checked before the run).
+    QImageWriter writer(file);
+    if (writer.write(window.grab().toImage()))
+        return HostLauncher::Done;
+    PrintError(QStringLiteral("cannot write the screenshot %1: %2")
+                   .arg(QDir::toNativeSeparators(file), writer.errorString()));
+    return HostLauncher::NotDone;
+}
+
+// The image formats a screenshot can be written in, by file suffix.
+bool WritesImageFormat(const QString& file)
+{
+    return QImageWriter::supportedImageFormats().contains(QFileInfo(file).suffix().toLower().toLatin1());
+}
+
+QString ImageFormats()
+{
+    QStringList formats;
+    for (const QByteArray& format : QImageWriter::supportedImageFormats())
+        formats << QString::fromLatin1(format);
+    return formats.join(QStringLiteral(", "));
 }
 
 // Without a window nobody can answer a dialog, and a modal one would wait forever: every dialog is rejected as
@@ -95,14 +127,26 @@ private:
     QString m_refused;
 };
 
-bool Apply(ProtocolDocument& document, DialogRefusal& dialogs, const QString& assignment)
+// What the row's message says now (why the cell offers no editor, for one), when it is not in the error already.
+QString RowMessage(MainWindow& window, const QString& name, const QString& error)
+{
+    const int row = window.Model().FindRow(name.toStdWString());
+    if (row < 0)
+        return QString();
+    window.Reasons().Recompute();
+    const QString message = window.Model().index(row, ProtocolModel::MessageColumn).data().toString();
+    return message.isEmpty() || error.contains(message) ? QString() : QStringLiteral(" (%1)").arg(message);
+}
+
+bool Apply(MainWindow& window, DialogRefusal& dialogs, const QString& assignment)
 {
     const int equals = assignment.indexOf(QLatin1Char('='));
     QString error;
     if (equals <= 0) {
         error = QStringLiteral("expected NAME=VALUE");
     } else {
-        const bool applied = document.ApplyText(assignment.left(equals), assignment.mid(equals + 1), error);
+        const QString name = assignment.left(equals);
+        const bool applied = window.Document().ApplyText(name, assignment.mid(equals + 1), error);
         const QString refused = dialogs.TakeRefused();
         if (refused.isEmpty() && applied)
             return true;
@@ -110,6 +154,8 @@ bool Apply(ProtocolDocument& document, DialogRefusal& dialogs, const QString& as
             error = QStringLiteral("this choice opens the dialog \"%1\", which cannot be shown without a window; "
                                    "give the value itself")
                         .arg(refused);
+        else
+            error += RowMessage(window, name, error);
     }
     PrintError(QStringLiteral("--set %1: %2").arg(assignment, error));
     return false;
@@ -162,18 +208,12 @@ QJsonObject DocumentJson(const ChemDoc& document)
                        {QStringLiteral("problems"), problems}};
 }
 
-// Documents that could not be opened are among the workspace's problems; one that opened without a molecule or
-// feature could not be read either.
-int PrintDocuments(HostApplication& application, const QStringList& workspaceProblems)
+// Documents that could not be opened are among the workspace's problems, with what is wrong inside those that did.
+void PrintDocuments(HostApplication& application, const QStringList& workspaceProblems)
 {
     QJsonArray documents;
-    int status = workspaceProblems.isEmpty() ? 0 : 1;
-    for (const auto& document : application.GetWindowDocuments()) {
-        const QJsonObject json = DocumentJson(*document);
-        if (json.value(QStringLiteral("molecules")).toInteger(1) == 0 || json.value(QStringLiteral("features")).toInteger(1) == 0)
-            status = 1;
-        documents.append(json);
-    }
+    for (const auto& document : application.GetWindowDocuments())
+        documents.append(DocumentJson(*document));
     QJsonArray problems;
     for (const QString& problem : workspaceProblems)
         problems.append(problem);
@@ -181,7 +221,6 @@ int PrintDocuments(HostApplication& application, const QStringList& workspacePro
     const QByteArray json = QJsonDocument(report).toJson(QJsonDocument::Indented);
     std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
     std::fflush(stdout);
-    return status;
 }
 
 // Every open molecule document's drawings, as many as could be made; false when any could not.
@@ -197,28 +236,101 @@ bool ExportDrawings(HostApplication& application, const QString& folder)
     return written;
 }
 
-int RunHeadless(const HostOptions& options, MainWindow& window)
+// Every step asked for, in this order; the first that fails ends the run, so nothing after it happens. The
+// screenshot comes before the save, so that a run whose picture cannot be written leaves the protocol as it was.
+int RunSteps(const HostOptions& options, MainWindow& window)
 {
     DialogRefusal dialogs;
     for (const QString& assignment : options.assignments) {
-        if (!Apply(window.Document(), dialogs, assignment))
-            return NotApplied;
+        if (!Apply(window, dialogs, assignment))
+            return HostLauncher::NotDone;
     }
+    if (!options.screenshotFile.isEmpty() && SaveScreenshot(window, options.screenshotFile) != HostLauncher::Done)
+        return HostLauncher::NotDone;
     if (options.save && !Save(window.Document()))
-        return NotApplied;
+        return HostLauncher::NotDone;
     if (options.print) {
         // The rows' reasons are otherwise worked out on a later turn of the event loop, which never comes here.
         window.Reasons().Recompute();
         Print(window.Document().Model());
     }
-    return 0;
+    return HostLauncher::Done;
+}
+
+// Without a window: the documents report first, as it tells what did load; then, for a workspace loaded as a whole,
+// the steps asked for. A workspace not loaded as a whole is never changed, saved or printed, since its values would
+// not be the protocol's; a screenshot still shows what did load.
+int RunWithoutWindow(const HostOptions& options, HostApplication& application, MainWindow& window, bool whole,
+                     const QStringList& problems)
+{
+    if (options.documents)
+        PrintDocuments(application, problems);
+    if (!options.drawingsFolder.isEmpty() && !ExportDrawings(application, options.drawingsFolder))
+        return HostLauncher::NotLoaded;
+    if (whole)
+        return RunSteps(options, window);
+    QString notDone;
+    if (!options.assignments.isEmpty() || options.save || options.print)
+        notDone = QStringLiteral("; nothing was set, saved or printed");
+    PrintError(QStringLiteral("the workspace could not be loaded as a whole%1").arg(notDone));
+    if (!options.screenshotFile.isEmpty())
+        SaveScreenshot(window, options.screenshotFile);
+    return HostLauncher::NotLoaded;
 }
 
 }
 
 const char* const HostLauncher::Usage = "usage: orra-host [--plugin-library LIBRARY] [--screenshot FILE] "
                                         "[--set NAME=VALUE]... [--save] [--print] [--documents] [--export-drawings DIR] "
-                                        "[workspace]";
+                                        "[--help] [--version] [workspace]";
+
+QString HostLauncher::HelpText()
+{
+    return QStringLiteral(
+               "%1\n"
+               "\n"
+               "Opens the workspace (a folder holding protocol.json, or a protocol file; the sample workspace when none\n"
+               "is given) in a window, or, with any of --set, --save, --print and --documents, without one.\n"
+               "\n"
+               "  --plugin-library LIBRARY  load this plug-in library instead of the shipped one\n"
+               "  --screenshot FILE         write a picture of the window to FILE (its suffix names the format:\n"
+               "                            %2) and exit\n"
+               "  --set NAME=VALUE          set a parameter as its cell would (repeatable; applied in order)\n"
+               "  --save                    save the protocol file after the values are set\n"
+               "  --print                   print every parameter as JSON to standard output\n"
+               "  --documents               print every open document as JSON to standard output\n"
+               "  --export-drawings DIR     write each open molecule document's records as drawn (molfile and SVG)\n"
+               "                            to DIR; exit 3 when a document or record could not be read or drawn\n"
+               "  -h, --help                print this text and exit\n"
+               "  --version                 print the version and exit\n"
+               "\n"
+               "Exit status without a window (the reasons go to standard error):\n"
+               "  0  everything asked was done; problems inside documents and unreadable values are only listed\n"
+               "  1  something asked could not be done (a value refused, the save failed or was refused, the\n"
+               "     screenshot not written); nothing after it was done\n"
+               "  2  the command line cannot be read; nothing was done\n"
+               "  3  the workspace could not be loaded as a whole; nothing was set, saved or printed\n")
+        .arg(QString::fromLatin1(Usage), ImageFormats());
+}
+
+QString HostLauncher::VersionText()
+{
+    return QStringLiteral("orra-host %1").arg(QStringLiteral(ORRA_VERSION));
+}
+
+void HostLauncher::QuietenPlatformNotes()
+{
+    static const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (message.contains(QLatin1String("does not support propagateSizeHints")) ||
+                message.contains(QLatin1String("XDG_RUNTIME_DIR not set")))
+                return;
+            if (previous)
+                previous(type, context, message);
+            else
+                std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+        });
+}
 
 bool HostOptions::IsHeadless() const
 {
@@ -256,7 +368,12 @@ HostOptions HostLauncher::ParseArguments(const QStringList& arguments, const Hos
             (argument == QLatin1String("--save") ? options.save : options.print) = true;
         } else if (argument == QLatin1String("--documents")) {
             options.documents = true;
-        } else if (argument.startsWith(QLatin1String("--")) || workspaceGiven) {
+        } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            options.help = true;
+        } else if (argument == QLatin1String("--version")) {
+            options.version = true;
+        } else if ((argument.startsWith(QLatin1Char('-')) && argument.size() > 1) || workspaceGiven) {
+            // A workspace whose name starts with "-" is given as ./-name.
             options.error = QStringLiteral("unexpected argument \"%1\"").arg(argument);
             return options;
         } else {
@@ -274,36 +391,34 @@ HostLauncher::HostLauncher(const HostOptions& options)
 
 int HostLauncher::Run()
 {
+    if (!m_options.screenshotFile.isEmpty() && !WritesImageFormat(m_options.screenshotFile)) {
+        PrintError(QStringLiteral("--screenshot %1: the suffix names no image format that can be written (%2)")
+                       .arg(QDir::toNativeSeparators(m_options.screenshotFile), ImageFormats()));
+        return BadCommandLine;
+    }
     HostApplication application(m_options.helpFolder);
     PluginLoader plugin;
     QStringList problems;
-    if (!plugin.Load(m_options.pluginPath, application))
+    bool whole = plugin.Load(m_options.pluginPath, application);
+    if (!whole)
         problems << plugin.ErrorText();
     const Workspace workspace = WorkspaceLoader::Load(m_options.workspace);
     problems << workspace.problems;
-    // Headless use builds the same window, never shown, so that documents and values are prepared as in the grid.
+    whole = whole && workspace.whole;
+    // Without a window the same window is built, never shown, so that documents and values are prepared as in the
+    // grid.
     MainWindow window(application, workspace);
     problems << window.DocumentProblems();
-    if (!m_options.ShowsWindow())
+    whole = whole && window.AllDocumentsOpened();
+    if (!m_options.ShowsWindow()) {
         problems << MoleculeLoader::WaitForAll();
-    PrintProblems(problems);
-    if (m_options.IsHeadless()) {
-        // The documents report says what could not be read, so it comes from a partly loaded workspace too.
-        const int documents = m_options.documents ? PrintDocuments(application, problems) : 0;
-        if (!m_options.drawingsFolder.isEmpty() && !ExportDrawings(application, m_options.drawingsFolder))
-            return NotLoaded;
-        // Values set, saved or printed from a partly loaded workspace would not be the protocol's.
-        if (!problems.isEmpty() || documents != 0) {
-            PrintError(QStringLiteral("the workspace could not be loaded as a whole; nothing was set, saved or "
-                                      "printed"));
-            return NotLoaded;
-        }
-        const int status = RunHeadless(m_options, window);
-        if (status != 0 || m_options.screenshotFile.isEmpty())
-            return status;
+        PrintProblems(problems);
+        return RunWithoutWindow(m_options, application, window, whole, problems);
     }
-    if (!m_options.screenshotFile.isEmpty())
-        return SaveScreenshot(window, m_options.screenshotFile);
+    PrintProblems(problems);
+    // The workspace given on the command line is one the user opened.
+    if (workspace.protocolUnusable.isEmpty() && QFileInfo(workspace.protocolFile).isFile())
+        RecentWorkspaces::Add(workspace.protocolFile);
     window.show();
     if (!problems.isEmpty())
         application.ShowMessage(ProblemsMessage(problems));

@@ -19,6 +19,9 @@ struct HostOptions
     bool documents = false;
     // Headless: the folder to write every open molecule document's drawings to (molfile and SVG per record).
     QString drawingsFolder;
+    // --help (or -h) and --version: print and exit, nothing else is done.
+    bool help = false;
+    bool version = false;
     // Non-empty when the command line cannot be used.
     QString error;
 
@@ -32,18 +35,27 @@ struct HostOptions
 class HostLauncher
 {
 public:
+    // The exit statuses of a run without a window, the same in every mode (README: "Headless use").
+    enum Status { Done = 0, NotDone = 1, BadCommandLine = 2, NotLoaded = 3 };
+
     static const char* const Usage;
+    // The usage line, every option and the exit statuses, for --help.
+    static QString HelpText();
+    // "orra-host <version>", the version the project is built as.
+    static QString VersionText();
 
     // Reads "[--plugin-library LIBRARY] [--screenshot FILE] [--set NAME=VALUE]... [--save] [--print] [--documents]
-    // [--export-drawings DIR] [workspace]";
-    // what is not given keeps the value in defaults.
+    // [--export-drawings DIR] [--help | -h] [--version] [workspace]; what is not given keeps the value in defaults.
     static HostOptions ParseArguments(const QStringList& arguments, const HostOptions& defaults);
 
+    // Leaves out Qt's notes that the platform cannot pass size hints on and that no runtime folder is set, which
+    // every run without a display would otherwise write to standard error, where a pipeline reads the run's
+    // problems.
+    static void QuietenPlatformNotes();
+
     explicit HostLauncher(const HostOptions& options);
-    // Needs a QApplication. The exit code: the event loop's; for a screenshot 0 when the file was written; headless
-    // 0 when every value was applied and the protocol saved as asked, 1 otherwise (the reason on standard error);
-    // with --documents also 1 when a document could not be read; with --export-drawings 3 when a document or one
-    // of its records could not be read or drawn.
+    // Needs a QApplication. The exit code: the event loop's when the window is shown; otherwise a Status (with
+    // --export-drawings NotLoaded when a document or one of its records could not be read or drawn).
     int Run();
 
 private:

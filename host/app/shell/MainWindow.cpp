@@ -24,12 +24,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTableView>
 #include <QUndoStack>
 
@@ -209,6 +211,11 @@ const QStringList& MainWindow::DocumentProblems() const
     return m_documentProblems;
 }
 
+bool MainWindow::AllDocumentsOpened() const
+{
+    return m_allDocumentsOpened;
+}
+
 void MainWindow::OpenDocuments(const QStringList& files)
 {
     QStringList problems;
@@ -364,15 +371,33 @@ void MainWindow::ShowWorkspace(const Workspace& workspace)
     m_application.SetBaseDirectory(workspace.baseDirectory);
     Vesk::ProtocolRunner::Instance().SetDatabaseFolder(workspace.databaseFolder.toStdWString());
     m_documentProblems.clear();
+    m_allDocumentsOpened = true;
     for (const QString& path : workspace.documents) {
         if (boost::shared_ptr<ChemDoc> document = DocumentReader::Read(path, m_documentProblems))
             AddDocumentWindow(document);
+        else
+            m_allDocumentsOpened = false;
     }
     m_document->Load(workspace);
     SetDialogFolder();
+    ShowProtocolState(workspace);
     UpdateTitle();
     if (isVisible())
         m_moleculeArea->tileSubWindows();
+}
+
+void MainWindow::ShowProtocolState(const Workspace& workspace)
+{
+    if (!m_protocolState) {
+        m_protocolState = new QLabel(this);
+        m_protocolState->setWordWrap(true);
+        statusBar()->addWidget(m_protocolState, 1);
+    }
+    // An empty grid says why for as long as it is shown, not only in the message box when it opened.
+    const bool empty = workspace.parameters.empty() && !workspace.problems.isEmpty();
+    m_protocolState->setText(empty ? QStringLiteral("No parameters to show: %1").arg(workspace.problems.first())
+                                   : QString());
+    statusBar()->setVisible(empty);
 }
 
 void MainWindow::AddDocumentWindow(const boost::shared_ptr<ChemDoc>& document)

@@ -17,6 +17,7 @@ class MoleculeWindow;
 class ParameterDelegate;
 class ProtocolDocument;
 class ProtocolModel;
+class QLabel;
 class QMdiArea;
 class RowReasons;
 class QMenu;
@@ -48,6 +49,9 @@ public:
     MoleculeWindow* FindMoleculeWindow(const QString& documentName) const;
     // Why documents of the workspace shown last could not be opened, each naming the file.
     const QStringList& DocumentProblems() const;
+    // False when a document of the workspace could not be opened at all (problems inside one that opened are only
+    // listed).
+    bool AllDocumentsOpened() const;
 
     // Saves the protocol, with the value of a cell still open; asks before writing over a file that changed on
     // disk. A failure is shown in one message. True when the protocol was written.
@@ -87,6 +91,8 @@ private:
     void FitGridColumns();
     // Opens the workspace's documents as it goes; their problems become DocumentProblems.
     void ShowWorkspace(const Workspace& workspace);
+    // Says in the status bar why the grid is empty, when the protocol could not be read.
+    void ShowProtocolState(const Workspace& workspace);
     void AddDocumentWindow(const boost::shared_ptr<ChemDoc>& document);
     void CloseDocumentWindows();
     QWidget* CreateGrid();
@@ -105,7 +111,9 @@ private:
     QTableView* m_grid = nullptr;
     QMdiArea* m_moleculeArea;
     QMenu* m_recentMenu = nullptr;
+    QLabel* m_protocolState = nullptr;
     bool m_tiled = false;
     UserQuestion m_questions;
     QStringList m_documentProblems;
+    bool m_allDocumentsOpened = true;
 };

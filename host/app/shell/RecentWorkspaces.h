@@ -3,7 +3,8 @@
 #include <QStringList>
 
 // The workspaces opened or saved last, newest first, kept in the user's settings (organisation "Orra",
-// application "OrraHost", key "RecentWorkspaces").
+// application "OrraHost", key "RecentWorkspaces"). A folder's protocol.json is kept as the folder, so a workspace is
+// listed once however it was opened.
 class RecentWorkspaces
 {
 public:
