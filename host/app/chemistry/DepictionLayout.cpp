@@ -16,11 +16,6 @@
 
 namespace {
 
-double Finite(double coordinate)
-{
-    return std::isfinite(coordinate) ? coordinate : 0.0;
-}
-
 bool IsValidBond(const DepictionLayout::Input& input, const std::array<int, 3>& bond)
 {
     const auto count = static_cast<int>(input.elements.size());
@@ -88,4 +83,9 @@ DepictionLayout::Result DepictionLayout::ComputeLocked(const Input& input)
         result.positions.emplace_back(atom->GetX(), atom->GetY());
     }
     return result;
+}
+
+double DepictionLayout::Finite(double coordinate)
+{
+    return std::isfinite(coordinate) ? coordinate : 0.0;
 }

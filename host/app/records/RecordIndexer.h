@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class BlockSource;
 class GzipAccessIndex;
 class RecordStreamReader;
 
@@ -44,8 +45,7 @@ public:
     const std::shared_ptr<GzipAccessIndex>& AccessIndex() const;
 
 private:
-    void Scan(const std::atomic<bool>& cancelled, const Deliver& deliver);
-    void ScanCompressed(const std::atomic<bool>& cancelled, const Deliver& deliver);
+    void Scan(const std::atomic<bool>& cancelled, const Deliver& deliver, BlockSource& source);
     void ReadByParsing(const std::atomic<bool>& cancelled, const Deliver& deliver);
     int Permille(long long offset) const;
 
