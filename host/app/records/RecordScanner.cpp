@@ -118,7 +118,12 @@ void RecordScanner::AddBytes(const char* data, std::size_t size)
     const char* position = data;
     const char* end = data + size;
     while (position < end) {
-        const char* newline = static_cast<const char*>(std::memchr(position, '\n', static_cast<std::size_t>(end - position)));
+        if (m_partialLength == 0)
+            position = SkipSdfBody(position, end, base + static_cast<std::uint64_t>(position - data));
+        if (position == end)
+            break;
+        const char* newline =
+            static_cast<const char*>(std::memchr(position, '\n', static_cast<std::size_t>(end - position)));
         const char* lineEnd = newline ? newline : end;
         const std::uint64_t offset = base + static_cast<std::uint64_t>(position - data);
         if (m_partialLength == 0)
@@ -138,6 +143,27 @@ void RecordScanner::AddBytes(const char* data, std::size_t size)
         m_partialLength = 0;
         position = newline + 1;
     }
+}
+
+// Past the first lines of an SD record only "M  END" and the "$$$$" line matter: the whole lines before the next
+// "$$$$" line are passed over in one search instead of line by line.
+const char* RecordScanner::SkipSdfBody(const char* position, const char* end, std::uint64_t offset)
+{
+    if (m_format != RecordFormat::Sdf || !m_record.open || !m_record.hasContent ||
+        m_record.firstLines.size() < SdfLinesLookedAt ||
+        StartsWith(position, static_cast<std::size_t>(end - position), "$$$$"))
+        return position;
+    const std::size_t size = static_cast<std::size_t>(end - position);
+    const char* boundary = static_cast<const char*>(memmem(position, size, "\n$$$$", 5));
+    const char* last = boundary ? boundary : static_cast<const char*>(memrchr(position, '\n', size));
+    if (!last)
+        return position;
+    const char* body = last + 1;
+    const std::size_t bodySize = static_cast<std::size_t>(body - position);
+    if (!m_record.complete)
+        m_record.complete = StartsWith(position, bodySize, "M  END") || memmem(position, bodySize, "\nM  END", 7);
+    m_record.end = offset + bodySize;
+    return body;
 }
 
 void RecordScanner::Finish()
