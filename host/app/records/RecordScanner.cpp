@@ -62,6 +62,24 @@ int PdbTitleRank(const char* text, std::size_t length)
     return 0;
 }
 
+// The first line in [begin, end) that starts with the text, found from a character the text holds (one that is rare
+// in SD records, so that memchr does most of the work); begin is a line start. Null when there is none.
+const char* FindLineStart(const char* begin, const char* end, const char* text, std::size_t rare)
+{
+    const std::size_t size = std::strlen(text);
+    for (const char* at = begin + rare; at < end;) {
+        const char* found = static_cast<const char*>(std::memchr(at, text[rare], static_cast<std::size_t>(end - at)));
+        if (!found)
+            return nullptr;
+        const char* line = found - rare;
+        if ((line == begin || line[-1] == '\n') && static_cast<std::size_t>(end - line) >= size &&
+            std::memcmp(line, text, size) == 0)
+            return line;
+        at = found + 1;
+    }
+    return nullptr;
+}
+
 // "12" alone on a line; -1 otherwise.
 long long AtomCount(const char* text, std::size_t length)
 {
@@ -153,16 +171,18 @@ const char* RecordScanner::SkipSdfBody(const char* position, const char* end, st
         m_record.firstLines.size() < SdfLinesLookedAt ||
         StartsWith(position, static_cast<std::size_t>(end - position), "$$$$"))
         return position;
-    const std::size_t size = static_cast<std::size_t>(end - position);
-    const char* boundary = static_cast<const char*>(memmem(position, size, "\n$$$$", 5));
-    const char* last = boundary ? boundary : static_cast<const char*>(memrchr(position, '\n', size));
-    if (!last)
-        return position;
-    const char* body = last + 1;
-    const std::size_t bodySize = static_cast<std::size_t>(body - position);
+    const char* boundary = FindLineStart(position, end, "$$$$", 0);
+    const char* body = boundary;
+    if (!body) {
+        const char* last =
+            static_cast<const char*>(memrchr(position, '\n', static_cast<std::size_t>(end - position)));
+        if (!last)
+            return position;
+        body = last + 1;
+    }
     if (!m_record.complete)
-        m_record.complete = StartsWith(position, bodySize, "M  END") || memmem(position, bodySize, "\nM  END", 7);
-    m_record.end = offset + bodySize;
+        m_record.complete = FindLineStart(position, body, "M  END", 3) != nullptr;
+    m_record.end = offset + static_cast<std::uint64_t>(body - position);
     return body;
 }
 
