@@ -17,11 +17,6 @@
 
 namespace {
 
-double Finite(double coordinate)
-{
-    return std::isfinite(coordinate) ? coordinate : 0.0;
-}
-
 bool IsValidBond(const DepictionLayout::Input& input, const std::array<int, 3>& bond)
 {
     const auto count = static_cast<int>(input.elements.size());
@@ -86,4 +81,9 @@ DepictionLayout::Result DepictionLayout::ComputeLocked(const Input& input)
     for (const auto& [x, y] : StructureDepictor::LayOut(graph))
         result.positions.emplace_back(x, y);
     return result;
+}
+
+double DepictionLayout::Finite(double coordinate)
+{
+    return std::isfinite(coordinate) ? coordinate : 0.0;
 }

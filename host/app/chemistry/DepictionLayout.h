@@ -34,6 +34,8 @@ public:
     // Holds Open Babel's lock while it works: call it with the lock held already and locked false, or with locked
     // true to have it wait for the lock.
     static Result Compute(const Input& input, bool lock);
+    // A coordinate as a depiction takes it: one that is not finite counts as 0.
+    static double Finite(double coordinate);
 
 private:
     static Result ComputeLocked(const Input& input);

@@ -33,11 +33,6 @@ constexpr std::size_t UntangleAtomLimit = 400;
 // Heavy-atom bonds drawn longer than this many times the shortest one look like a different structure.
 constexpr double MaxBondRatio = 2.1;
 
-double Finite(double coordinate)
-{
-    return std::isfinite(coordinate) ? coordinate : 0.0;
-}
-
 QRectF ExtentOf(const std::vector<QPointF>& points)
 {
     if (points.empty())
@@ -57,7 +52,8 @@ QRectF ExtentOf(const std::vector<QPointF>& points)
 
 OpenBabel::vector3 Coordinates(const Atom& atom)
 {
-    return OpenBabel::vector3(Finite(atom.GetX()), Finite(atom.GetY()), Finite(atom.GetZ()));
+    return OpenBabel::vector3(DepictionLayout::Finite(atom.GetX()), DepictionLayout::Finite(atom.GetY()),
+                              DepictionLayout::Finite(atom.GetZ()));
 }
 
 template <class T>
@@ -226,12 +222,12 @@ void MoleculeDepiction::Collect(Molecule& molecule)
     m_details = molecule.GetRecordDetails();
     m_positions.reserve(m_atoms.size());
     for (const Atom* atom : m_atoms)
-        m_positions.emplace_back(Finite(atom->GetX()), Finite(atom->GetY()));
+        m_positions.emplace_back(DepictionLayout::Finite(atom->GetX()), DepictionLayout::Finite(atom->GetY()));
     m_aromaticBonds.assign(m_bonds.size(), false);
     m_implicitHydrogens.assign(m_atoms.size(), 0);
     // Judged once, before the positions are replaced by a projection or a grid.
-    const bool flat =
-        std::all_of(m_atoms.begin(), m_atoms.end(), [](const Atom* atom) { return Finite(atom->GetZ()) == 0.0; });
+    const bool flat = std::all_of(m_atoms.begin(), m_atoms.end(),
+                                  [](const Atom* atom) { return DepictionLayout::Finite(atom->GetZ()) == 0.0; });
     m_usable2D = flat && !AllAtOnePoint(m_positions);
 }
 

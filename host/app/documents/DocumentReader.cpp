@@ -3,19 +3,19 @@
 #include "app/documents/MoleculeFileReader.h"
 #include "app/documents/MoleculeLoader.h"
 #include "app/documents/QueryFileReader.h"
+#include "app/records/PathProblem.h"
 #include "app/records/RecordIndexer.h"
 
 #include "chem/ChemDoc.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 
 boost::shared_ptr<ChemDoc> DocumentReader::Read(const QString& path, QStringList& problems)
 {
     QString problem = MoleculeFileReader::FileProblem(path);
     if (!problem.isEmpty()) {
-        problems << QStringLiteral("%1: the document %2").arg(QDir::toNativeSeparators(path), problem);
+        problems << PathProblem::Text(path, QStringLiteral("the document %1").arg(problem));
         return {};
     }
     if (IsQueryFile(path))
@@ -24,7 +24,7 @@ boost::shared_ptr<ChemDoc> DocumentReader::Read(const QString& path, QStringList
         return MoleculeFileReader::Read(path, problems);
     auto indexer = MoleculeFileReader::Indexer(path);
     if (!indexer->Open(problem)) {
-        problems << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), problem);
+        problems << PathProblem::Text(path, problem);
         return {};
     }
     return MoleculeLoader::Start(std::move(indexer));

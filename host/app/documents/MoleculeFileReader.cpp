@@ -3,12 +3,12 @@
 #include "app/documents/IndexedMolecule.h"
 #include "app/documents/MoleculeLibrary.h"
 #include "app/documents/ParsingRecordReader.h"
+#include "app/records/PathProblem.h"
 #include "app/records/RecordIndexer.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/TreeRoot.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,15 +17,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-
-namespace {
-
-QString Problem(const QString& path, const QString& what)
-{
-    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), what);
-}
-
-}
 
 QString MoleculeFileReader::FileProblem(const QString& path)
 {
@@ -74,7 +65,7 @@ boost::shared_ptr<ChemDoc> MoleculeFileReader::Read(const QString& path, QString
     if (problem.isEmpty())
         indexer.Open(problem);
     if (!problem.isEmpty()) {
-        problems << Problem(path, problem);
+        problems << PathProblem::Text(path, problem);
         return {};
     }
     const QString name = DocumentName(path);
@@ -88,14 +79,14 @@ boost::shared_ptr<ChemDoc> MoleculeFileReader::Read(const QString& path, QString
             const std::string label = LabelOf(record, number, name);
             root.AddChild(std::make_unique<IndexedMolecule>(label, *library, number));
             if (!record.problem.empty())
-                problems << Problem(path, QStringLiteral("record %1 (\"%2\"): %3")
+                problems << PathProblem::Text(path, QStringLiteral("record %1 (\"%2\"): %3")
                                               .arg(number + 1)
                                               .arg(QString::fromStdString(label),
                                                    QString::fromStdString(record.problem)));
         }
     });
     for (const QString& finalProblem : indexer.FinalProblems(library->Count()))
-        problems << Problem(path, finalProblem);
+        problems << PathProblem::Text(path, finalProblem);
     if (library->Count() == 0)
         return {};
     return document;

@@ -4,11 +4,12 @@
 #include "app/documents/MoleculeFileReader.h"
 #include "app/records/DataItemFinder.h"
 #include "app/records/GzipAccessIndex.h"
+#include "app/records/GzipMagic.h"
+#include "app/records/PathProblem.h"
 
 #include "chem/ChemDoc.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -17,16 +18,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
-
-namespace {
-
-bool IsCompressed(int descriptor)
-{
-    unsigned char magic[2] = {0, 0};
-    return ::pread(descriptor, magic, 2, 0) == 2 && magic[0] == 0x1f && magic[1] == 0x8b;
-}
-
-}
 
 MoleculeLibrary::MoleculeLibrary(const QString& path, const FileIdentity& identity,
                                  std::shared_ptr<const GzipAccessIndex> accessIndex)
@@ -43,7 +34,7 @@ MoleculeLibrary::MoleculeLibrary(const QString& path, const FileIdentity& identi
         ::close(m_descriptor);
         m_descriptor = -1;
     }
-    if (m_descriptor >= 0 && IsCompressed(m_descriptor))
+    if (m_descriptor >= 0 && GzipMagic::AtStartOf(m_descriptor))
         m_compressed = gzdopen(::dup(m_descriptor), "rb");
     if (m_compressed)
         m_accessIndex = std::move(accessIndex);
@@ -300,5 +291,5 @@ void MoleculeLibrary::Report(std::size_t record, const ParsedRecord& parsed)
         text = QStringLiteral("record %1 (\"%2\") holds no atoms").arg(record + 1).arg(QString::fromStdString(parsed.title));
     else
         text = QStringLiteral("record %1: %2").arg(record + 1).arg(parsed.notes.join(QStringLiteral("; ")));
-    emit recordProblem(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_path), text));
+    emit recordProblem(PathProblem::Text(m_path, text));
 }

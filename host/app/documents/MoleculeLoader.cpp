@@ -3,13 +3,13 @@
 #include "app/documents/IndexedMolecule.h"
 #include "app/documents/MoleculeFileReader.h"
 #include "app/documents/MoleculeLibrary.h"
+#include "app/records/PathProblem.h"
 #include "app/records/RecordIndexer.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/TreeRoot.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
 
 #include <algorithm>
@@ -227,15 +227,12 @@ void MoleculeLoader::AddMolecules(std::vector<ScannedRecord>& records)
     m_found += static_cast<int>(records.size());
     emit moleculesAdded(first, last);
     for (const QString& problem : problems)
-        AddProblem(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_path), problem));
+        AddProblem(PathProblem::Text(m_path, problem));
 }
 
 void MoleculeLoader::AddProblem(const QString& problem)
 {
-    const QString text =
-        problem.startsWith(QDir::toNativeSeparators(m_path) + QLatin1Char(':'))
-            ? problem
-            : QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_path), problem);
+    const QString text = PathProblem::Names(problem, m_path) ? problem : PathProblem::Text(m_path, problem);
     m_problems << text;
     emit problemFound(text);
 }

@@ -1,6 +1,7 @@
 #include "app/records/GzipIndexingReader.h"
 
 #include "app/records/GzipAccessIndex.h"
+#include "app/records/GzipMagic.h"
 
 #include <algorithm>
 #include <cstring>
@@ -129,7 +130,7 @@ bool GzipIndexingReader::StartNextMember()
     }
     if (m_stream.avail_in == 0 && !FillInput())
         return false;
-    if (m_stream.avail_in < 2 || m_stream.next_in[0] != 0x1f || m_stream.next_in[1] != 0x8b)
+    if (!GzipMagic::StartsWith(m_stream.next_in, m_stream.avail_in))
         return false;
     m_index.Disable();
     return inflateReset(&m_stream) == Z_OK;

@@ -33,7 +33,7 @@ bool GzipPrefetcher::Next(std::vector<char>& block)
     return true;
 }
 
-std::uint64_t GzipPrefetcher::CompressedOffset() const
+std::uint64_t GzipPrefetcher::FileOffset() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_taken;

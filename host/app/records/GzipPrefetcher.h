@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/records/BlockSource.h"
 #include "app/records/GzipIndexingReader.h"
 
 #include <atomic>
@@ -14,7 +15,7 @@
 // Inflates a gzip file (placing its access points) on a thread of its own, a few blocks ahead of the reader, so
 // that inflating and cutting the bytes into records overlap and indexing takes about as long as inflating alone.
 // Destroying it stops the thread and waits for it.
-class GzipPrefetcher
+class GzipPrefetcher : public BlockSource
 {
 public:
     // The descriptor is not owned. Blocks grow from firstBlockSize to blockSize.
@@ -24,13 +25,10 @@ public:
     GzipPrefetcher(const GzipPrefetcher&) = delete;
     GzipPrefetcher& operator=(const GzipPrefetcher&) = delete;
 
-    // The next block of the uncompressed file; false at the end (or on an error: see ErrorText). The block handed
-    // in is reused for a later one.
-    bool Next(std::vector<char>& block);
-    // Compressed bytes consumed by the blocks taken so far.
-    std::uint64_t CompressedOffset() const;
-    // Meaningful once Next returned false.
-    std::string ErrorText() const;
+    // Blocks of the uncompressed file; the offset counts compressed bytes.
+    bool Next(std::vector<char>& block) override;
+    std::uint64_t FileOffset() const override;
+    std::string ErrorText() const override;
 
 private:
     static constexpr std::size_t BlocksAhead = 3;

@@ -2,7 +2,9 @@
 
 #include "app/records/GzipAccessIndex.h"
 #include "app/records/GzipFileBuffer.h"
+#include "app/records/GzipMagic.h"
 #include "app/records/GzipPrefetcher.h"
+#include "app/records/PlainBlockReader.h"
 #include "app/records/RecordStreamReader.h"
 
 #include <QFile>
@@ -17,13 +19,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 namespace {
 
 constexpr unsigned int BlockSize = 1024 * 1024;
-// zlib's own buffers (twice this for its output); reads of a whole block go past them.
-constexpr unsigned int ZlibBufferSize = 128 * 1024;
 // The first records reach the window after a small first block; the blocks then grow to the full size.
 constexpr unsigned int FirstBlockSize = 64 * 1024;
 
@@ -66,8 +65,7 @@ bool RecordIndexer::Open(QString& problem)
     }
     ::fcntl(m_descriptor, F_SETFL, ::fcntl(m_descriptor, F_GETFL) & ~O_NONBLOCK);
     FileIdentity::OfDescriptor(m_descriptor, m_identity);
-    unsigned char magic[2] = {0, 0};
-    if (::pread(m_descriptor, magic, 2, 0) == 2 && magic[0] == 0x1f && magic[1] == 0x8b)
+    if (GzipMagic::AtStartOf(m_descriptor))
         m_accessIndex = std::make_shared<GzipAccessIndex>();
     return true;
 }
@@ -76,12 +74,15 @@ void RecordIndexer::Run(const std::atomic<bool>& cancelled, const Deliver& deliv
 {
     if (m_descriptor < 0)
         return;
-    if (m_format == RecordFormat::Generic)
+    if (m_format == RecordFormat::Generic) {
         ReadByParsing(cancelled, deliver);
-    else if (m_accessIndex)
-        ScanCompressed(cancelled, deliver);
-    else
-        Scan(cancelled, deliver);
+    } else if (m_accessIndex) {
+        GzipPrefetcher source(m_descriptor, *m_accessIndex, FirstBlockSize, BlockSize);
+        Scan(cancelled, deliver, source);
+    } else {
+        PlainBlockReader source(m_descriptor, FirstBlockSize, BlockSize);
+        Scan(cancelled, deliver, source);
+    }
 }
 
 QStringList RecordIndexer::FinalProblems(std::size_t records) const
@@ -129,55 +130,19 @@ const std::shared_ptr<GzipAccessIndex>& RecordIndexer::AccessIndex() const
     return m_accessIndex;
 }
 
-void RecordIndexer::Scan(const std::atomic<bool>& cancelled, const Deliver& deliver)
+void RecordIndexer::Scan(const std::atomic<bool>& cancelled, const Deliver& deliver, BlockSource& source)
 {
-    // zlib passes a file that is not compressed through as it is.
-    gzFile file = gzdopen(::dup(m_descriptor), "rb");
-    if (!file) {
-        m_readError = QStringLiteral("cannot start reading");
-        return;
-    }
-    gzbuffer(file, ZlibBufferSize);
-    std::vector<char> block(BlockSize);
-    RecordScanner scanner(m_format);
-    unsigned int size = FirstBlockSize;
-    while (!cancelled) {
-        const int count = gzread(file, block.data(), size);
-        size = std::min(size * 4, BlockSize);
-        if (count <= 0) {
-            // A compressed file that stops short ends with its data read and "unexpected end of file".
-            int code = Z_OK;
-            const char* error = gzerror(file, &code);
-            if (code != Z_OK)
-                m_readError = QString::fromLocal8Bit(error);
-            break;
-        }
-        scanner.AddBytes(block.data(), static_cast<std::size_t>(count));
-        std::vector<ScannedRecord> records = scanner.TakeRecords();
-        deliver(records, Permille(gzoffset(file)));
-    }
-    if (!cancelled) {
-        scanner.Finish();
-        std::vector<ScannedRecord> records = scanner.TakeRecords();
-        deliver(records, 1000);
-    }
-    gzclose(file);
-}
-
-void RecordIndexer::ScanCompressed(const std::atomic<bool>& cancelled, const Deliver& deliver)
-{
-    GzipPrefetcher reader(m_descriptor, *m_accessIndex, FirstBlockSize, BlockSize);
     RecordScanner scanner(m_format);
     std::vector<char> block;
     bool more = true;
-    while (!cancelled && (more = reader.Next(block))) {
+    while (!cancelled && (more = source.Next(block))) {
         scanner.AddBytes(block.data(), block.size());
         std::vector<ScannedRecord> records = scanner.TakeRecords();
-        deliver(records, Permille(static_cast<long long>(reader.CompressedOffset())));
+        deliver(records, Permille(static_cast<long long>(source.FileOffset())));
     }
-    // A compressed file that stops short ends with its data read and why.
-    if (!more && !reader.ErrorText().empty())
-        m_readError = QString::fromStdString(reader.ErrorText());
+    // A file that stops short (or cannot be read on) ends with its data read and why.
+    if (!more && !source.ErrorText().empty())
+        m_readError = QString::fromStdString(source.ErrorText());
     if (!cancelled) {
         scanner.Finish();
         std::vector<ScannedRecord> records = scanner.TakeRecords();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class BlockSource;
 class GzipAccessIndex;
 class GzipFileBuffer;
 class QTemporaryFile;
@@ -46,8 +47,7 @@ public:
     const std::shared_ptr<GzipAccessIndex>& AccessIndex() const;
 
 private:
-    void Scan(const std::atomic<bool>& cancelled, const Deliver& deliver);
-    void ScanCompressed(const std::atomic<bool>& cancelled, const Deliver& deliver);
+    void Scan(const std::atomic<bool>& cancelled, const Deliver& deliver, BlockSource& source);
     void ReadByParsing(const std::atomic<bool>& cancelled, const Deliver& deliver);
     bool Inflate(GzipFileBuffer& buffer, QTemporaryFile& inflated);
     int Permille(long long offset) const;

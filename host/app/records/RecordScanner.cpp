@@ -77,6 +77,24 @@ std::string PdbqtName(const char* text, std::size_t length)
     return Trimmed(value.data() + 1, value.size() - 1);
 }
 
+// The first line in [begin, end) that starts with the text, found from a character the text holds (one that is rare
+// in SD records, so that memchr does most of the work); begin is a line start. Null when there is none.
+const char* FindLineStart(const char* begin, const char* end, const char* text, std::size_t rare)
+{
+    const std::size_t size = std::strlen(text);
+    for (const char* at = begin + rare; at < end;) {
+        const char* found = static_cast<const char*>(std::memchr(at, text[rare], static_cast<std::size_t>(end - at)));
+        if (!found)
+            return nullptr;
+        const char* line = found - rare;
+        if ((line == begin || line[-1] == '\n') && static_cast<std::size_t>(end - line) >= size &&
+            std::memcmp(line, text, size) == 0)
+            return line;
+        at = found + 1;
+    }
+    return nullptr;
+}
+
 // "12" alone on a line; -1 otherwise.
 long long AtomCount(const char* text, std::size_t length)
 {
@@ -133,7 +151,12 @@ void RecordScanner::AddBytes(const char* data, std::size_t size)
     const char* position = data;
     const char* end = data + size;
     while (position < end) {
-        const char* newline = static_cast<const char*>(std::memchr(position, '\n', static_cast<std::size_t>(end - position)));
+        if (m_partialLength == 0)
+            position = SkipSdfBody(position, end, base + static_cast<std::uint64_t>(position - data));
+        if (position == end)
+            break;
+        const char* newline =
+            static_cast<const char*>(std::memchr(position, '\n', static_cast<std::size_t>(end - position)));
         const char* lineEnd = newline ? newline : end;
         const std::uint64_t offset = base + static_cast<std::uint64_t>(position - data);
         if (m_partialLength == 0)
@@ -153,6 +176,29 @@ void RecordScanner::AddBytes(const char* data, std::size_t size)
         m_partialLength = 0;
         position = newline + 1;
     }
+}
+
+// Past the first lines of an SD record only "M  END" and the "$$$$" line matter: the whole lines before the next
+// "$$$$" line are passed over in one search instead of line by line.
+const char* RecordScanner::SkipSdfBody(const char* position, const char* end, std::uint64_t offset)
+{
+    if (m_format != RecordFormat::Sdf || !m_record.open || !m_record.hasContent ||
+        m_record.firstLines.size() < SdfLinesLookedAt ||
+        StartsWith(position, static_cast<std::size_t>(end - position), "$$$$"))
+        return position;
+    const char* boundary = FindLineStart(position, end, "$$$$", 0);
+    const char* body = boundary;
+    if (!body) {
+        const char* last =
+            static_cast<const char*>(memrchr(position, '\n', static_cast<std::size_t>(end - position)));
+        if (!last)
+            return position;
+        body = last + 1;
+    }
+    if (!m_record.complete)
+        m_record.complete = FindLineStart(position, body, "M  END", 3) != nullptr;
+    m_record.end = offset + static_cast<std::uint64_t>(body - position);
+    return body;
 }
 
 void RecordScanner::Finish()

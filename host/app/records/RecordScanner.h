@@ -69,6 +69,8 @@ private:
         std::string title;
     };
 
+    // Where line-by-line scanning goes on from position (at a line start, at file offset offset).
+    const char* SkipSdfBody(const char* position, const char* end, std::uint64_t offset);
     void TakeLine(const char* text, std::size_t length, std::uint64_t offset, std::uint64_t end);
     void SdfLine(const Line& line);
     void Mol2Line(const Line& line);

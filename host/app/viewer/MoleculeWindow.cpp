@@ -5,6 +5,7 @@
 #include "app/documents/MoleculeLibrary.h"
 #include "app/documents/MoleculeLoader.h"
 #include "app/records/DataItemFinder.h"
+#include "app/records/PathProblem.h"
 #include "app/records/RecordIndexer.h"
 #include "app/viewer/DataItemPanel.h"
 #include "app/viewer/DocumentTree.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -410,8 +410,8 @@ void MoleculeWindow::FollowLibrary(MoleculeLibrary& library)
 
 void MoleculeWindow::FileChanged()
 {
-    const QString path = QDir::toNativeSeparators(QString::fromStdWString(m_document->GetFilePath()));
-    ShowProblem(QStringLiteral("%1: the file changed on disk; reload it to see its molecules").arg(path));
+    ShowProblem(PathProblem::Text(QString::fromStdWString(m_document->GetFilePath()),
+                                  QStringLiteral("the file changed on disk; reload it to see its molecules")));
     m_reload->show();
 }
 
@@ -424,7 +424,7 @@ void MoleculeWindow::Reload()
     auto indexer = MoleculeFileReader::Indexer(path);
     QString problem;
     if (!indexer->Open(problem)) {
-        ShowProblem(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), problem));
+        ShowProblem(PathProblem::Text(path, problem));
         return;
     }
     // The previous library stays with the document (its molecules pointed to it) and keeps the next one.
