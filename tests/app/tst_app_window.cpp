@@ -364,7 +364,13 @@ void tst_AppWindow::screenshotShowsGridAndMoleculeWindows()
     QCOMPARE(host.exitCode(), 0);
     const QImage image(file);
     QVERIFY(!image.isNull());
-    QCOMPARE(image.size(), m_window->size());
+    // As on a common laptop screen, unless asked otherwise.
+    QCOMPARE(image.size(), QSize(1366, 768));
+    QProcess sized;
+    sized.start(QStringLiteral(ORRA_HOST_EXECUTABLE), {"--screenshot", file, "--size", "1024x700", SampleWorkspace});
+    QVERIFY(sized.waitForFinished(120000));
+    QCOMPARE(sized.exitCode(), 0);
+    QCOMPARE(QImage(file).size(), QSize(1024, 700));
 
     // Without plug-in and workspace the window still comes up; both problems are reported.
     QProcess failing;
@@ -413,6 +419,12 @@ void tst_AppWindow::everyParameterHasARow()
 
 void tst_AppWindow::unsupportedTypeIsReadOnly()
 {
+    QTemporaryDir folder;
+    QVERIFY(WriteFile(folder.filePath("protocol.json"),
+                      R"({"parameters": [{"name": "Structure", "type": "MysteryType", "value": "ligand"}]})"));
+    m_window = std::make_unique<MainWindow>(*m_application, WorkspaceLoader::Load(folder.path()));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     const QModelIndex structure = ValueIndex("Structure");
     QCOMPARE(structure.data().toString(), QStringLiteral("ligand"));
     QVERIFY(!(structure.flags() & Qt::ItemIsEditable));
@@ -1395,6 +1407,7 @@ void tst_AppWindow::moleculeWindowsTiledAgainOnResize()
             united |= subWindow->geometry();
         return united;
     };
+    m_window->ShowSideBySide(true);
     // Large enough that the tiled windows are above their minimum sizes and fill the area exactly.
     m_window->resize(2600, 1600);
     QTRY_COMPARE(covered(), area->viewport()->rect());

@@ -4,6 +4,7 @@
 #include "app/molecules/MoleculeLoader.h"
 #include "app/molecules/QueryFileReader.h"
 #include "app/molecules/RecordIndexer.h"
+#include "app/molecules/RecordParser.h"
 
 #include "chem/ChemDoc.h"
 
@@ -34,4 +35,9 @@ bool DocumentReader::IsQueryFile(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     return suffix == QLatin1String("chm") || suffix == QLatin1String("enc");
+}
+
+QStringList DocumentReader::MoleculeExtensions()
+{
+    return RecordParser::ReadableExtensions();
 }

@@ -1,6 +1,7 @@
 #include "app/protocol/ProtocolDocument.h"
 
 #include "app/protocol/CellWidget.h"
+#include "app/protocol/ChoiceOnlyEditor.h"
 #include "app/protocol/DerivedValues.h"
 #include "app/protocol/ParameterEditing.h"
 #include "app/protocol/ProtocolModel.h"
@@ -170,6 +171,12 @@ bool ProtocolDocument::ApplyText(const QString& name, const QString& text, QStri
         const CellWidget cell(widget);
         if (cell.IsComputed()) {
             error = QStringLiteral("\"%1\" is computed from other parameters; its value cannot be set").arg(name);
+            return;
+        }
+        const auto* choiceOnly = dynamic_cast<const ChoiceOnlyEditor*>(editor.get());
+        if (choiceOnly && !cell.Offers(text)) {
+            error = QStringLiteral("\"%1\" is not one of the choices of \"%2\"; give %3")
+                        .arg(text, name, choiceOnly->AcceptedForm());
             return;
         }
         if (cell.ShowText(resolved)) {

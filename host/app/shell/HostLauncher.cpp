@@ -49,9 +49,30 @@ QString ProblemsMessage(const QStringList& problems)
     return QStringLiteral("Not everything could be loaded:\n\n- %1").arg(problems.join(QStringLiteral("\n- ")));
 }
 
-int SaveScreenshot(MainWindow& window, const QString& file)
+// A screenshot's size in pixels: enough for the window's menus and smaller than a picture that would not fit in memory.
+constexpr int SmallestSide = 320;
+constexpr int LargestSide = 8192;
+
+// "1366x768" as a size; an empty size when the text is no such size within the bounds.
+QSize ParseSize(const QString& text)
 {
+    const QStringList sides = text.split(QLatin1Char('x'));
+    bool wide = false;
+    bool high = false;
+    const int width = sides.size() == 2 ? sides.at(0).toInt(&wide) : 0;
+    const int height = sides.size() == 2 ? sides.at(1).toInt(&high) : 0;
+    const auto within = [](int side) { return side >= SmallestSide && side <= LargestSide; };
+    if (!wide || !high || !within(width) || !within(height))
+        return QSize();
+    return QSize(width, height);
+}
+
+int SaveScreenshot(MainWindow& window, const QString& file, const QSize& size)
+{
+    // As a person sees the window on a screen of that size, whatever the offscreen screen's own size.
+    window.setGeometry(QRect(QPoint(0, 0), size));
     window.show();
+    window.resize(size);
     QApplication::processEvents();
     // Drawings complete on a worker (within its time budget): the picture shows them completed.
     for (const MoleculeDrawing* drawing : window.findChildren<MoleculeDrawing*>()) {
@@ -202,7 +223,7 @@ int RunHeadless(const HostOptions& options, MainWindow& window)
 
 }
 
-const char* const HostLauncher::Usage = "usage: orra-host [--plugin-library LIBRARY] [--screenshot FILE] "
+const char* const HostLauncher::Usage = "usage: orra-host [--plugin-library LIBRARY] [--screenshot FILE [--size WxH]] "
                                         "[--set NAME=VALUE]... [--save] [--print] [--documents] [workspace]";
 
 bool HostOptions::IsHeadless() const
@@ -219,9 +240,19 @@ HostOptions HostLauncher::ParseArguments(const QStringList& arguments, const Hos
 {
     HostOptions options = defaults;
     bool workspaceGiven = false;
+    bool sizeGiven = false;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
-        if (argument == QLatin1String("--screenshot") || argument == QLatin1String("--plugin-library") ||
+        if (argument == QLatin1String("--size")) {
+            options.screenshotSize = i + 1 < arguments.size() ? ParseSize(arguments.at(++i)) : QSize();
+            if (options.screenshotSize.isEmpty()) {
+                options.error = QStringLiteral("--size needs WIDTHxHEIGHT in pixels, each from %1 to %2 (1366x768)")
+                                    .arg(SmallestSide)
+                                    .arg(LargestSide);
+                return options;
+            }
+            sizeGiven = true;
+        } else if (argument == QLatin1String("--screenshot") || argument == QLatin1String("--plugin-library") ||
             argument == QLatin1String("--set")) {
             if (i + 1 >= arguments.size()) {
                 options.error = argument == QLatin1String("--set") ? QStringLiteral("--set needs NAME=VALUE")
@@ -245,6 +276,8 @@ HostOptions HostLauncher::ParseArguments(const QStringList& arguments, const Hos
             workspaceGiven = true;
         }
     }
+    if (sizeGiven && options.screenshotFile.isEmpty())
+        options.error = QStringLiteral("--size is the size of a --screenshot, and none was asked for");
     return options;
 }
 
@@ -281,7 +314,7 @@ int HostLauncher::Run()
             return status;
     }
     if (!m_options.screenshotFile.isEmpty())
-        return SaveScreenshot(window, m_options.screenshotFile);
+        return SaveScreenshot(window, m_options.screenshotFile, m_options.screenshotSize);
     window.show();
     if (!problems.isEmpty())
         application.ShowMessage(ProblemsMessage(problems));

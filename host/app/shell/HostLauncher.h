@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,8 @@ struct HostOptions
     QString helpFolder;
     // Non-empty: render the main window to this PNG file and exit.
     QString screenshotFile;
+    // The window's size in the screenshot (--size WxH), as on a screen of that size.
+    QSize screenshotSize{1366, 768};
     // Headless use: the "NAME=VALUE" texts to commit in order, whether to save the protocol afterwards and whether
     // to print every parameter as JSON to standard output.
     QStringList assignments;
@@ -32,8 +35,8 @@ class HostLauncher
 public:
     static const char* const Usage;
 
-    // Reads "[--plugin-library LIBRARY] [--screenshot FILE] [--set NAME=VALUE]... [--save] [--print] [--documents]
-    // [workspace]";
+    // Reads "[--plugin-library LIBRARY] [--screenshot FILE [--size WxH]] [--set NAME=VALUE]... [--save] [--print]
+    // [--documents] [workspace]";
     // what is not given keeps the value in defaults.
     static HostOptions ParseArguments(const QStringList& arguments, const HostOptions& defaults);
 

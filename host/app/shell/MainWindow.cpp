@@ -1,6 +1,7 @@
 #include "app/shell/MainWindow.h"
 
 #include "app/molecules/DocumentReader.h"
+#include "app/molecules/MoleculeLoader.h"
 #include "app/molecules/MoleculeWindow.h"
 #include "app/protocol/GridKeyboard.h"
 #include "app/protocol/ParameterDelegate.h"
@@ -11,9 +12,12 @@
 #include "app/protocol/WorkspaceLoader.h"
 #include "app/shell/HostApplication.h"
 #include "app/shell/RecentWorkspaces.h"
+#include "app/shell/TextValueDialog.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/MoleculeDataObject.h"
+#include "chem/QueryOp.h"
+#include "chem/TreeRoot.h"
 #include "common/Exception.h"
 #include "common/Path.h"
 #include "common/URI.h"
@@ -22,11 +26,15 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
@@ -43,6 +51,7 @@ QString Native(const QString& path)
 }
 
 const QString GeometryKey = QStringLiteral("MainWindow/Geometry");
+const QString SplitterKey = QStringLiteral("MainWindow/Splitter");
 // The size the window opens at when the user has not given one and the screen has room.
 constexpr QSize PreferredSize(1600, 960);
 // The share of the available screen a first window takes at most.
@@ -64,6 +73,30 @@ QSettings UserSettings()
     return QSettings(QStringLiteral("Orra"), QStringLiteral("OrraHost"));
 }
 
+// The local files among dropped URLs.
+QStringList DroppedFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (!data)
+        return files;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    }
+    return files;
+}
+
+// A query model counts the features of its feature set, a molecule document its molecules.
+QString CountText(const ChemDoc& document)
+{
+    const TreeRoot& root = *document.GetTreeRoot();
+    const Object* first = root.GetChildCount() > 0 ? root.GetChild(0) : nullptr;
+    if (first && first->IsA(QueryOp::classType) && static_cast<const QueryOp*>(first)->GetOp() == QueryOp::FeatureSet)
+        return QStringLiteral("%1 features").arg(first->GetChildCount());
+    const std::size_t count = root.GetChildCount();
+    return count == 1 ? QStringLiteral("1 molecule") : QStringLiteral("%1 molecules").arg(count);
+}
+
 }
 
 MainWindow::MainWindow(HostApplication& application, const Workspace& workspace, QWidget* parent)
@@ -74,17 +107,23 @@ MainWindow::MainWindow(HostApplication& application, const Workspace& workspace,
     , m_moleculeArea(new QMdiArea)
 {
     m_application.SetMainWidget(this);
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->addWidget(CreateGrid());
-    splitter->addWidget(m_moleculeArea);
-    setCentralWidget(splitter);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("gridAndDocuments"));
+    m_splitter->addWidget(CreateGrid());
+    m_splitter->addWidget(m_moleculeArea);
+    m_splitter->setChildrenCollapsible(false);
+    setCentralWidget(m_splitter);
     PlaceOnScreen();
-    splitter->setSizes({width() * 55 / 100, width() * 45 / 100});
-    // Without scroll bars the area would be as wide as its widest molecule window and hold the main window beyond
-    // a small screen; with them, windows tiled into too small an area can still be reached.
+    if (!m_splitter->restoreState(UserSettings().value(SplitterKey).toByteArray()))
+        m_splitter->setSizes({width() * 55 / 100, width() * 45 / 100});
+    // One document at a time, whole, as a tab: any number of documents fits the area. Side by side on demand.
+    m_moleculeArea->setViewMode(QMdiArea::TabbedView);
+    m_moleculeArea->setDocumentMode(true);
+    m_moleculeArea->setTabsClosable(true);
     m_moleculeArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_moleculeArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_moleculeArea->viewport()->installEventFilter(this);
+    setAcceptDrops(true);
     CreateMenus();
     connect(m_document, &ProtocolDocument::modifiedChanged, this, &QWidget::setWindowModified);
     connect(m_document, &ProtocolDocument::locationChanged, this, &MainWindow::UpdateTitle);
@@ -201,14 +240,78 @@ bool MainWindow::OpenWorkspace(const QString& workspace)
     return true;
 }
 
-void MainWindow::OpenDocuments(const QStringList& files)
+std::vector<boost::shared_ptr<ChemDoc>> MainWindow::OpenDocuments(const QStringList& files)
 {
+    std::vector<boost::shared_ptr<ChemDoc>> opened;
     QStringList problems;
     for (const QString& file : files) {
-        if (boost::shared_ptr<ChemDoc> document = DocumentReader::Read(file, problems))
+        if (boost::shared_ptr<ChemDoc> document = DocumentReader::Read(file, problems)) {
             AddDocumentWindow(document);
+            opened.push_back(document);
+        }
     }
     ShowProblems(problems);
+    return opened;
+}
+
+std::vector<boost::shared_ptr<ChemDoc>> MainWindow::ChooseAndOpenDocuments()
+{
+    return OpenDocuments(
+        ChooseFiles(QStringLiteral("Open Document"), FileDialog::AcceptOpen, FileDialog::ExistingFiles, DocumentFilters()));
+}
+
+MoleculeWindow* MainWindow::CurrentMoleculeWindow() const
+{
+    QMdiSubWindow* current = m_moleculeArea->currentSubWindow();
+    if (!current && !m_moleculeArea->subWindowList().isEmpty())
+        current = m_moleculeArea->subWindowList().constFirst();
+    return current ? qobject_cast<MoleculeWindow*>(current->widget()) : nullptr;
+}
+
+void MainWindow::ShowSideBySide(bool sideBySide)
+{
+    if (m_sideBySide->isChecked() != sideBySide) {
+        m_sideBySide->setChecked(sideBySide);
+        return;
+    }
+    QMdiSubWindow* current = m_moleculeArea->currentSubWindow();
+    m_moleculeArea->setViewMode(sideBySide ? QMdiArea::SubWindowView : QMdiArea::TabbedView);
+    if (sideBySide)
+        m_moleculeArea->tileSubWindows();
+    if (current)
+        m_moleculeArea->setActiveSubWindow(current);
+}
+
+TextValueDialog* MainWindow::EditAsText(int row)
+{
+    if (row < 0 || row >= Model().rowCount() || Model().IsEditable(row))
+        return nullptr;
+    const Vesk::Parameter& parameter = Model().GetParameter(row);
+    auto* dialog = new TextValueDialog(QString::fromStdWString(parameter.GetName()),
+                                       QString::fromStdWString(parameter.GetType().GetDatasetSupportersType()),
+                                       QString::fromStdWString(parameter.GetValue()), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const std::wstring name = parameter.GetName();
+    connect(dialog, &QDialog::accepted, this, [this, dialog, name] {
+        // The row is looked up again: the protocol may have been replaced meanwhile.
+        const int current = Model().FindRow(name);
+        if (current < 0)
+            return;
+        const Vesk::Parameter& edited = Model().GetParameter(current);
+        m_document->Commit(current, dialog->Text().toStdWString(), edited.GetSelectionData(),
+                           Model().GetErrorText(current));
+    });
+    dialog->open();
+    return dialog;
+}
+
+QStringList MainWindow::DocumentFilters()
+{
+    QStringList patterns{QStringLiteral("*.chm"), QStringLiteral("*.enc")};
+    for (const QString& suffix : DocumentReader::MoleculeExtensions())
+        patterns << QStringLiteral("*.%1").arg(suffix) << QStringLiteral("*.%1.gz").arg(suffix);
+    return {QStringLiteral("Molecules and queries (%1)").arg(patterns.join(QLatin1Char(' '))),
+            QStringLiteral("All files (*)")};
 }
 
 bool MainWindow::MaySetWorkAside()
@@ -229,13 +332,29 @@ bool MainWindow::MaySetWorkAside()
     return false;
 }
 
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QStringList files = DroppedFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    OpenDocuments(files);
+}
+
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (m_tiled)
         return;
     m_tiled = true;
-    m_moleculeArea->tileSubWindows();
+    if (m_moleculeArea->viewMode() == QMdiArea::SubWindowView)
+        m_moleculeArea->tileSubWindows();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -245,7 +364,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
-    UserSettings().setValue(GeometryKey, saveGeometry());
+    QSettings settings = UserSettings();
+    settings.setValue(GeometryKey, saveGeometry());
+    settings.setValue(SplitterKey, m_splitter->saveState());
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -253,7 +374,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Resize) {
         if (watched == m_grid->viewport())
             FitGridColumns();
-        else if (watched == m_moleculeArea->viewport() && m_tiled)
+        else if (watched == m_moleculeArea->viewport() && m_tiled &&
+                 m_moleculeArea->viewMode() == QMdiArea::SubWindowView)
             m_moleculeArea->tileSubWindows();
     }
     return QMainWindow::eventFilter(watched, event);
@@ -269,9 +391,7 @@ void MainWindow::ChooseWorkspace()
 
 void MainWindow::ChooseDocuments()
 {
-    OpenDocuments(ChooseFiles(QStringLiteral("Open Document"), FileDialog::AcceptOpen, FileDialog::ExistingFiles,
-                              {QStringLiteral("Molecules and queries (*.chm *.enc *.sdf *.mol *.mol2 *.pdb *.xyz)"),
-                               QStringLiteral("All files (*)")}));
+    ChooseAndOpenDocuments();
 }
 
 void MainWindow::ChooseSaveAsTarget()
@@ -295,10 +415,26 @@ void MainWindow::FillRecentMenu()
 
 void MainWindow::ShowAbout()
 {
-    m_application.ShowMessage(QStringLiteral("orra-host\n\nEdits the parameters of pharmacophore protocols with the "
+    m_application.ShowMessage(QStringLiteral("orra-host %1\n\nEdits the parameters of pharmacophore protocols with the "
                                              "editors of the plug-in it loads, and keeps them in the workspace's "
-                                             "protocol file."),
+                                             "protocol file.")
+                                  .arg(QStringLiteral(ORRA_HOST_VERSION)),
                               false);
+}
+
+void MainWindow::FindInCurrentDocument()
+{
+    MoleculeWindow* window = CurrentMoleculeWindow();
+    QLineEdit* find = window ? window->FindBox() : nullptr;
+    if (!find)
+        return;
+    find->setFocus(Qt::ShortcutFocusReason);
+    find->selectAll();
+}
+
+void MainWindow::EditCurrentAsText()
+{
+    EditAsText(m_grid->currentIndex().row());
 }
 
 void MainWindow::UpdateTitle()
@@ -359,7 +495,7 @@ void MainWindow::ShowWorkspace(const Workspace& workspace)
         AddDocumentWindow(document);
     m_document->Load(workspace);
     UpdateTitle();
-    if (isVisible())
+    if (isVisible() && m_moleculeArea->viewMode() == QMdiArea::SubWindowView)
         m_moleculeArea->tileSubWindows();
 }
 
@@ -368,6 +504,13 @@ void MainWindow::AddDocumentWindow(const boost::shared_ptr<ChemDoc>& document)
     auto* window = new MoleculeWindow(document);
     QMdiSubWindow* subWindow = m_moleculeArea->addSubWindow(window);
     subWindow->setAttribute(Qt::WA_DeleteOnClose);
+    UpdateTabTitle(subWindow, *document);
+    if (MoleculeLoader* loader = MoleculeLoader::Of(document.get())) {
+        const ChemDoc* shown = document.get();
+        const auto update = [subWindow, shown] { UpdateTabTitle(subWindow, *shown); };
+        connect(loader, &MoleculeLoader::moleculesAdded, subWindow, update);
+        connect(loader, &MoleculeLoader::finished, subWindow, update);
+    }
     subWindow->show();
     m_application.AddWindowDocument(document);
     const QString path = QString::fromStdWString(document->GetFilePath());
@@ -400,6 +543,11 @@ QWidget* MainWindow::CreateGrid()
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     GridKeyboard::Attach(*m_grid, ProtocolModel::ValueColumn);
+    // A value no editor supports can still be written as text, on the user's word.
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.column() == ProtocolModel::ValueColumn)
+            EditAsText(index.row());
+    });
     QHeaderView* header = m_grid->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(false);
@@ -420,6 +568,8 @@ void MainWindow::CreateMenus()
     redo->setObjectName(QStringLiteral("redoAction"));
     edit->addAction(undo);
     edit->addAction(redo);
+    CreateEditAsText(edit);
+    CreateDocumentMenu();
     CreateHelpMenu();
 }
 
@@ -463,6 +613,72 @@ void MainWindow::CreateHelpMenu()
         help->addAction(pages.Title(topic), this, [this, topic] { m_application.ShowHelp(topic); });
     help->addSeparator();
     help->addAction(QStringLiteral("&About orra-host"), this, &MainWindow::ShowAbout);
+}
+
+void MainWindow::CreateEditAsText(QMenu* edit)
+{
+    edit->addSeparator();
+    QAction* asText = edit->addAction(QStringLiteral("Edit as &Text…"), this, &MainWindow::EditCurrentAsText);
+    asText->setObjectName(QStringLiteral("editAsTextAction"));
+    asText->setEnabled(false);
+    m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_grid->addAction(asText);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, asText,
+            [this, asText](const QModelIndex& current) {
+                asText->setEnabled(current.isValid() && !Model().IsEditable(current.row()));
+            });
+}
+
+void MainWindow::CreateDocumentMenu()
+{
+    QMenu* menu = menuBar()->addMenu(QStringLiteral("&Documents"));
+    const auto add = [this, menu](const QString& text, const QString& name, const QList<QKeySequence>& keys) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(name);
+        action->setShortcuts(keys);
+        return action;
+    };
+    // The document in front is the current one also while the focus is in the grid.
+    connect(add(QStringLiteral("&Close Document"), QStringLiteral("closeDocumentAction"),
+                Keys(QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence::Close)),
+            &QAction::triggered, this, [this] {
+                if (MoleculeWindow* window = CurrentMoleculeWindow())
+                    window->parentWidget()->close();
+            });
+    connect(add(QStringLiteral("&Next Document"), QStringLiteral("nextDocumentAction"),
+                {QKeySequence(Qt::CTRL | Qt::Key_Tab)}),
+            &QAction::triggered, this, [this] { StepDocument(1); });
+    connect(add(QStringLiteral("&Previous Document"), QStringLiteral("previousDocumentAction"),
+                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)}),
+            &QAction::triggered, this, [this] { StepDocument(-1); });
+    // Within a molecule window its own Ctrl+F finds; from the grid this one finds in the document in front.
+    QAction* find = add(QStringLiteral("&Find in Document"), QStringLiteral("findInDocumentAction"),
+                        {QKeySequence(Qt::CTRL | Qt::Key_F)});
+    find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_grid->addAction(find);
+    connect(find, &QAction::triggered, this, &MainWindow::FindInCurrentDocument);
+    menu->addSeparator();
+    m_sideBySide = add(QStringLiteral("&Side by Side"), QStringLiteral("sideBySideAction"), {});
+    m_sideBySide->setCheckable(true);
+    connect(m_sideBySide, &QAction::toggled, this, &MainWindow::ShowSideBySide);
+}
+
+void MainWindow::StepDocument(int offset)
+{
+    const QList<QMdiSubWindow*> windows = m_moleculeArea->subWindowList();
+    if (windows.isEmpty())
+        return;
+    const int current = qMax(0, windows.indexOf(m_moleculeArea->currentSubWindow()));
+    const int count = static_cast<int>(windows.size());
+    m_moleculeArea->setActiveSubWindow(windows.at(((current + offset) % count + count) % count));
+}
+
+void MainWindow::UpdateTabTitle(QWidget* subWindow, const ChemDoc& document)
+{
+    const QString file = QFileInfo(QString::fromStdWString(document.GetFilePath())).fileName();
+    const QString name = file.isEmpty() ? QString::fromStdWString(document.GetName()) : file;
+    subWindow->setWindowTitle(QStringLiteral("%1 (%2)").arg(name, CountText(document)));
+    subWindow->setToolTip(Native(QString::fromStdWString(document.GetFilePath())));
 }
 
 void MainWindow::ShowProblems(const QStringList& problems)
