@@ -357,6 +357,7 @@ void tst_AppHostEditors::unsupportedTypeIsEditedAsPlainText()
     QFETCH(QString, typed);
     const QString original = QStringLiteral("keep\u00a0this  ");
     QVERIFY(WriteFile(m_copy->filePath("protocol.json"), R"({"parameters": [
+        {"name": "Minimum features", "type": "BoundsType", "value": "2"},
         {"name": "Mystery", "type": "MysteryType", "value": ")" + original.toUtf8() + R"("}]})"));
     OpenWindow(m_copy->path());
     QCOMPARE(StoredValue("Mystery"), original);

@@ -10,6 +10,8 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/PluginLoader.h"
 
+#include "chem/ChemDoc.h"
+#include "chem/TreeRoot.h"
 #include "widgets/FileDialog.h"
 
 #include <QtTest>
@@ -51,7 +53,7 @@ QStringList CutParts(const MoleculeWindow& window)
         if (!part->isVisibleTo(&window))
             continue;
         const bool control = qobject_cast<const QAbstractButton*>(part) || qobject_cast<const QAbstractSpinBox*>(part) ||
-                             qobject_cast<const QLineEdit*>(part) && !part->parentWidget()->inherits("QAbstractSpinBox");
+                             (qobject_cast<const QLineEdit*>(part) && !part->parentWidget()->inherits("QAbstractSpinBox"));
         const bool readable = qobject_cast<const DocumentTree*>(part) || qobject_cast<const DataItemPanel*>(part);
         const auto* label = qobject_cast<const QLabel*>(part);
         const bool fixedLabel = label && !label->wordWrap() && !label->text().isEmpty() &&
@@ -290,7 +292,7 @@ void tst_AppLayout::openDocumentListsEveryReadableFormat()
     QCOMPARE(FileDialog::AnsweredSetups().size(), std::size_t(1));
     const QString filter = QString::fromStdWString(FileDialog::AnsweredSetups().back().filters.at(0));
     const QStringList patterns = filter.section('(', 1).chopped(1).split(' ');
-    for (const QString& expected : {"*.chm", "*.enc", "*.sdf", "*.sdf.gz", "*.mol2", "*.mol2.gz", "*.pdb", "*.pdbqt",
+    for (const char* expected : {"*.chm", "*.enc", "*.sdf", "*.sdf.gz", "*.mol2", "*.mol2.gz", "*.pdb", "*.pdbqt",
                                     "*.pdbqt.gz", "*.xyz", "*.smi", "*.cml", "*.mrv", "*.hin"})
         QVERIFY2(patterns.contains(expected), qPrintable(expected));
 }
