@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTableView>
@@ -170,10 +171,17 @@ void tst_AppLayout::fiveDocumentsFitACommonScreen()
     QVERIFY(tabs);
     QCOMPARE(tabs->count(), 5);
     QVERIFY(area->rect().contains(RectIn(tabs, area)));
-    QCOMPARE(tabs->tabText(2), QStringLiteral("ligand.sdf (1 molecule)"));
-    QCOMPARE(tabs->tabText(3), QStringLiteral("ligands.mol2 (2 molecules)"));
-    QCOMPARE(tabs->tabText(4), QStringLiteral("Pocket.chm (%1 features)").arg(
-                                    m_window->FindMoleculeWindow("Pocket")->GetDocument()->GetTreeRoot()->GetChild(0)->GetChildCount()));
+    QCOMPARE(tabs->tabText(2), QStringLiteral("ligand (1)"));
+    QCOMPARE(tabs->tabText(3), QStringLiteral("ligands (2)"));
+    const QString pocket = QStringLiteral("Pocket (%1)").arg(
+        m_window->FindMoleculeWindow("Pocket")->GetDocument()->GetTreeRoot()->GetChild(0)->GetChildCount());
+    QCOMPARE(tabs->tabText(4), pocket);
+    // Every tab is in sight, its name whole.
+    for (int i = 0; i < tabs->count(); ++i) {
+        QVERIFY(tabs->rect().contains(tabs->tabRect(i)));
+        QVERIFY2(tabs->tabRect(i).width() >= tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)),
+                 qPrintable(tabs->tabText(i)));
+    }
 
     // Each document, brought to the front, is shown whole with nothing cut.
     for (QMdiSubWindow* subWindow : area->subWindowList()) {
@@ -181,7 +189,7 @@ void tst_AppLayout::fiveDocumentsFitACommonScreen()
         QTRY_VERIFY(subWindow->isVisible());
         QVERIFY(area->viewport()->rect().contains(subWindow->geometry()));
         const auto* window = qobject_cast<MoleculeWindow*>(subWindow->widget());
-        QTRY_COMPARE(CutParts(*window), QStringList());
+        QTRY_VERIFY2(CutParts(*window).isEmpty(), qPrintable(CutParts(*window).join("; ")));
     }
 }
 
@@ -243,9 +251,13 @@ void tst_AppLayout::findGoesToTheDocumentInFront()
 
 void tst_AppLayout::splitterIsRememberedWithTheWindow()
 {
+    // Within the screen, which the window is brought back onto.
+    m_window->setGeometry(m_window->screen()->availableGeometry());
     auto* splitter = m_window->findChild<QSplitter*>("gridAndDocuments");
     QVERIFY(splitter);
-    const QList<int> chosen{900, splitter->sizes().at(0) + splitter->sizes().at(1) - 900};
+    QTRY_COMPARE(splitter->width(), m_window->centralWidget()->width());
+    const int total = splitter->sizes().at(0) + splitter->sizes().at(1);
+    const QList<int> chosen{total / 3, total - total / 3};
     splitter->setSizes(chosen);
     QVERIFY(m_window->close());
     m_window = std::make_unique<MainWindow>(*m_application, WorkspaceLoader::Load(SampleWorkspace));

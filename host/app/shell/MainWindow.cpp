@@ -38,6 +38,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTableView>
 #include <QUndoStack>
 
@@ -54,6 +55,8 @@ const QString GeometryKey = QStringLiteral("MainWindow/Geometry");
 const QString SplitterKey = QStringLiteral("MainWindow/Splitter");
 // The size the window opens at when the user has not given one and the screen has room.
 constexpr QSize PreferredSize(1600, 960);
+// A molecule window shown side by side may be this small, so that any number of them fits the area.
+constexpr QSize SmallestTile(160, 120);
 // The share of the available screen a first window takes at most.
 constexpr int ScreenPercent = 90;
 
@@ -86,14 +89,27 @@ QStringList DroppedFiles(const QMimeData* data)
     return files;
 }
 
-// A query model counts the features of its feature set, a molecule document its molecules.
-QString CountText(const ChemDoc& document)
+const Object* FeatureSet(const ChemDoc& document)
 {
     const TreeRoot& root = *document.GetTreeRoot();
     const Object* first = root.GetChildCount() > 0 ? root.GetChild(0) : nullptr;
-    if (first && first->IsA(QueryOp::classType) && static_cast<const QueryOp*>(first)->GetOp() == QueryOp::FeatureSet)
-        return QStringLiteral("%1 features").arg(first->GetChildCount());
-    const std::size_t count = root.GetChildCount();
+    const bool query = first && first->IsA(QueryOp::classType) &&
+                       static_cast<const QueryOp*>(first)->GetOp() == QueryOp::FeatureSet;
+    return query ? first : nullptr;
+}
+
+// A query model counts the features of its feature set, a molecule document its molecules.
+std::size_t DocumentCount(const ChemDoc& document)
+{
+    const Object* features = FeatureSet(document);
+    return features ? features->GetChildCount() : document.GetTreeRoot()->GetChildCount();
+}
+
+QString CountText(const ChemDoc& document)
+{
+    const std::size_t count = DocumentCount(document);
+    if (FeatureSet(document))
+        return count == 1 ? QStringLiteral("1 feature") : QStringLiteral("%1 features").arg(count);
     return count == 1 ? QStringLiteral("1 molecule") : QStringLiteral("%1 molecules").arg(count);
 }
 
@@ -115,11 +131,11 @@ MainWindow::MainWindow(HostApplication& application, const Workspace& workspace,
     setCentralWidget(m_splitter);
     PlaceOnScreen();
     if (!m_splitter->restoreState(UserSettings().value(SplitterKey).toByteArray()))
-        m_splitter->setSizes({width() * 55 / 100, width() * 45 / 100});
+        m_splitter->setSizes({width() / 2, width() / 2});
     // One document at a time, whole, as a tab: any number of documents fits the area. Side by side on demand.
-    m_moleculeArea->setViewMode(QMdiArea::TabbedView);
     m_moleculeArea->setDocumentMode(true);
     m_moleculeArea->setTabsClosable(true);
+    ShowTabs();
     m_moleculeArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_moleculeArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_moleculeArea->viewport()->installEventFilter(this);
@@ -275,9 +291,12 @@ void MainWindow::ShowSideBySide(bool sideBySide)
         return;
     }
     QMdiSubWindow* current = m_moleculeArea->currentSubWindow();
-    m_moleculeArea->setViewMode(sideBySide ? QMdiArea::SubWindowView : QMdiArea::TabbedView);
-    if (sideBySide)
+    if (sideBySide) {
+        m_moleculeArea->setViewMode(QMdiArea::SubWindowView);
         m_moleculeArea->tileSubWindows();
+    } else {
+        ShowTabs();
+    }
     if (current)
         m_moleculeArea->setActiveSubWindow(current);
 }
@@ -502,6 +521,8 @@ void MainWindow::ShowWorkspace(const Workspace& workspace)
 void MainWindow::AddDocumentWindow(const boost::shared_ptr<ChemDoc>& document)
 {
     auto* window = new MoleculeWindow(document);
+    // Side by side, windows share the area whatever their number; as a tab each is shown whole anyway.
+    window->setMinimumSize(SmallestTile);
     QMdiSubWindow* subWindow = m_moleculeArea->addSubWindow(window);
     subWindow->setAttribute(Qt::WA_DeleteOnClose);
     UpdateTabTitle(subWindow, *document);
@@ -663,6 +684,17 @@ void MainWindow::CreateDocumentMenu()
     connect(m_sideBySide, &QAction::toggled, this, &MainWindow::ShowSideBySide);
 }
 
+void MainWindow::ShowTabs()
+{
+    m_moleculeArea->setViewMode(QMdiArea::TabbedView);
+    // Tabs share the bar's width, their names shortened in the middle, rather than running out of sight.
+    if (auto* tabs = m_moleculeArea->findChild<QTabBar*>()) {
+        tabs->setUsesScrollButtons(false);
+        tabs->setElideMode(Qt::ElideMiddle);
+        tabs->setExpanding(false);
+    }
+}
+
 void MainWindow::StepDocument(int offset)
 {
     const QList<QMdiSubWindow*> windows = m_moleculeArea->subWindowList();
@@ -675,10 +707,11 @@ void MainWindow::StepDocument(int offset)
 
 void MainWindow::UpdateTabTitle(QWidget* subWindow, const ChemDoc& document)
 {
-    const QString file = QFileInfo(QString::fromStdWString(document.GetFilePath())).fileName();
-    const QString name = file.isEmpty() ? QString::fromStdWString(document.GetName()) : file;
-    subWindow->setWindowTitle(QStringLiteral("%1 (%2)").arg(name, CountText(document)));
-    subWindow->setToolTip(Native(QString::fromStdWString(document.GetFilePath())));
+    // Short enough that several tabs fit a laptop's screen; the tooltip has the whole path.
+    subWindow->setWindowTitle(QStringLiteral("%1 (%2)").arg(QString::fromStdWString(document.GetName()))
+                                  .arg(DocumentCount(document)));
+    subWindow->setToolTip(QStringLiteral("%1\n%2").arg(Native(QString::fromStdWString(document.GetFilePath())),
+                                                       CountText(document)));
 }
 
 void MainWindow::ShowProblems(const QStringList& problems)

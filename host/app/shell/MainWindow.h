@@ -104,6 +104,8 @@ private:
     void CreateFileMenu();
     void CreateHelpMenu();
     void CreateDocumentMenu();
+    // The documents as tabs that share the bar's width.
+    void ShowTabs();
     // Brings the document that many tabs on (or back) to the front, wrapping around.
     void StepDocument(int offset);
     void CreateEditAsText(QMenu* edit);
