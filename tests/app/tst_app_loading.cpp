@@ -16,6 +16,7 @@
 #include "chem/TreeRoot.h"
 #include "orra/PluginBase.h"
 #include "parameters/ParameterFamily.h"
+#include "parameters/PropertyEditorCreatorBase.h"
 #include "parameters/PropertyEditorFactory.h"
 
 #include <QtTest>
