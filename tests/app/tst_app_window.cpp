@@ -820,6 +820,8 @@ void tst_AppWindow::selectedBondsBecomeFixedTorsions()
 {
     MoleculeWindow* window = m_window->FindMoleculeWindow("ligand");
     QVERIFY(window);
+    // Its tab in front, as a person would bring it before picking bonds.
+    m_window->MoleculeArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
     MoleculeDrawing* drawing = window->Drawing();
     ChemDoc& document = *window->GetDocument();
     QTest::mouseClick(drawing, Qt::LeftButton, {}, drawing->PositionOf(*FindBond(document, "C3-C4")).toPoint());

@@ -497,8 +497,8 @@ void MainWindow::FitGridColumns()
     const auto fit = [this](int column, int most) {
         const QAbstractItemView* view = m_grid;
         QHeaderView* header = m_grid->horizontalHeader();
-        const int needed = qMax(view->sizeHintForColumn(column), header->sectionSizeHint(column));
-        header->resizeSection(column, qMin(needed, most));
+        const int title = header->sectionSizeHint(column);
+        header->resizeSection(column, qMax(title, qMin(qMax(view->sizeHintForColumn(column), title), most)));
     };
     fit(ProtocolModel::NameColumn, width / 5);
     fit(ProtocolModel::TypeColumn, width / 5);
