@@ -1,13 +1,13 @@
 // Opens every value cell of the sample workspace the way the grid does: the grid's delegate makes a fresh editor
 // (CreateEditor) and fills it (UpdateEditorContents), and the cell widget is shown offscreen. One benchmark per
 // parameter type; the median over repetitions is the figure to read.
-#include "app/molecules/MoleculeLoader.h"
-#include "app/shell/HostApplication.h"
-#include "app/shell/MainWindow.h"
+#include "app/documents/MoleculeLoader.h"
 #include "app/protocol/ParameterDelegate.h"
-#include "app/shell/PluginLoader.h"
 #include "app/protocol/ProtocolModel.h"
 #include "app/protocol/WorkspaceLoader.h"
+#include "app/shell/HostApplication.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/PluginLoader.h"
 
 #include <benchmark/benchmark.h>
 

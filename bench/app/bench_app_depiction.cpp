@@ -3,10 +3,10 @@
 // a molecule whole and zoomed in (target: under 5 s of processor time, with 3D coordinates or all at one point), and
 // Open Babel's 2D layout of the first N atoms of a public protein structure, whose steep climb sets
 // MoleculeDepiction::LayoutAtomLimit (the size whose layout still fits the drawing's budget).
-#include "app/molecules/DepictionLayout.h"
-#include "app/molecules/MoleculeDepiction.h"
-#include "app/molecules/MoleculeDrawing.h"
-#include "app/molecules/MoleculeFileReader.h"
+#include "app/chemistry/DepictionLayout.h"
+#include "app/depiction/MoleculeDepiction.h"
+#include "app/documents/MoleculeFileReader.h"
+#include "app/viewer/MoleculeDrawing.h"
 
 #include "chem/Atom.h"
 #include "chem/Bond.h"

@@ -20,13 +20,13 @@
 //   bench_molecules --open-in-window [FILE] opens FILE in a molecule window, as the host does, and quits once it is
 //                                           indexed and its first molecule drawn; without FILE, the idle host
 // (see the README's section on benchmarks).
-#include "app/molecules/DataItemFinder.h"
-#include "app/molecules/DocumentReader.h"
-#include "app/molecules/MoleculeDepiction.h"
-#include "app/molecules/MoleculeFileReader.h"
-#include "app/molecules/MoleculeLibrary.h"
-#include "app/molecules/MoleculeLoader.h"
-#include "app/molecules/MoleculeWindow.h"
+#include "app/depiction/MoleculeDepiction.h"
+#include "app/documents/DocumentReader.h"
+#include "app/documents/MoleculeFileReader.h"
+#include "app/documents/MoleculeLibrary.h"
+#include "app/documents/MoleculeLoader.h"
+#include "app/records/DataItemFinder.h"
+#include "app/viewer/MoleculeWindow.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/Molecule.h"

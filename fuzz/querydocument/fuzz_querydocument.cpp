@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 
-#include "app/molecules/QueryFileReader.h"
+#include "app/documents/QueryFileReader.h"
 #include "chem/ChemDoc.h"
 #include "chem/NamedCollection.h"
 #include "chem/QueryFileFeatures.h"

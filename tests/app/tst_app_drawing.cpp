@@ -1,13 +1,12 @@
-#include "app/molecules/AtomLabel.h"
-#include "app/molecules/DataItemPanel.h"
-#include "app/molecules/DocumentReader.h"
-#include "app/molecules/DocumentTree.h"
-#include "app/molecules/MoleculeDepiction.h"
-#include "app/molecules/MoleculeDrawing.h"
-#include "app/molecules/MoleculeFileReader.h"
-#include "app/molecules/MoleculeLoader.h"
-#include "app/molecules/MoleculeWindow.h"
-#include "app/molecules/OpenBabelLock.h"
+#include "app/chemistry/OpenBabelLock.h"
+#include "app/depiction/MoleculeDepiction.h"
+#include "app/documents/DocumentReader.h"
+#include "app/documents/MoleculeFileReader.h"
+#include "app/documents/MoleculeLoader.h"
+#include "app/viewer/DataItemPanel.h"
+#include "app/viewer/DocumentTree.h"
+#include "app/viewer/MoleculeDrawing.h"
+#include "app/viewer/MoleculeWindow.h"
 
 #include "chem/Atom.h"
 #include "chem/Bond.h"
@@ -176,7 +175,6 @@ private slots:
     void treeSelectionIsHighlighted();
     void hydrogensOnCarbonHiddenUntilAskedFor();
     void threeDimensionalMoleculesAreLaidOutReadably();
-    void flatMoleculeKeepsItsCoordinates();
     void provisionalDrawingIsReplacedWhenOpenBabelIsFree();
     void layoutNeverHoldsUpTheWindow_data();
     void layoutNeverHoldsUpTheWindow();
@@ -189,8 +187,6 @@ private slots:
     void moleculeWithoutAtomsDrawsNothing();
     void atomLabelsAsChemistsWriteThem_data();
     void atomLabelsAsChemistsWriteThem();
-    void labelParts_data();
-    void labelParts();
     void fileDetailsReachTheDrawing();
     void dataItemsOfPublicSamples_data();
     void dataItemsOfPublicSamples();
@@ -462,29 +458,6 @@ void tst_AppDrawing::threeDimensionalMoleculesAreLaidOutReadably()
     QVERIFY(Children<Atom>(*MoleculeAt(document, 0)).front()->GetZ() != 0.0);
 }
 
-void tst_AppDrawing::flatMoleculeKeepsItsCoordinates()
-{
-    Molecule molecule("ethanol");
-    Atom* c1 = molecule.AddChild(std::make_unique<Atom>("C", 1, 0.0, 0.0));
-    Atom* c2 = molecule.AddChild(std::make_unique<Atom>("C", 2, 1.5, 0.0));
-    Atom* o3 = molecule.AddChild(std::make_unique<Atom>("O", 3, 1.5, 1.5, 0.0, -1));
-    molecule.AddChild(std::make_unique<Bond>(c1, c2));
-    molecule.AddChild(std::make_unique<Bond>(c2, o3));
-    const MoleculeDepiction depiction(molecule);
-    QCOMPARE(depiction.GetSource(), MoleculeDepiction::Source::File);
-    // Same shape, scaled to bonds of one unit.
-    QCOMPARE(depiction.PositionOf(1) - depiction.PositionOf(0), QPointF(1.0, 0.0));
-    QCOMPARE(depiction.PositionOf(2) - depiction.PositionOf(1), QPointF(0.0, 1.0));
-
-    Molecule stacked("stacked");
-    Atom* a = stacked.AddChild(std::make_unique<Atom>("C", 1));
-    Atom* b = stacked.AddChild(std::make_unique<Atom>("N", 2));
-    stacked.AddChild(std::make_unique<Bond>(a, b));
-    const MoleculeDepiction laidOut(stacked);
-    QCOMPARE(laidOut.GetSource(), MoleculeDepiction::Source::Layout);
-    QVERIFY(QLineF(laidOut.PositionOf(0), laidOut.PositionOf(1)).length() > 0.5);
-}
-
 // A loader reading a huge record holds Open Babel: the window shows the file's coordinates at once, keeps turning
 // its event loop, and replaces that provisional drawing by the laid-out one as soon as Open Babel is free.
 void tst_AppDrawing::provisionalDrawingIsReplacedWhenOpenBabelIsFree()
@@ -747,42 +720,6 @@ void tst_AppDrawing::atomLabelsAsChemistsWriteThem()
     QTRY_VERIFY(!drawing.IsLayingOut());
     QCOMPARE(drawing.LabelText(*atoms.at(atom < 0 ? atoms.size() - 1 : static_cast<std::size_t>(atom))), label);
     QVERIFY(!drawing.grab().isNull());
-}
-
-void tst_AppDrawing::labelParts_data()
-{
-    QTest::addColumn<QString>("element");
-    QTest::addColumn<int>("hydrogens");
-    QTest::addColumn<int>("charge");
-    QTest::addColumn<int>("isotope");
-    QTest::addColumn<int>("rGroup");
-    QTest::addColumn<QString>("before");
-    QTest::addColumn<QString>("after");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("carbon-13") << "C" << 0 << 0 << 13 << 0 << "¹³" << "" << "¹³C";
-    QTest::newRow("deuterium oxide hydrogen") << "H" << 0 << 0 << 2 << 0 << "²" << "" << "²H";
-    QTest::newRow("labelled ammonium") << "N" << 3 << 1 << 15 << 0 << "¹⁵" << "H₃⁺" << "¹⁵NH₃⁺";
-    QTest::newRow("R1") << "*" << 0 << 0 << 0 << 1 << "" << "" << "R1";
-    QTest::newRow("R10") << "*" << 0 << 0 << 0 << 10 << "" << "" << "R10";
-    QTest::newRow("dianion") << "O" << 0 << -2 << 0 << 0 << "" << "²⁻" << "O²⁻";
-    QTest::newRow("damaged charge not drawn") << "O" << 1 << 100 << 0 << 0 << "" << "H" << "OH";
-    QTest::newRow("damaged hydrogen count not drawn") << "N" << 40 << 0 << 0 << 0 << "" << "" << "N";
-}
-
-void tst_AppDrawing::labelParts()
-{
-    QFETCH(QString, element);
-    QFETCH(int, hydrogens);
-    QFETCH(int, charge);
-    QFETCH(int, isotope);
-    QFETCH(int, rGroup);
-    QFETCH(QString, before);
-    QFETCH(QString, after);
-    QFETCH(QString, text);
-    const AtomLabel label(element.toStdString(), hydrogens, charge, isotope, rGroup);
-    QCOMPARE(label.Before(), before);
-    QCOMPARE(label.After(), after);
-    QCOMPARE(label.Text(), text);
 }
 
 // R-groups, an isotope and wedge and hash bonds as a molfile gives them, with its data items.

@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 #include "WorkspaceCopy.h"
 
-#include "app/molecules/DocumentTree.h"
-#include "app/molecules/MoleculeLoader.h"
-#include "app/molecules/MoleculeWindow.h"
+#include "app/viewer/DocumentTree.h"
+#include "app/documents/MoleculeLoader.h"
+#include "app/viewer/MoleculeWindow.h"
 #include "app/protocol/ProtocolDocument.h"
 #include "app/protocol/ProtocolModel.h"
 #include "app/protocol/WorkspaceLoader.h"

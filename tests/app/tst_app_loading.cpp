@@ -1,10 +1,10 @@
+#include "app/documents/MoleculeFileReader.h"
+#include "app/documents/QueryFileReader.h"
+#include "app/protocol/WorkspaceLoader.h"
 #include "app/shell/HelpPages.h"
 #include "app/shell/HostApplication.h"
 #include "app/shell/HostLauncher.h"
-#include "app/molecules/MoleculeFileReader.h"
 #include "app/shell/PluginLoader.h"
-#include "app/molecules/QueryFileReader.h"
-#include "app/protocol/WorkspaceLoader.h"
 
 #include "chem/Atom.h"
 #include "chem/Bond.h"
@@ -254,7 +254,7 @@ void tst_AppLoading::sampleWorkspaceLoadsCompletely()
     QVERIFY2(workspace.problems.isEmpty(), qPrintable(workspace.problems.join('\n')));
     QCOMPARE(workspace.baseDirectory, QDir::cleanPath(SampleWorkspace));
     QCOMPARE(workspace.databaseFolder, QDir::cleanPath(SampleWorkspace + "/databases"));
-    QCOMPARE(workspace.documents.size(), std::size_t(4));
+    QCOMPARE(workspace.documents.size(), qsizetype(4));
     QStringList types;
     for (const WorkspaceParameter& parameter : workspace.parameters)
         types << QString::fromStdWString(parameter.parameter.GetType().GetDatasetSupportersType());

@@ -1,4 +1,4 @@
-#include "app/molecules/MoleculeLoader.h"
+#include "app/documents/MoleculeLoader.h"
 #include "app/protocol/CellWidget.h"
 #include "app/protocol/OrderedJson.h"
 #include "app/protocol/ProtocolDocument.h"
@@ -327,7 +327,7 @@ void tst_AppProtocol::saveAsToANewFolderKeepsThePaths()
 
     const Workspace reopened = WorkspaceLoader::Load(target);
     QVERIFY2(reopened.problems.isEmpty(), qPrintable(reopened.problems.join('\n')));
-    QCOMPARE(reopened.documents.size(), std::size_t(4));
+    QCOMPARE(reopened.documents.size(), qsizetype(4));
     QCOMPARE(reopened.baseDirectory, QDir::cleanPath(m_folder->path()));
     Open(target);
     QCOMPARE(Rows(Document().Model()), saved);

@@ -1,4 +1,4 @@
-#include "app/molecules/MoleculeLoader.h"
+#include "app/documents/MoleculeLoader.h"
 #include "app/protocol/ProtocolDocument.h"
 #include "app/protocol/ProtocolModel.h"
 #include "app/protocol/WorkspaceLoader.h"

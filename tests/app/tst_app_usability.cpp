@@ -1,11 +1,11 @@
-#include "app/molecules/MoleculeLoader.h"
+#include "app/documents/MoleculeLoader.h"
 #include "app/protocol/ProtocolModel.h"
 #include "app/protocol/RowReasons.h"
 #include "app/protocol/WorkspaceLoader.h"
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
-#include "app/molecules/MoleculeWindow.h"
 #include "app/shell/PluginLoader.h"
+#include "app/viewer/MoleculeWindow.h"
 
 #include "WorkspaceCopy.h"
 

@@ -1,19 +1,19 @@
 #include "TestSupport.h"
 
-#include "app/molecules/DocumentTree.h"
+#include "app/documents/MoleculeLoader.h"
 #include "app/protocol/ParameterDelegate.h"
 #include "app/protocol/ProtocolDocument.h"
-#include "app/shell/RecentWorkspaces.h"
-#include "app/shell/UserQuestion.h"
+#include "app/protocol/ProtocolModel.h"
+#include "app/protocol/WorkspaceLoader.h"
 #include "app/shell/HelpViewer.h"
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
-#include "app/molecules/MoleculeDrawing.h"
-#include "app/molecules/MoleculeLoader.h"
-#include "app/molecules/MoleculeWindow.h"
 #include "app/shell/PluginLoader.h"
-#include "app/protocol/ProtocolModel.h"
-#include "app/protocol/WorkspaceLoader.h"
+#include "app/shell/RecentWorkspaces.h"
+#include "app/shell/UserQuestion.h"
+#include "app/viewer/DocumentTree.h"
+#include "app/viewer/MoleculeDrawing.h"
+#include "app/viewer/MoleculeWindow.h"
 
 #include "chem/Atom.h"
 #include "chem/Bond.h"
@@ -286,6 +286,7 @@ void tst_AppWindow::init()
     const Workspace workspace = WorkspaceLoader::Load(SampleWorkspace);
     QVERIFY2(workspace.problems.isEmpty(), qPrintable(workspace.problems.join('\n')));
     m_window = std::make_unique<MainWindow>(*m_application, workspace);
+    QVERIFY2(m_window->DocumentProblems().isEmpty(), qPrintable(m_window->DocumentProblems().join('\n')));
     const QStringList loadProblems = MoleculeLoader::WaitForAll();
     QVERIFY2(loadProblems.isEmpty(), qPrintable(loadProblems.join('\n')));
     m_window->show();

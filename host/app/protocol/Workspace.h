@@ -6,11 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <boost/shared_ptr.hpp>
-
 #include <vector>
-
-class ChemDoc;
 
 struct WorkspaceParameter
 {
@@ -24,8 +20,9 @@ struct WorkspaceParameter
     bool unreadable = false;
 };
 
-// What a workspace folder holds, as loaded: the protocol's parameters, the documents to show in molecule windows,
-// the base directory (holding Quillon/conf/Dictionary.chm) and the database folder. Paths are absolute.
+// What a workspace folder holds, as loaded: the protocol's parameters, the paths of the documents to show in molecule
+// windows (those that exist; the shell opens them), the base directory (holding Quillon/conf/Dictionary.chm) and the
+// database folder. Paths are absolute.
 struct Workspace
 {
     QString folder;
@@ -33,7 +30,7 @@ struct Workspace
     QString baseDirectory;
     QString databaseFolder;
     std::vector<WorkspaceParameter> parameters;
-    std::vector<boost::shared_ptr<ChemDoc>> documents;
+    QStringList documents;
     // The protocol file's text as read; empty when it could not be read.
     QByteArray protocolText;
     // Empty when saving may replace the protocol file (it held a JSON object, was empty or did not exist);

@@ -1,7 +1,5 @@
 #include "app/protocol/WorkspaceLoader.h"
 
-#include "app/molecules/DocumentReader.h"
-
 #include "parameters/ParameterType.h"
 
 #include <QDir>
@@ -162,8 +160,10 @@ void WorkspaceLoader::ReadDocuments(const QJsonValue& documents)
             continue;
         }
         const QString path = QDir::cleanPath(QDir(m_workspace.folder).absoluteFilePath(entry.toString()));
-        if (auto document = DocumentReader::Read(path, m_workspace.problems))
-            m_workspace.documents.push_back(document);
+        if (QFileInfo::exists(path))
+            m_workspace.documents << path;
+        else
+            Report(QStringLiteral("%1: the document does not exist").arg(Native(path)));
     }
 }
 

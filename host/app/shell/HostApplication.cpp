@@ -1,6 +1,6 @@
 #include "app/shell/HostApplication.h"
 
-#include "app/molecules/MoleculeLoader.h"
+#include "app/documents/MoleculeLoader.h"
 #include "app/shell/HelpViewer.h"
 #include "app/shell/MoleculeChoiceEditor.h"
 

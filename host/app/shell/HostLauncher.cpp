@@ -1,7 +1,6 @@
 #include "app/shell/HostLauncher.h"
 
-#include "app/molecules/MoleculeDrawing.h"
-#include "app/molecules/MoleculeLoader.h"
+#include "app/documents/MoleculeLoader.h"
 #include "app/protocol/ProtocolDocument.h"
 #include "app/protocol/ProtocolModel.h"
 #include "app/protocol/RowReasons.h"
@@ -9,6 +8,7 @@
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/PluginLoader.h"
+#include "app/viewer/MoleculeDrawing.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/QueryOp.h"
@@ -297,6 +297,7 @@ int HostLauncher::Run()
     problems << workspace.problems;
     // Headless use builds the same window, never shown, so that documents and values are prepared as in the grid.
     MainWindow window(application, workspace);
+    problems << window.DocumentProblems();
     if (!m_options.ShowsWindow())
         problems << MoleculeLoader::WaitForAll();
     PrintProblems(problems);

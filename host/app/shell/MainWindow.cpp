@@ -1,8 +1,7 @@
 #include "app/shell/MainWindow.h"
 
-#include "app/molecules/DocumentReader.h"
-#include "app/molecules/MoleculeLoader.h"
-#include "app/molecules/MoleculeWindow.h"
+#include "app/documents/DocumentReader.h"
+#include "app/documents/MoleculeLoader.h"
 #include "app/protocol/GridKeyboard.h"
 #include "app/protocol/ParameterDelegate.h"
 #include "app/protocol/ProtocolDocument.h"
@@ -13,6 +12,7 @@
 #include "app/shell/HostApplication.h"
 #include "app/shell/RecentWorkspaces.h"
 #include "app/shell/TextValueDialog.h"
+#include "app/viewer/MoleculeWindow.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/MoleculeDataObject.h"
@@ -252,8 +252,13 @@ bool MainWindow::OpenWorkspace(const QString& workspace)
         return false;
     ShowWorkspace(loaded);
     RecentWorkspaces::Add(workspace);
-    ShowProblems(loaded.problems);
+    ShowProblems(loaded.problems + m_documentProblems);
     return true;
+}
+
+const QStringList& MainWindow::DocumentProblems() const
+{
+    return m_documentProblems;
 }
 
 std::vector<boost::shared_ptr<ChemDoc>> MainWindow::OpenDocuments(const QStringList& files)
@@ -510,8 +515,11 @@ void MainWindow::ShowWorkspace(const Workspace& workspace)
     CloseDocumentWindows();
     m_application.SetBaseDirectory(workspace.baseDirectory);
     Vesk::ProtocolRunner::Instance().SetDatabaseFolder(workspace.databaseFolder.toStdWString());
-    for (const boost::shared_ptr<ChemDoc>& document : workspace.documents)
-        AddDocumentWindow(document);
+    m_documentProblems.clear();
+    for (const QString& path : workspace.documents) {
+        if (boost::shared_ptr<ChemDoc> document = DocumentReader::Read(path, m_documentProblems))
+            AddDocumentWindow(document);
+    }
     m_document->Load(workspace);
     UpdateTitle();
     if (isVisible() && m_moleculeArea->viewMode() == QMdiArea::SubWindowView)

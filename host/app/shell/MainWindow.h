@@ -5,6 +5,7 @@
 #include "widgets/FileDialog.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <boost/shared_ptr.hpp>
 
@@ -47,6 +48,8 @@ public:
     std::vector<MoleculeWindow*> MoleculeWindows() const;
     // The window of the document with that name; null when none is open.
     MoleculeWindow* FindMoleculeWindow(const QString& documentName) const;
+    // Why documents of the workspace shown last could not be opened, each naming the file.
+    const QStringList& DocumentProblems() const;
 
     // Saves the protocol, with the value of a cell still open; asks before writing over a file that changed on
     // disk. A failure is shown in one message. True when the protocol was written.
@@ -96,6 +99,7 @@ private:
     void PlaceOnScreen();
     // Shares the grid's width out so that the message column keeps room to be read (it wraps).
     void FitGridColumns();
+    // Opens the workspace's documents as it goes; their problems become DocumentProblems.
     void ShowWorkspace(const Workspace& workspace);
     void AddDocumentWindow(const boost::shared_ptr<ChemDoc>& document);
     void CloseDocumentWindows();
@@ -127,4 +131,5 @@ private:
     QMenu* m_recentMenu = nullptr;
     bool m_tiled = false;
     UserQuestion m_questions;
+    QStringList m_documentProblems;
 };

@@ -1,7 +1,7 @@
 #include "app/shell/MoleculeChoiceEditor.h"
 
-#include "app/molecules/DocumentReader.h"
-#include "app/molecules/MoleculeLoader.h"
+#include "app/documents/DocumentReader.h"
+#include "app/documents/MoleculeLoader.h"
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
 

@@ -1,0 +1,102 @@
+#include "app/documents/MoleculeFileReader.h"
+
+#include "app/documents/IndexedMolecule.h"
+#include "app/documents/MoleculeLibrary.h"
+#include "app/documents/ParsingRecordReader.h"
+#include "app/records/RecordIndexer.h"
+
+#include "chem/ChemDoc.h"
+#include "chem/TreeRoot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+QString Problem(const QString& path, const QString& what)
+{
+    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), what);
+}
+
+}
+
+QString MoleculeFileReader::FileProblem(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("does not exist");
+    if (info.isDir())
+        return QStringLiteral("is a folder");
+    if (!info.isFile())
+        return QStringLiteral("is not a regular file");
+    // Opening without blocking also tells why a file cannot be read; a FIFO put in its place meanwhile does not
+    // hang here.
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return QStringLiteral("cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    ::close(descriptor);
+    return QString();
+}
+
+QString MoleculeFileReader::DocumentName(const QString& path)
+{
+    QString fileName = QFileInfo(path).fileName();
+    if (fileName.endsWith(QLatin1String(".gz"), Qt::CaseInsensitive))
+        fileName.chop(3);
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? fileName.left(dot) : fileName;
+}
+
+std::string MoleculeFileReader::LabelOf(const ScannedRecord& record, std::size_t number, const QString& documentName)
+{
+    if (!record.title.empty())
+        return record.title;
+    return (number == 0 ? documentName : QStringLiteral("%1 %2").arg(documentName).arg(number + 1)).toStdString();
+}
+
+std::unique_ptr<RecordIndexer> MoleculeFileReader::Indexer(const QString& path)
+{
+    return std::make_unique<RecordIndexer>(path, std::make_unique<ParsingRecordReader>(path));
+}
+
+boost::shared_ptr<ChemDoc> MoleculeFileReader::Read(const QString& path, QStringList& problems)
+{
+    QString problem = FileProblem(path);
+    const std::unique_ptr<RecordIndexer> opened = Indexer(path);
+    RecordIndexer& indexer = *opened;
+    if (problem.isEmpty())
+        indexer.Open(problem);
+    if (!problem.isEmpty()) {
+        problems << Problem(path, problem);
+        return {};
+    }
+    const QString name = DocumentName(path);
+    const boost::shared_ptr<MoleculeLibrary> library(new MoleculeLibrary(path, indexer.Identity(), indexer.AccessIndex()));
+    const boost::shared_ptr<ChemDoc> document = MoleculeLibrary::MakeDocument(library, name);
+    TreeRoot& root = *document->GetTreeRoot();
+    const std::atomic<bool> never{false};
+    indexer.Run(never, [&](std::vector<ScannedRecord>& records, int) {
+        for (const ScannedRecord& record : records) {
+            const std::size_t number = library->Add(record);
+            const std::string label = LabelOf(record, number, name);
+            root.AddChild(std::make_unique<IndexedMolecule>(label, *library, number));
+            if (!record.problem.empty())
+                problems << Problem(path, QStringLiteral("record %1 (\"%2\"): %3")
+                                              .arg(number + 1)
+                                              .arg(QString::fromStdString(label),
+                                                   QString::fromStdString(record.problem)));
+        }
+    });
+    for (const QString& finalProblem : indexer.FinalProblems(library->Count()))
+        problems << Problem(path, finalProblem);
+    if (library->Count() == 0)
+        return {};
+    return document;
+}

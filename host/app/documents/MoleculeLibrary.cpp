@@ -1,0 +1,304 @@
+#include "app/documents/MoleculeLibrary.h"
+
+#include "app/documents/IndexedMolecule.h"
+#include "app/documents/MoleculeFileReader.h"
+#include "app/records/DataItemFinder.h"
+#include "app/records/GzipAccessIndex.h"
+
+#include "chem/ChemDoc.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <limits>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace {
+
+bool IsCompressed(int descriptor)
+{
+    unsigned char magic[2] = {0, 0};
+    return ::pread(descriptor, magic, 2, 0) == 2 && magic[0] == 0x1f && magic[1] == 0x8b;
+}
+
+}
+
+MoleculeLibrary::MoleculeLibrary(const QString& path, const FileIdentity& identity,
+                                 std::shared_ptr<const GzipAccessIndex> accessIndex)
+    : m_path(path)
+    , m_identity(identity)
+    , m_parser(path)
+    , m_format(RecordScanner::FormatOf(path))
+    , m_documentName(MoleculeFileReader::DocumentName(path))
+    , m_descriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
+{
+    FileIdentity opened;
+    if (m_descriptor >= 0 && FileIdentity::OfDescriptor(m_descriptor, opened) &&
+        (opened.device != identity.device || opened.inode != identity.inode)) {
+        ::close(m_descriptor);
+        m_descriptor = -1;
+    }
+    if (m_descriptor >= 0 && IsCompressed(m_descriptor))
+        m_compressed = gzdopen(::dup(m_descriptor), "rb");
+    if (m_compressed)
+        m_accessIndex = std::move(accessIndex);
+}
+
+MoleculeLibrary::~MoleculeLibrary()
+{
+    if (m_compressed)
+        gzclose(m_compressed);
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+}
+
+boost::shared_ptr<ChemDoc> MoleculeLibrary::MakeDocument(const boost::shared_ptr<MoleculeLibrary>& library,
+                                                         const QString& name)
+{
+    // The molecules point to the library; it goes only after them.
+    return boost::shared_ptr<ChemDoc>(new ChemDoc(name.toStdWString(), library->m_path.toStdWString()),
+                                      Keeper{library});
+}
+
+MoleculeLibrary* MoleculeLibrary::Of(const boost::shared_ptr<ChemDoc>& document)
+{
+    const Keeper* keeper = boost::get_deleter<Keeper>(document);
+    MoleculeLibrary* library = keeper ? keeper->library.get() : nullptr;
+    while (library && library->m_successor)
+        library = library->m_successor.get();
+    return library;
+}
+
+void MoleculeLibrary::Keeper::operator()(ChemDoc* document) const
+{
+    delete document;
+}
+
+void MoleculeLibrary::HandOverTo(const boost::shared_ptr<MoleculeLibrary>& successor)
+{
+    m_successor = successor;
+}
+
+std::size_t MoleculeLibrary::Add(const ScannedRecord& record)
+{
+    const std::size_t number = m_offsets.size();
+    m_offsets.push_back(record.offset);
+    // A longer record cannot be a molecule anyone parses; it reads short and fails as such.
+    m_lengths.push_back(static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(record.length, std::numeric_limits<std::uint32_t>::max())));
+    if (record.parsed)
+        m_parsedWhileIndexed.emplace(number, record.parsed);
+    return number;
+}
+
+std::size_t MoleculeLibrary::Count() const
+{
+    return m_offsets.size();
+}
+
+std::shared_ptr<const ParsedRecord> MoleculeLibrary::Parse(std::size_t record, const std::string& label)
+{
+    if (record >= m_offsets.size())
+        return std::make_shared<ParsedRecord>();
+    std::shared_ptr<const ParsedRecord> parsed;
+    const auto whileIndexed = m_parsedWhileIndexed.find(record);
+    if (whileIndexed != m_parsedWhileIndexed.end()) {
+        parsed = whileIndexed->second;
+    } else {
+        const auto cached = m_cached.find(record);
+        if (cached != m_cached.end()) {
+            m_cache.splice(m_cache.begin(), m_cache, cached->second);
+            return cached->second->second;
+        }
+        parsed = ParseFromFile(record, label);
+        Remember(record, parsed);
+    }
+    Report(record, *parsed);
+    return parsed;
+}
+
+long long MoleculeLibrary::Find(const DataItemFinder& finder, std::size_t from)
+{
+    const std::size_t count = m_offsets.size();
+    if (m_format != RecordFormat::Sdf || count == 0)
+        return -1;
+    if (!m_changed && m_identity.ChangeOf(m_path) != FileIdentity::Change::None)
+        NoteChanged();
+    from %= count;
+    std::string run;
+    // Two sweeps: from the start record to the end, then from the first record up to it.
+    for (const auto& [begin, end] : {std::pair{from, count}, std::pair{std::size_t{0}, from}}) {
+        for (std::size_t first = begin; first < end && !m_changed;) {
+            const std::size_t last = std::min(RunEnd(first), end);
+            run.resize(m_offsets[last - 1] + m_lengths[last - 1] - m_offsets[first]);
+            if (!ReadBytes(m_offsets[first], run))
+                return -1;
+            for (std::size_t record = first; record < last; ++record) {
+                if (finder.Matches(run.data() + (m_offsets[record] - m_offsets[first]), m_lengths[record]))
+                    return static_cast<long long>(record);
+            }
+            first = last;
+        }
+    }
+    return -1;
+}
+
+std::size_t MoleculeLibrary::RunEnd(std::size_t first) const
+{
+    constexpr std::uint64_t RunBytes = 4 * 1024 * 1024;
+    std::size_t last = first + 1;
+    while (last < m_offsets.size() && m_offsets[last] + m_lengths[last] - m_offsets[first] <= RunBytes)
+        ++last;
+    return last;
+}
+
+void MoleculeLibrary::Filled(IndexedMolecule& molecule)
+{
+    m_parsedMolecules.push_back(&molecule);
+    if (m_parsedMolecules.size() <= ParsedMolecules || m_releasePosted)
+        return;
+    m_releasePosted = true;
+    if (QCoreApplication::instance())
+        QMetaObject::invokeMethod(this, &MoleculeLibrary::ReleaseOldest, Qt::QueuedConnection);
+    else
+        ReleaseOldest();
+}
+
+void MoleculeLibrary::Forget(IndexedMolecule& molecule)
+{
+    const auto found = std::find(m_parsedMolecules.begin(), m_parsedMolecules.end(), &molecule);
+    if (found != m_parsedMolecules.end())
+        m_parsedMolecules.erase(found);
+}
+
+std::size_t MoleculeLibrary::ParsedMoleculeCount() const
+{
+    return m_parsedMolecules.size();
+}
+
+void MoleculeLibrary::ReleaseOldest()
+{
+    m_releasePosted = false;
+    if (m_parsedMolecules.size() <= ParsedMolecules)
+        return;
+    std::vector<IndexedMolecule*> released;
+    std::size_t excess = m_parsedMolecules.size() - ParsedMolecules;
+    for (IndexedMolecule* molecule : m_parsedMolecules) {
+        if (excess == 0)
+            break;
+        if (molecule->IsReleasable()) {
+            released.push_back(molecule);
+            --excess;
+        }
+    }
+    // Views asked about the release may parse further molecules; those join the list behind these.
+    for (IndexedMolecule* molecule : released) {
+        const int rows = molecule->HasBuiltChildren() ? static_cast<int>(molecule->GetChildCount()) : 0;
+        emit moleculeAboutToBeReleased(molecule, rows);
+        molecule->Release();
+        emit moleculeReleased(molecule);
+    }
+}
+
+std::shared_ptr<const ParsedRecord> MoleculeLibrary::ParseFromFile(std::size_t record, const std::string& label)
+{
+    auto parsed = std::make_shared<ParsedRecord>();
+    std::string bytes(m_lengths[record], '\0');
+    if (!m_changed && m_identity.ChangeOf(m_path) != FileIdentity::Change::None)
+        NoteChanged();
+    const bool read = !m_changed && ReadBytes(m_offsets[record], bytes);
+    // Written over in place with its size and time kept: the bytes tell.
+    if (read && !IsIndexedRecord(bytes, record, label))
+        NoteChanged();
+    if (m_changed) {
+        parsed->problem = QStringLiteral("the file changed on disk after it was opened; reload it");
+        return parsed;
+    }
+    if (!read) {
+        parsed->problem = QStringLiteral("its bytes cannot be read from the file");
+        return parsed;
+    }
+    return std::make_shared<ParsedRecord>(m_parser.Parse(bytes));
+}
+
+bool MoleculeLibrary::IsIndexedRecord(const std::string& bytes, std::size_t record, const std::string& label) const
+{
+    RecordScanner scanner(m_format);
+    scanner.AddBytes(bytes.data(), bytes.size());
+    scanner.Finish();
+    const std::vector<ScannedRecord> found = scanner.TakeRecords();
+    return found.size() == 1 && found.front().offset == 0 && found.front().length == bytes.size() &&
+           MoleculeFileReader::LabelOf(found.front(), record, m_documentName) == label;
+}
+
+void MoleculeLibrary::NoteChanged()
+{
+    if (m_changed)
+        return;
+    m_changed = true;
+    emit fileChanged();
+}
+
+bool MoleculeLibrary::ReadBytes(std::uint64_t offset, std::string& bytes)
+{
+    if (m_accessIndex && m_accessIndex->Read(m_descriptor, offset, bytes))
+        return true;
+    if (m_compressed) {
+        // zlib seeks forward by inflating from where it is, backward by starting over.
+        if (gzseek(m_compressed, static_cast<z_off_t>(offset), SEEK_SET) < 0)
+            return false;
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const int count = gzread(m_compressed, bytes.data() + done, static_cast<unsigned>(bytes.size() - done));
+            if (count <= 0)
+                return false;
+            done += static_cast<std::size_t>(count);
+        }
+        return true;
+    }
+    if (m_descriptor < 0)
+        return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count =
+            ::pread(m_descriptor, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        if (count <= 0)
+            return false;
+        done += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+void MoleculeLibrary::Remember(std::size_t record, const std::shared_ptr<const ParsedRecord>& parsed)
+{
+    m_cache.emplace_front(record, parsed);
+    m_cached[record] = m_cache.begin();
+    if (m_cache.size() > CacheSize) {
+        m_cached.erase(m_cache.back().first);
+        m_cache.pop_back();
+    }
+}
+
+void MoleculeLibrary::Report(std::size_t record, const ParsedRecord& parsed)
+{
+    if (parsed.read && parsed.notes.isEmpty() && !parsed.atoms.empty())
+        return;
+    // Once the file changed on disk, fileChanged has said so once for every record.
+    if (m_changed || !m_reported.insert(record).second)
+        return;
+    QString text;
+    if (!parsed.read)
+        text = QStringLiteral("record %1 could not be read (%2)")
+                   .arg(record + 1)
+                   .arg(parsed.problem.isEmpty() ? QStringLiteral("Open Babel gave no reason") : parsed.problem);
+    else if (parsed.atoms.empty())
+        text = QStringLiteral("record %1 (\"%2\") holds no atoms").arg(record + 1).arg(QString::fromStdString(parsed.title));
+    else
+        text = QStringLiteral("record %1: %2").arg(record + 1).arg(parsed.notes.join(QStringLiteral("; ")));
+    emit recordProblem(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_path), text));
+}

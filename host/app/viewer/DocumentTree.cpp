@@ -1,0 +1,217 @@
+#include "app/viewer/DocumentTree.h"
+
+#include "app/documents/IndexedMolecule.h"
+#include "app/viewer/DocumentTreeModel.h"
+
+#include "chem/ChemDoc.h"
+#include "chem/Molecule.h"
+#include "chem/TreeRoot.h"
+
+#include <QHeaderView>
+#include <QItemSelection>
+
+namespace {
+
+Molecule* MoleculeOf(Object* object)
+{
+    while (object && !object->IsA(Molecule::classType))
+        object = object->GetParent();
+    return static_cast<Molecule*>(object);
+}
+
+void SetSelected(const QItemSelection& selection, bool selected, const DocumentTree& tree)
+{
+    for (const QItemSelectionRange& range : selection) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            if (TreeNode* node = tree.NodeOf(range.model()->index(row, 0, range.parent())))
+                node->SetSelected(selected);
+        }
+    }
+}
+
+}
+
+DocumentTree::DocumentTree(ChemDoc& document, QWidget* parent)
+    : QTreeView(parent)
+    , m_document(document)
+    , m_model(new DocumentTreeModel(document, this))
+{
+    setModel(m_model);
+    setUniformRowHeights(true);
+    header()->setSectionResizeMode(QHeaderView::Interactive);
+    header()->resizeSection(DocumentTreeModel::ObjectColumn, 220);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Query models are small and read open; molecules open when someone looks at them.
+    const QModelIndex root = IndexOf(document.GetTreeRoot());
+    expand(root);
+    for (int row = 0; row < m_model->rowCount(root); ++row) {
+        const QModelIndex child = m_model->index(row, 0, root);
+        if (!NodeOf(child) || !NodeOf(child)->IsA(Molecule::classType))
+            expand(child);
+    }
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &DocumentTree::CopySelectionToModel);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &DocumentTree::FollowCurrentMolecule);
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) { HoldExpanded(index, true); });
+    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) { HoldExpanded(index, false); });
+    ShowFirstMolecule();
+}
+
+DocumentTree::~DocumentTree()
+{
+    // The document may outlive the tree; what the tree held open is free to go.
+    for (IndexedMolecule* molecule : m_held)
+        molecule->Unhold();
+}
+
+DocumentTreeModel* DocumentTree::Model() const
+{
+    return m_model;
+}
+
+QModelIndex DocumentTree::IndexOf(const Object* object) const
+{
+    return m_model->IndexOf(object);
+}
+
+TreeNode* DocumentTree::NodeOf(const QModelIndex& index) const
+{
+    Object* object = m_model->ObjectOf(index);
+    return object && object->IsA(TreeNode::classType) ? static_cast<TreeNode*>(object) : nullptr;
+}
+
+bool DocumentTree::IsNodeSelected(const Object* object) const
+{
+    const QModelIndex index = IndexOf(object);
+    return index.isValid() && selectionModel()->isSelected(index);
+}
+
+Molecule* DocumentTree::CurrentMolecule() const
+{
+    return m_currentMolecule;
+}
+
+void DocumentTree::SelectNode(TreeNode* node, bool toggle)
+{
+    const QModelIndex index = IndexOf(node);
+    if (!index.isValid())
+        return;
+    const auto rows = QItemSelectionModel::Rows;
+    if (toggle) {
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::Toggle | rows);
+        return;
+    }
+    if (Molecule* molecule = MoleculeOf(node)) {
+        selectionModel()->select(SelectedWithin(*molecule), QItemSelectionModel::Deselect | rows);
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::Select | rows);
+    } else {
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | rows);
+    }
+    scrollTo(index);
+}
+
+void DocumentTree::ClearNodeSelection()
+{
+    clearSelection();
+}
+
+void DocumentTree::ClearMoleculeSelection(Molecule* molecule)
+{
+    if (molecule)
+        selectionModel()->select(SelectedWithin(*molecule), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+}
+
+void DocumentTree::ShowMolecule(Molecule* molecule)
+{
+    const QModelIndex index = IndexOf(molecule);
+    if (!index.isValid())
+        return;
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    scrollTo(index);
+}
+
+void DocumentTree::BeginAddingMolecules(int first, int last)
+{
+    m_model->BeginAddingTopChildren(first, last);
+}
+
+void DocumentTree::EndAddingMolecules()
+{
+    m_model->EndAddingTopChildren();
+    ShowFirstMolecule();
+}
+
+void DocumentTree::ShowFirstMolecule()
+{
+    if (m_currentMolecule)
+        return;
+    const TreeRoot& root = *m_document.GetTreeRoot();
+    for (std::size_t i = 0; i < root.GetChildCount(); ++i) {
+        if (root.GetChild(i)->IsA(Molecule::classType)) {
+            ShowMolecule(static_cast<Molecule*>(root.GetChild(i)));
+            return;
+        }
+    }
+}
+
+void DocumentTree::CopySelectionToModel(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    SetSelected(deselected, false, *this);
+    SetSelected(selected, true, *this);
+    emit nodeSelectionChanged();
+}
+
+void DocumentTree::FollowCurrentMolecule(const QModelIndex& current)
+{
+    Molecule* molecule = MoleculeOf(m_model->ObjectOf(current));
+    if (molecule == m_currentMolecule)
+        return;
+    m_currentMolecule = molecule;
+    emit currentMoleculeChanged(molecule);
+}
+
+QItemSelection DocumentTree::SelectedWithin(const Object& molecule) const
+{
+    QItemSelection within;
+    for (const QModelIndex& index : selectionModel()->selectedRows()) {
+        const Object* object = m_model->ObjectOf(index);
+        if (object == &molecule || (object && object->GetParent() == &molecule))
+            within.select(index, index);
+    }
+    return within;
+}
+
+void DocumentTree::BeginReleasingMolecule(Molecule* molecule, int rows)
+{
+    m_model->BeginReleasingChildren(molecule, rows);
+}
+
+void DocumentTree::EndReleasingMolecule()
+{
+    m_model->EndReleasingChildren();
+}
+
+void DocumentTree::BeginReloading()
+{
+    m_model->BeginResetting();
+    // The molecules are going: nothing of them is held or current any more.
+    m_held.clear();
+    m_currentMolecule = nullptr;
+}
+
+void DocumentTree::EndReloading()
+{
+    m_model->EndResetting();
+    expand(IndexOf(m_document.GetTreeRoot()));
+}
+
+void DocumentTree::HoldExpanded(const QModelIndex& index, bool expanded)
+{
+    auto* molecule = dynamic_cast<IndexedMolecule*>(m_model->ObjectOf(index));
+    if (!molecule)
+        return;
+    if (expanded && m_held.insert(molecule).second)
+        molecule->Hold();
+    else if (!expanded && m_held.erase(molecule) > 0)
+        molecule->Unhold();
+}

@@ -1,0 +1,243 @@
+#include "app/viewer/DocumentTreeModel.h"
+
+#include "chem/Atom.h"
+#include "chem/Bond.h"
+#include "chem/ChemDoc.h"
+#include "chem/Molecule.h"
+#include "chem/NamedCollection.h"
+#include "chem/QueryOp.h"
+#include "chem/RecordDetails.h"
+#include "chem/TreeRoot.h"
+
+#include <QStringList>
+
+#include <limits>
+
+namespace {
+
+QString KindOf(const Object& object)
+{
+    if (object.IsA(TreeRoot::classType))
+        return QStringLiteral("document");
+    if (object.IsA(QueryOp::classType))
+        return static_cast<const QueryOp&>(object).GetOp() == QueryOp::FeatureSet ? QStringLiteral("query")
+                                                                                   : QStringLiteral("feature");
+    if (object.IsA(NamedCollection::classType))
+        return QStringLiteral("feature group");
+    if (object.IsA(Molecule::classType))
+        return QStringLiteral("molecule");
+    if (object.IsA(Atom::classType))
+        return QStringLiteral("atom");
+    if (object.IsA(Bond::classType))
+        return QStringLiteral("bond");
+    return QStringLiteral("object");
+}
+
+// An atom shows the file's own number where it differs from the position in its label; a molecule, what the
+// reader lost from its record.
+QString FileDetailOf(const Object& object)
+{
+    const Object* parent = object.GetParent();
+    const RecordDetails* details = nullptr;
+    if (object.IsA(Molecule::classType))
+        details = static_cast<const Molecule&>(object).GetRecordDetails();
+    else if (parent && parent->IsA(Molecule::classType))
+        details = static_cast<const Molecule*>(parent)->GetRecordDetails();
+    if (!details)
+        return {};
+    if (object.IsA(Molecule::classType))
+        return QString::fromStdString(details->note);
+    const std::size_t position = object.GetIndexInParent();
+    if (!object.IsA(Atom::classType) || position >= details->atomNumbers.size() ||
+        details->atomNumbers[position] == position + 1)
+        return {};
+    return QStringLiteral("file atom %1").arg(details->atomNumbers[position]);
+}
+
+// A feature group lists the labels of its members.
+QString DetailOf(const Object& object)
+{
+    if (!object.IsA(NamedCollection::classType))
+        return FileDetailOf(object);
+    QStringList members;
+    for (const Object* member : static_cast<const NamedCollection&>(object).GetMembers())
+        members << QString::fromStdString(member->GetLabel());
+    return members.join(QStringLiteral(", "));
+}
+
+int RowCountOf(std::size_t count)
+{
+    return count > static_cast<std::size_t>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                                             : static_cast<int>(count);
+}
+
+}
+
+DocumentTreeModel::DocumentTreeModel(ChemDoc& document, QObject* parent)
+    : QAbstractItemModel(parent)
+    , m_document(document)
+{
+}
+
+DocumentTreeModel::~DocumentTreeModel() = default;
+
+QModelIndex DocumentTreeModel::IndexOf(const Object* object) const
+{
+    if (!object || const_cast<Object*>(object)->GetRoot() != m_document.GetTreeRoot())
+        return {};
+    // Asked for an atom of a molecule whose rows were released: its rows come back first.
+    const Object* parent = object->GetParent();
+    if (IsReleased(parent))
+        const_cast<DocumentTreeModel*>(this)->fetchMore(ShownIndexOf(parent));
+    return ShownIndexOf(object);
+}
+
+QModelIndex DocumentTreeModel::ShownIndexOf(const Object* object) const
+{
+    const Object* parent = object->GetParent();
+    if (parent && (IsReleased(parent) || !ShownIndexOf(parent).isValid()))
+        return {};
+    const int row = parent ? static_cast<int>(object->GetIndexInParent()) : 0;
+    return createIndex(row, ObjectColumn, const_cast<Object*>(object));
+}
+
+bool DocumentTreeModel::IsReleased(const Object* object) const
+{
+    return object && !m_released.empty() && m_released.count(object) > 0;
+}
+
+Object* DocumentTreeModel::ObjectOf(const QModelIndex& index) const
+{
+    return index.isValid() ? static_cast<Object*>(index.internalPointer()) : nullptr;
+}
+
+void DocumentTreeModel::BeginAddingTopChildren(int first, int last)
+{
+    beginInsertRows(IndexOf(m_document.GetTreeRoot()), first, last);
+}
+
+void DocumentTreeModel::EndAddingTopChildren()
+{
+    endInsertRows();
+}
+
+void DocumentTreeModel::BeginReleasingChildren(Object* object, int rows)
+{
+    // Children never built were never rows; released ones not fetched again are none now.
+    const QModelIndex parent = ShownIndexOf(object);
+    if (!parent.isValid() || rows <= 0 || IsReleased(object))
+        return;
+    m_releasing = object;
+    beginRemoveRows(parent, 0, rows - 1);
+}
+
+void DocumentTreeModel::EndReleasingChildren()
+{
+    if (!m_releasing)
+        return;
+    m_released.insert(m_releasing);
+    m_releasing = nullptr;
+    endRemoveRows();
+}
+
+void DocumentTreeModel::BeginResetting()
+{
+    beginResetModel();
+}
+
+void DocumentTreeModel::EndResetting()
+{
+    m_released.clear();
+    endResetModel();
+}
+
+QModelIndex DocumentTreeModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (row < 0 || column < 0 || column >= ColumnCount)
+        return {};
+    if (!parent.isValid())
+        return row == 0 ? createIndex(0, column, m_document.GetTreeRoot()) : QModelIndex();
+    if (IsReleased(ObjectOf(parent)))
+        return {};
+    Object* child = ObjectOf(parent)->GetChild(static_cast<std::size_t>(row));
+    return child ? createIndex(row, column, child) : QModelIndex();
+}
+
+QModelIndex DocumentTreeModel::parent(const QModelIndex& child) const
+{
+    const Object* object = ObjectOf(child);
+    return object ? IndexOf(object->GetParent()) : QModelIndex();
+}
+
+int DocumentTreeModel::rowCount(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return 1;
+    if (parent.column() != ObjectColumn || IsReleased(ObjectOf(parent)))
+        return 0;
+    return RowCountOf(ObjectOf(parent)->GetChildCount());
+}
+
+bool DocumentTreeModel::canFetchMore(const QModelIndex& parent) const
+{
+    return parent.column() == ObjectColumn && IsReleased(ObjectOf(parent));
+}
+
+void DocumentTreeModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    Object* object = ObjectOf(parent);
+    const int rows = RowCountOf(object->GetChildCount());
+    if (rows == 0) {
+        m_released.erase(object);
+        return;
+    }
+    beginInsertRows(parent, 0, rows - 1);
+    m_released.erase(object);
+    endInsertRows();
+}
+
+int DocumentTreeModel::columnCount(const QModelIndex&) const
+{
+    return ColumnCount;
+}
+
+bool DocumentTreeModel::hasChildren(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return true;
+    return parent.column() == ObjectColumn && ObjectOf(parent)->HasChildren();
+}
+
+QVariant DocumentTreeModel::data(const QModelIndex& index, int role) const
+{
+    const Object* object = ObjectOf(index);
+    if (!object || role != Qt::DisplayRole)
+        return {};
+    switch (index.column()) {
+    case ObjectColumn:
+        return object == m_document.GetTreeRoot() ? QString::fromStdWString(m_document.GetName())
+                                                  : QString::fromStdString(object->GetLabel());
+    case KindColumn:
+        return KindOf(*object);
+    default:
+        return DetailOf(*object);
+    }
+}
+
+QVariant DocumentTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case ObjectColumn:
+        return QStringLiteral("Object");
+    case KindColumn:
+        return QStringLiteral("Kind");
+    case MembersColumn:
+        return QStringLiteral("Members");
+    default:
+        return {};
+    }
+}

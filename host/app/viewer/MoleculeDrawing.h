@@ -1,0 +1,168 @@
+#pragma once
+
+#include "app/chemistry/DepictionLayout.h"
+
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QPointF>
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class Atom;
+class AtomLabel;
+class Bond;
+class LayoutWorker;
+class Molecule;
+class MoleculeDepiction;
+class QColor;
+class QLineF;
+class QPainter;
+class QRectF;
+class QTimer;
+class TreeNode;
+
+// A 2D drawing of one molecule at a time, fitted to the widget and zoomable (wheel around the pointer, ZoomIn,
+// ZoomOut, ResetZoom; dragging empty space pans). A molecule is drawn at once from its file's coordinates (seen face
+// on when 3D); Open Babel's part (aromatic rings, implicit hydrogens, a 2D layout for a small 3D molecule) runs on a
+// worker thread and replaces that provisional drawing when it arrives. Showing another molecule abandons the one in
+// flight; a layout that takes longer than the budget is not waited for (the provisional drawing stays, final). The
+// depictions of the most recently shown molecules are kept. Hydrogens bound to carbon are hidden unless asked for.
+// Selected atoms and bonds are highlighted; a click on an atom or a bond asks for it to be selected (with Ctrl or
+// Shift, to be added to or removed from the selection); a click on empty space asks for the selection to be cleared.
+class MoleculeDrawing : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // How many molecules' depictions are kept.
+    static constexpr std::size_t CachedDepictions = 64;
+    static constexpr int DefaultLayoutBudgetMs = 2000;
+
+    explicit MoleculeDrawing(QWidget* parent = nullptr);
+    ~MoleculeDrawing() override;
+
+    // Null shows nothing. The molecule must outlive the drawing, or be forgotten first.
+    void SetMolecule(Molecule* molecule);
+    // Drops what the drawing keeps of the molecule (its cached depiction points to its atoms); shows nothing when
+    // it is the shown one.
+    void ForgetMolecule(Molecule* molecule);
+    // Drops what the drawing keeps of every molecule, and shows nothing.
+    void ForgetAllMolecules();
+    Molecule* ShownMolecule() const;
+    // Null when no molecule is shown.
+    const MoleculeDepiction* Depiction() const;
+    // True when there is no atom to draw.
+    bool IsEmpty() const;
+    // True while the shown molecule's depiction is being completed on the worker.
+    bool IsLayingOut() const;
+    // How long a layout may run before its molecule keeps the provisional drawing; counted from when Open Babel is
+    // free for it.
+    void SetLayoutBudget(int milliseconds);
+    // How many depictions are kept now.
+    std::size_t CachedDepictionCount() const;
+
+    void SetCarbonHydrogensShown(bool shown);
+    bool CarbonHydrogensShown() const;
+    // Beside each atom: its 1-based position in the molecule (the number the torsion text holds) and, in brackets,
+    // the file's own number where that differs (a PDB serial, a V3000 or MOL2 atom id).
+    void SetAtomNumbersShown(bool shown);
+    bool AtomNumbersShown() const;
+    // "12", or "12 [2131]"; empty for an atom of another molecule.
+    QString NumberText(const Atom& atom) const;
+
+    // 1 is the fitted drawing.
+    double Zoom() const;
+    void ZoomIn();
+    void ZoomOut();
+    void ResetZoom();
+    // Pixels per bond length.
+    double Scale() const;
+
+    // Where an atom, or the middle of a bond, is drawn in widget coordinates; (-1, -1), outside the widget, when it
+    // is not drawn (it belongs to another molecule, or is a hidden hydrogen).
+    QPointF PositionOf(const Atom& atom) const;
+    QPointF PositionOf(const Bond& bond) const;
+    // The atom's label as drawn ("NH₂", "O⁻"); empty for an atom drawn without one (a carbon) or not drawn.
+    QString LabelText(const Atom& atom) const;
+    // The atom or bond drawn at a widget position (atoms win over bonds); null when there is none.
+    TreeNode* NodeAt(const QPointF& position) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+public slots:
+    // The data model's selection changed.
+    void RefreshSelection();
+
+signals:
+    void nodeClicked(TreeNode* node, bool toggle);
+    void emptySpaceClicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    struct CachedDepiction
+    {
+        std::unique_ptr<MoleculeDepiction> depiction;
+        std::uint64_t lastShown = 0;
+    };
+
+    MoleculeDepiction& DepictionFor(Molecule& molecule);
+    void RequestLayout();
+    void LayoutStarted(quint64 ticket);
+    void LayoutFinished(quint64 ticket, const std::shared_ptr<const DepictionLayout::Result>& result);
+    void LayoutTookTooLong();
+    void AbandonLayout();
+    void CountVisibleBonds();
+    void ZoomAround(double factor, const QPointF& anchor);
+    void Invalidate();
+    QPointF ToWidget(const QPointF& point) const;
+    QPointF FromWidget(const QPointF& point) const;
+    double FitScale() const;
+    double LabelPixels() const;
+    bool IsShown(std::size_t atom) const;
+    bool IsLabelled(std::size_t atom) const;
+    bool IsShown(const Bond& bond) const;
+    std::size_t IndexOf(const Atom& atom) const;
+    AtomLabel LabelOf(std::size_t atom) const;
+
+    void Render(QPainter& painter) const;
+    void RenderOutline(QPainter& painter) const;
+    void RenderSelection(QPainter& painter) const;
+    void RenderBond(QPainter& painter, std::size_t bond) const;
+    void RenderStereoBond(QPainter& painter, const QLineF& line, bool wedge, const QColor& color) const;
+    void RenderAromaticRings(QPainter& painter) const;
+    void RenderAtomNumbers(QPainter& painter, const QRectF& visible) const;
+    void RenderAtom(QPainter& painter, std::size_t atom) const;
+
+    std::unordered_map<const Molecule*, CachedDepiction> m_depictions;
+    std::uint64_t m_showCount = 0;
+    Molecule* m_molecule = nullptr;
+    MoleculeDepiction* m_depiction = nullptr;
+    LayoutWorker* m_worker;
+    QTimer* m_budget;
+    QElapsedTimer m_layoutClock;
+    int m_layoutBudgetMs = DefaultLayoutBudgetMs;
+    // The layout asked for the shown molecule; 0 when none is awaited.
+    quint64 m_awaitedTicket = 0;
+    std::vector<int> m_visibleBondCounts;
+    bool m_carbonHydrogensShown = false;
+    bool m_atomNumbersShown = false;
+    double m_zoom = 1.0;
+    QPointF m_pan;
+    QPointF m_pressPosition;
+    bool m_pressedOnEmptySpace = false;
+    bool m_panning = false;
+    QPixmap m_picture;
+    bool m_pictureValid = false;
+};

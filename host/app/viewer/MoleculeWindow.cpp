@@ -1,0 +1,633 @@
+#include "app/viewer/MoleculeWindow.h"
+
+#include "app/documents/IndexedMolecule.h"
+#include "app/documents/MoleculeFileReader.h"
+#include "app/documents/MoleculeLibrary.h"
+#include "app/documents/MoleculeLoader.h"
+#include "app/records/DataItemFinder.h"
+#include "app/records/RecordIndexer.h"
+#include "app/viewer/DataItemPanel.h"
+#include "app/viewer/DocumentTree.h"
+#include "app/viewer/MoleculeDrawing.h"
+
+#include "chem/ChemDoc.h"
+#include "chem/Molecule.h"
+#include "chem/TreeRoot.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+
+namespace {
+
+// A file with thousands of broken records must not bury the window under their messages.
+constexpr int MaxProblemsShown = 12;
+
+// Looks at the top of the tree only, so that no molecule has its atoms built for the answer.
+bool HasAtoms(const ChemDoc& document)
+{
+    const TreeRoot& root = *document.GetTreeRoot();
+    for (std::size_t i = 0; i < root.GetChildCount(); ++i) {
+        const Object* child = root.GetChild(i);
+        if (child->IsA(Molecule::classType) && child->HasChildren())
+            return true;
+    }
+    return false;
+}
+
+QToolButton* ArrowButton(Qt::ArrowType arrow, const QString& tip, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setArrowType(arrow);
+    button->setToolTip(tip);
+    button->setAutoRaise(true);
+    return button;
+}
+
+}
+
+MoleculeWindow::MoleculeWindow(const boost::shared_ptr<ChemDoc>& document, QWidget* parent)
+    : QWidget(parent)
+    , m_document(document)
+    , m_tree(new DocumentTree(*document))
+    , m_splitter(new QSplitter(Qt::Horizontal))
+    , m_loadingBar(new QWidget)
+    , m_progress(new QProgressBar)
+    , m_cancel(new QPushButton(QStringLiteral("Cancel")))
+    , m_reload(new QPushButton(QStringLiteral("Reload")))
+    , m_problems(new QLabel)
+{
+    const QString file = QFileInfo(QString::fromStdWString(document->GetFilePath())).fileName();
+    setWindowTitle(file.isEmpty() ? QString::fromStdWString(document->GetName()) : file);
+    m_splitter->addWidget(m_tree);
+    m_progress->setRange(0, 1000);
+    m_progress->setFormat(QStringLiteral("Reading %p%"));
+    auto* barLayout = new QHBoxLayout(m_loadingBar);
+    barLayout->setContentsMargins(4, 2, 4, 2);
+    barLayout->addWidget(m_progress, 1);
+    barLayout->addWidget(m_cancel);
+    m_problems->setWordWrap(true);
+    m_problems->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_problems->hide();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_splitter, 1);
+    layout->addWidget(m_loadingBar);
+    layout->addWidget(m_problems);
+    auto* reloadRow = new QHBoxLayout;
+    reloadRow->setContentsMargins(4, 0, 4, 2);
+    reloadRow->addWidget(m_reload);
+    reloadRow->addStretch(1);
+    layout->addLayout(reloadRow);
+    m_reload->hide();
+    connect(m_reload, &QPushButton::clicked, this, &MoleculeWindow::Reload);
+
+    MoleculeLoader* loader = MoleculeLoader::Of(document.get());
+    if (loader) {
+        // Closing the window stops the loader's thread and waits for it.
+        loader->setParent(this);
+        // The first molecule is drawn as soon as it is read.
+        AddDrawing();
+        FollowLoader(*loader);
+    }
+    // A document read at once has its library without a loader: what parsing finds comes from the library.
+    MoleculeLibrary* library = loader ? nullptr : MoleculeLibrary::Of(document);
+    if (library)
+        connect(library, &MoleculeLibrary::recordProblem, this, &MoleculeWindow::ShowProblem);
+    if (!loader || loader->IsFinished())
+        LoadingFinished();
+    if (library)
+        FollowLibrary(*library);
+}
+
+MoleculeWindow::~MoleculeWindow()
+{
+    if (m_drawLater)
+        qApp->removeEventFilter(this);
+    HoldDrawnMolecule(nullptr);
+    // The tree and the drawing point into the document, which this window may hold last.
+    delete m_splitter;
+}
+
+const boost::shared_ptr<ChemDoc>& MoleculeWindow::GetDocument() const
+{
+    return m_document;
+}
+
+DocumentTree* MoleculeWindow::Tree() const
+{
+    return m_tree;
+}
+
+MoleculeDrawing* MoleculeWindow::Drawing() const
+{
+    return m_drawing;
+}
+
+DataItemPanel* MoleculeWindow::DataItems() const
+{
+    return m_dataItems;
+}
+
+QProgressBar* MoleculeWindow::LoadingProgress() const
+{
+    return m_progress;
+}
+
+QPushButton* MoleculeWindow::CancelButton() const
+{
+    return m_cancel;
+}
+
+QPushButton* MoleculeWindow::ReloadButton() const
+{
+    return m_reload;
+}
+
+QString MoleculeWindow::LoadingProblems() const
+{
+    return m_problems->text();
+}
+
+Molecule* MoleculeWindow::CurrentMolecule() const
+{
+    return m_drawing ? m_tree->CurrentMolecule() : nullptr;
+}
+
+QString MoleculeWindow::SharedTitleText() const
+{
+    return m_titleNote ? m_titleNote->text() : QString();
+}
+
+QString MoleculeWindow::PositionText() const
+{
+    const std::size_t count = MoleculeCount();
+    const std::size_t position = CurrentPosition();
+    return position < count ? QStringLiteral("%1 / %2").arg(position + 1).arg(count) : QString();
+}
+
+void MoleculeWindow::ShowPreviousMolecule()
+{
+    Step(-1);
+}
+
+void MoleculeWindow::ShowNextMolecule()
+{
+    Step(1);
+}
+
+QSpinBox* MoleculeWindow::PositionBox() const
+{
+    return m_jump;
+}
+
+QLineEdit* MoleculeWindow::FindBox() const
+{
+    return m_find;
+}
+
+void MoleculeWindow::ShowFirstMolecule()
+{
+    ShowMoleculeAt(0);
+}
+
+void MoleculeWindow::ShowLastMolecule()
+{
+    ShowMoleculeAt(static_cast<long long>(MoleculeCount()) - 1);
+}
+
+void MoleculeWindow::ShowMoleculeAt(long long position)
+{
+    const long long count = static_cast<long long>(MoleculeCount());
+    if (count > 0)
+        ShowMolecule(MoleculeAt(static_cast<std::size_t>(std::clamp(position, 0LL, count - 1))));
+}
+
+bool MoleculeWindow::FindMolecule(const QString& name)
+{
+    const std::string wanted = name.trimmed().toStdString();
+    const std::size_t count = MoleculeCount();
+    if (wanted.empty() || count == 0)
+        return false;
+    if (const std::optional<DataItemFinder> finder = DataItemFinder::FromQuery(wanted))
+        return FindDataItem(*finder);
+    // Titles come from the index: no record is parsed to compare.
+    const std::size_t start = CurrentPosition() < count ? CurrentPosition() : 0;
+    for (bool exact : {true, false}) {
+        for (std::size_t step = 0; step < count; ++step) {
+            Molecule* molecule = MoleculeAt((start + step) % count);
+            const std::string& label = molecule->GetLabel();
+            if (exact ? label == wanted : label.compare(0, wanted.size(), wanted) == 0) {
+                ShowMolecule(molecule);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool MoleculeWindow::FindDataItem(const DataItemFinder& finder)
+{
+    MoleculeLibrary* library = MoleculeLibrary::Of(m_document);
+    const std::size_t start = CurrentPosition() < MoleculeCount() ? CurrentPosition() : 0;
+    const long long found = library ? library->Find(finder, start) : -1;
+    if (found < 0 || static_cast<std::size_t>(found) >= MoleculeCount())
+        return false;
+    ShowMolecule(MoleculeAt(static_cast<std::size_t>(found)));
+    return true;
+}
+
+void MoleculeWindow::ShowMolecule(Molecule* molecule)
+{
+    if (m_drawing && molecule)
+        m_tree->ShowMolecule(molecule);
+}
+
+bool MoleculeWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && watched->isWidgetType() &&
+        isAncestorOf(static_cast<QWidget*>(watched)))
+        m_keyRepeating = static_cast<QKeyEvent*>(event)->isAutoRepeat();
+    if (watched == m_splitter && event->type() == QEvent::Resize && !m_dataItemsSized)
+        QTimer::singleShot(0, this, &MoleculeWindow::SizeDataItems);
+    return QWidget::eventFilter(watched, event);
+}
+
+void MoleculeWindow::FollowCurrentMolecule(Molecule* molecule)
+{
+    if (!molecule)
+        return;
+    m_name->setText(QString::fromStdString(molecule->GetLabel()));
+    m_name->setToolTip(m_name->text());
+    m_titleNote->clear();
+    m_titleNote->hide();
+    RefreshNavigation();
+    if (m_keyRepeating)
+        m_drawLater->start();
+    else
+        DrawCurrentMolecule();
+}
+
+void MoleculeWindow::DrawCurrentMolecule()
+{
+    m_drawLater->stop();
+    m_keyRepeating = false;
+    Molecule* molecule = m_tree->CurrentMolecule();
+    HoldDrawnMolecule(molecule);
+    m_drawing->SetMolecule(molecule);
+    // Drawing parsed the record, so its data items are known now.
+    m_dataItems->ShowRecord(molecule);
+    ShowDataItems(m_dataItems->rowCount() > 0);
+    if (!molecule)
+        return;
+    m_titleNote->setText(SharedTitleNote(*molecule));
+    m_titleNote->setVisible(!m_titleNote->text().isEmpty());
+}
+
+// The panel first appears as wide as it would like, up to a third of the window, taken from the drawing; after
+// that the splitter keeps what the user made of it.
+void MoleculeWindow::ShowDataItems(bool shown)
+{
+    if (shown == m_dataItems->isVisible())
+        return;
+    m_dataItems->setVisible(shown);
+    if (shown)
+        SizeDataItems();
+}
+
+// Waits for the splitter to be laid out with room for the drawing: a window is often filled before it is shown.
+void MoleculeWindow::SizeDataItems()
+{
+    QList<int> sizes = m_splitter->sizes();
+    if (m_dataItemsSized || !m_dataItems->isVisible() || sizes.size() < 3 || sizes[1] <= 0)
+        return;
+    m_dataItemsSized = true;
+    const int wanted = std::min(m_dataItems->sizeHint().width(), m_splitter->width() / 3);
+    const int taken = std::max(0, std::min(wanted - sizes[2], sizes[1] - m_drawing->minimumSizeHint().width()));
+    sizes[1] -= taken;
+    sizes[2] += taken;
+    m_splitter->setSizes(sizes);
+}
+
+// Lookups by name take the first record with that title, so with docking poses or conformers the user needs to see
+// which record the protocol's value means. Titles come from the index; nothing is parsed to compare them.
+QString MoleculeWindow::SharedTitleNote(const Molecule& molecule) const
+{
+    const std::string& title = molecule.GetLabel();
+    const std::size_t count = MoleculeCount();
+    const std::size_t current = CurrentPosition();
+    std::size_t first = count;
+    std::size_t titled = 0;
+    std::size_t ordinal = 0;
+    for (std::size_t position = 0; position < count; ++position) {
+        if (MoleculeAt(position)->GetLabel() != title)
+            continue;
+        if (first == count)
+            first = position;
+        ++titled;
+        if (position == current)
+            ordinal = titled;
+    }
+    if (titled < 2)
+        return {};
+    const QString name = QString::fromStdString(title).toHtmlEscaped();
+    if (current == first)
+        return tr("The first of %1 records titled %2: a value naming %2 means this one.").arg(titled).arg(name);
+    return tr("Record %1 of %2 titled %3: a value naming %3 means <a href=\"%4\">record %5</a>.")
+        .arg(ordinal)
+        .arg(titled)
+        .arg(name)
+        .arg(first)
+        .arg(first + 1);
+}
+
+void MoleculeWindow::HoldDrawnMolecule(Molecule* molecule)
+{
+    if (m_heldMolecule)
+        m_heldMolecule->Unhold();
+    m_heldMolecule = dynamic_cast<IndexedMolecule*>(molecule);
+    if (m_heldMolecule)
+        m_heldMolecule->Hold();
+}
+
+void MoleculeWindow::FollowLoader(MoleculeLoader& loader)
+{
+    for (const QString& problem : loader.Problems())
+        ShowProblem(problem);
+    m_progress->setValue(loader.Progress());
+    connect(&loader, &MoleculeLoader::moleculesAboutToBeAdded, m_tree, &DocumentTree::BeginAddingMolecules);
+    connect(&loader, &MoleculeLoader::moleculesAdded, m_tree, &DocumentTree::EndAddingMolecules);
+    connect(&loader, &MoleculeLoader::moleculesAdded, this, &MoleculeWindow::RefreshNavigation);
+    connect(&loader, &MoleculeLoader::progressChanged, m_progress, &QProgressBar::setValue);
+    connect(&loader, &MoleculeLoader::problemFound, this, &MoleculeWindow::ShowProblem);
+    connect(&loader, &MoleculeLoader::finished, this, &MoleculeWindow::LoadingFinished);
+    connect(m_cancel, &QPushButton::clicked, &loader, &MoleculeLoader::Cancel);
+    FollowLibrary(*loader.Library());
+}
+
+void MoleculeWindow::FollowLibrary(MoleculeLibrary& library)
+{
+    connect(&library, &MoleculeLibrary::moleculeAboutToBeReleased, m_tree, &DocumentTree::BeginReleasingMolecule);
+    if (m_drawing)
+        connect(&library, &MoleculeLibrary::moleculeAboutToBeReleased, m_drawing, &MoleculeDrawing::ForgetMolecule);
+    connect(&library, &MoleculeLibrary::moleculeReleased, m_tree, &DocumentTree::EndReleasingMolecule);
+    connect(&library, &MoleculeLibrary::fileChanged, this, &MoleculeWindow::FileChanged);
+}
+
+void MoleculeWindow::FileChanged()
+{
+    const QString path = QDir::toNativeSeparators(QString::fromStdWString(m_document->GetFilePath()));
+    ShowProblem(QStringLiteral("%1: the file changed on disk; reload it to see its molecules").arg(path));
+    m_reload->show();
+}
+
+void MoleculeWindow::Reload()
+{
+    MoleculeLibrary* previous = MoleculeLibrary::Of(m_document);
+    if (!previous || !m_drawing)
+        return;
+    const QString path = QString::fromStdWString(m_document->GetFilePath());
+    auto indexer = MoleculeFileReader::Indexer(path);
+    QString problem;
+    if (!indexer->Open(problem)) {
+        ShowProblem(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), problem));
+        return;
+    }
+    // The previous library stays with the document (its molecules pointed to it) and keeps the next one.
+    delete MoleculeLoader::Of(m_document.get());
+    HoldDrawnMolecule(nullptr);
+    m_drawing->ForgetAllMolecules();
+    m_dataItems->ShowRecord(nullptr);
+    m_tree->BeginReloading();
+    m_document->GetTreeRoot()->RemoveChildren();
+    m_tree->EndReloading();
+    ClearProblems();
+    m_reload->hide();
+    MoleculeLoader* loader = MoleculeLoader::Reload(std::move(indexer), m_document, *previous);
+    loader->setParent(this);
+    m_loadingBar->show();
+    FollowLoader(*loader);
+    RefreshNavigation();
+}
+
+void MoleculeWindow::ClearProblems()
+{
+    m_problemLines.clear();
+    m_problemCount = 0;
+    m_problems->clear();
+    m_problems->hide();
+}
+
+void MoleculeWindow::ShowProblem(const QString& problem)
+{
+    ++m_problemCount;
+    if (m_problemCount <= MaxProblemsShown)
+        m_problemLines << problem;
+    QString text = m_problemLines.join(QLatin1Char('\n'));
+    if (m_problemCount > MaxProblemsShown)
+        text += QStringLiteral("\n... and %1 more problems").arg(m_problemCount - MaxProblemsShown);
+    m_problems->setText(text);
+    m_problems->show();
+}
+
+void MoleculeWindow::LoadingFinished()
+{
+    m_loadingBar->hide();
+    if (HasAtoms(*m_document))
+        AddDrawing();
+    RefreshNavigation();
+}
+
+void MoleculeWindow::AddDrawing()
+{
+    if (m_drawing)
+        return;
+    m_drawing = new MoleculeDrawing;
+    m_drawLater = new QTimer(this);
+    m_drawLater->setSingleShot(true);
+    m_drawLater->setInterval(0);
+    connect(m_drawLater, &QTimer::timeout, this, &MoleculeWindow::DrawCurrentMolecule);
+    qApp->installEventFilter(this);
+    auto* pane = new QWidget;
+    auto* paneLayout = new QVBoxLayout(pane);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    paneLayout->setSpacing(0);
+    paneLayout->addWidget(BuildNavigationBar());
+    paneLayout->addWidget(m_drawing, 1);
+    m_splitter->addWidget(pane);
+    m_dataItems = new DataItemPanel;
+    m_dataItems->hide();
+    m_splitter->addWidget(m_dataItems);
+    m_splitter->setStretchFactor(0, 2);
+    m_splitter->setStretchFactor(1, 3);
+    m_splitter->setStretchFactor(2, 1);
+    connect(m_drawing, &MoleculeDrawing::nodeClicked, m_tree, &DocumentTree::SelectNode);
+    connect(m_drawing, &MoleculeDrawing::emptySpaceClicked, this, &MoleculeWindow::ClearDrawnSelection);
+    connect(m_tree, &DocumentTree::nodeSelectionChanged, m_drawing, &MoleculeDrawing::RefreshSelection);
+    connect(m_tree, &DocumentTree::currentMoleculeChanged, this, &MoleculeWindow::FollowCurrentMolecule);
+    AddShortcuts();
+    if (m_tree->CurrentMolecule())
+        FollowCurrentMolecule(m_tree->CurrentMolecule());
+    else
+        ShowMolecule(MoleculeAt(0));
+    RefreshNavigation();
+}
+
+QWidget* MoleculeWindow::BuildNavigationBar()
+{
+    auto* bar = new QWidget;
+    m_previous = ArrowButton(Qt::LeftArrow, tr("Previous molecule (Page Up)"), bar);
+    m_next = ArrowButton(Qt::RightArrow, tr("Next molecule (Page Down)"), bar);
+    m_position = new QLabel(bar);
+    m_name = new QLabel(bar);
+    m_name->setTextFormat(Qt::PlainText);
+    m_name->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_titleNote = new QLabel(bar);
+    m_titleNote->setObjectName(QStringLiteral("sharedTitle"));
+    m_titleNote->setTextFormat(Qt::RichText);
+    m_titleNote->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
+    m_titleNote->setWordWrap(true);
+    m_titleNote->hide();
+    connect(m_titleNote, &QLabel::linkActivated, this,
+            [this](const QString& link) { ShowMoleculeAt(link.toLongLong()); });
+    // A long name is cut rather than widening every tiled window.
+    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_jump = new QSpinBox(bar);
+    m_jump->setToolTip(tr("Go to the molecule at this position"));
+    m_jump->setKeyboardTracking(false);
+    m_jump->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    m_find = new QLineEdit(bar);
+    m_find->setPlaceholderText(tr("Find name"));
+    m_find->setToolTip(tr("Go to the next molecule whose name starts with this text, or (\"<IC50> 5.2\") whose "
+                          "data item of that name has a value starting with the text after it (Ctrl+F)"));
+    m_find->setClearButtonEnabled(true);
+    auto* hydrogens = new QCheckBox(tr("H on carbon"), bar);
+    hydrogens->setToolTip(tr("Show the hydrogens bound to carbon"));
+    auto* numbers = new QCheckBox(tr("Numbers"), bar);
+    numbers->setObjectName(QStringLiteral("atomNumbers"));
+    numbers->setToolTip(tr("Show each atom's position in the molecule (the number torsions use) and, in brackets, "
+                           "the file's own atom number where it differs"));
+    auto* fit = new QToolButton(bar);
+    fit->setText(tr("Fit"));
+    fit->setToolTip(tr("Fit the molecule to the window (Ctrl+0)"));
+    fit->setAutoRaise(true);
+    connect(m_previous, &QToolButton::clicked, this, &MoleculeWindow::ShowPreviousMolecule);
+    connect(m_next, &QToolButton::clicked, this, &MoleculeWindow::ShowNextMolecule);
+    connect(hydrogens, &QCheckBox::toggled, m_drawing, &MoleculeDrawing::SetCarbonHydrogensShown);
+    connect(numbers, &QCheckBox::toggled, m_drawing, &MoleculeDrawing::SetAtomNumbersShown);
+    connect(fit, &QToolButton::clicked, m_drawing, &MoleculeDrawing::ResetZoom);
+    connect(m_jump, &QSpinBox::valueChanged, this, [this](int value) { ShowMoleculeAt(value - 1); });
+    connect(m_find, &QLineEdit::returnPressed, this, [this] { FindMolecule(m_find->text()); });
+    // Moving and finding on one row, how the drawing looks on the next, so that tiled windows stay narrow; a note on
+    // a shared title below them.
+    auto* moving = new QHBoxLayout;
+    moving->addWidget(m_previous);
+    moving->addWidget(m_jump);
+    moving->addWidget(m_position);
+    moving->addWidget(m_next);
+    moving->addWidget(m_name, 1);
+    moving->addWidget(m_find);
+    auto* looks = new QHBoxLayout;
+    looks->addStretch(1);
+    looks->addWidget(hydrogens);
+    looks->addWidget(numbers);
+    looks->addWidget(fit);
+    auto* layout = new QVBoxLayout(bar);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(0);
+    layout->addLayout(moving);
+    layout->addLayout(looks);
+    layout->addWidget(m_titleNote);
+    return bar;
+}
+
+void MoleculeWindow::AddShortcuts()
+{
+    const auto add = [this](const QKeySequence& keys, auto slot, auto* receiver) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, receiver, slot);
+    };
+    add(QKeySequence(Qt::Key_PageUp), &MoleculeWindow::ShowPreviousMolecule, this);
+    add(QKeySequence(Qt::ALT | Qt::Key_Left), &MoleculeWindow::ShowPreviousMolecule, this);
+    add(QKeySequence(Qt::Key_PageDown), &MoleculeWindow::ShowNextMolecule, this);
+    add(QKeySequence(Qt::ALT | Qt::Key_Right), &MoleculeWindow::ShowNextMolecule, this);
+    add(QKeySequence(Qt::CTRL | Qt::Key_Home), &MoleculeWindow::ShowFirstMolecule, this);
+    add(QKeySequence(Qt::CTRL | Qt::Key_End), &MoleculeWindow::ShowLastMolecule, this);
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, m_find, [this] { m_find->setFocus(); });
+    add(QKeySequence::ZoomIn, &MoleculeDrawing::ZoomIn, m_drawing);
+    add(QKeySequence(Qt::CTRL | Qt::Key_Equal), &MoleculeDrawing::ZoomIn, m_drawing);
+    add(QKeySequence::ZoomOut, &MoleculeDrawing::ZoomOut, m_drawing);
+    add(QKeySequence(Qt::CTRL | Qt::Key_0), &MoleculeDrawing::ResetZoom, m_drawing);
+}
+
+// The document's molecules may have grown in number.
+void MoleculeWindow::RefreshNavigation()
+{
+    if (!m_drawing)
+        return;
+    if (!CurrentMolecule()) {
+        ShowMolecule(MoleculeAt(0));
+        return;
+    }
+    const std::size_t position = CurrentPosition();
+    const std::size_t count = MoleculeCount();
+    m_position->setText(QStringLiteral("/ %1").arg(count));
+    m_previous->setEnabled(position > 0 && position < count);
+    m_next->setEnabled(position + 1 < count);
+    const QSignalBlocker blocker(m_jump);
+    m_jump->setRange(1, static_cast<int>(std::min<std::size_t>(std::max<std::size_t>(count, 1), INT_MAX)));
+    m_jump->setValue(static_cast<int>(std::min<std::size_t>(position + 1, INT_MAX)));
+}
+
+void MoleculeWindow::ClearDrawnSelection()
+{
+    m_tree->ClearMoleculeSelection(m_drawing->ShownMolecule());
+}
+
+void MoleculeWindow::Step(int offset)
+{
+    const std::size_t position = CurrentPosition();
+    const std::size_t count = MoleculeCount();
+    if (position >= count || (offset < 0 && position == 0) || (offset > 0 && position + 1 >= count))
+        return;
+    ShowMolecule(MoleculeAt(offset < 0 ? position - 1 : position + 1));
+}
+
+// A document with a drawing holds molecules only at its top, so a molecule's position is its place in the tree.
+std::size_t MoleculeWindow::MoleculeCount() const
+{
+    return m_document->GetTreeRoot()->GetChildCount();
+}
+
+std::size_t MoleculeWindow::CurrentPosition() const
+{
+    const Molecule* current = CurrentMolecule();
+    return current && current->GetParent() == m_document->GetTreeRoot() ? current->GetIndexInParent()
+                                                                          : MoleculeCount();
+}
+
+Molecule* MoleculeWindow::MoleculeAt(std::size_t position) const
+{
+    Object* child = m_document->GetTreeRoot()->GetChild(position);
+    return child && child->IsA(Molecule::classType) ? static_cast<Molecule*>(child) : nullptr;
+}
