@@ -16,6 +16,7 @@
 #include "chem/TreeRoot.h"
 #include "orra/PluginBase.h"
 #include "parameters/ParameterFamily.h"
+#include "parameters/PropertyEditorCreatorBase.h"
 #include "parameters/PropertyEditorFactory.h"
 
 #include <QtTest>
@@ -409,7 +410,9 @@ void tst_AppLoading::realPluginRegistersItsEditors()
              QStringLiteral("QuillonModulesPlugin.plugin.QuillonModulesPlugin"));
     QCOMPARE(PropertyEditorFactory::GetInstance().GetCreatorCount(), before + 13);
     QVERIFY(PropertyEditorFactory::GetInstance().FindCreator(ParameterType(L"FeaturegroupOfQueryType")));
-    QVERIFY(!PropertyEditorFactory::GetInstance().FindCreator(ParameterType(L"StructureType")));
+    // The types that name a molecule are the host's to edit, not the plug-in's.
+    for (std::size_t i = before; i < before + 13; ++i)
+        QVERIFY(!PropertyEditorFactory::GetInstance().GetCreator(i)->Supports(ParameterType(L"StructureType")));
     // The families the host explains and derives are the ones the plug-in edits, name for name.
     for (const ParameterFamily& family : ParameterFamily::All())
         QVERIFY2(PropertyEditorFactory::GetInstance().FindCreator(ParameterType(family.typeName)),

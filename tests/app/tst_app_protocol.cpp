@@ -668,7 +668,7 @@ void tst_AppProtocol::appliedTextsCommitLikeTheGrid()
     QVERIFY(!Document().ApplyText("Total features", "7", error));
     QVERIFY2(error.contains("computed from other parameters"), qPrintable(error));
     QVERIFY(!Document().ApplyText("Structure", "other", error));
-    QVERIFY2(error.contains("no editor"), qPrintable(error));
+    QVERIFY2(error.contains("\"other\" is not one of the choices of \"Structure\""), qPrintable(error));
     QVERIFY(!Document().ApplyText("Nothing", "1", error));
     QVERIFY2(error.contains("no parameter named \"Nothing\""), qPrintable(error));
     QCOMPARE(Document().UndoStack()->count(), 3);

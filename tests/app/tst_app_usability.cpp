@@ -341,14 +341,14 @@ void tst_AppUsability::cellsWithoutEditorSayWhy()
 {
     QTemporaryDir folder;
     QVERIFY(WriteFile(folder.filePath("protocol.json"), R"({"databaseFolder": ".", "parameters": [
-        {"name": "Structure", "type": "StructureType", "value": "ligand"},
+        {"name": "Structure", "type": "MysteryType", "value": "ligand"},
         {"name": "Group", "type": "FeaturegroupOfQueryType", "dependsOn": ["Query", "Other"]},
         {"name": "Count", "type": "TotalfeaturesOfQueryType"}]})"));
     m_window.reset();
     const Workspace workspace = WorkspaceLoader::Load(folder.path());
     m_window = std::make_unique<MainWindow>(*m_application, workspace);
     QTRY_COMPARE(Message("Structure"),
-                 QStringLiteral("No editor supports the type \"StructureType\"; the value is read-only."));
+                 QStringLiteral("No editor supports the type \"MysteryType\"; the value is read-only."));
     // The editor's own error text comes first.
     QTRY_COMPARE(Message("Group"),
                  QStringLiteral("Query not defined; Depends on \"Query\", which the protocol does not define."));

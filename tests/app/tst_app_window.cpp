@@ -371,7 +371,13 @@ void tst_AppWindow::screenshotShowsGridAndMoleculeWindows()
     QCOMPARE(host.exitCode(), 0);
     const QImage image(file);
     QVERIFY(!image.isNull());
-    QCOMPARE(image.size(), m_window->size());
+    // As on a common laptop screen, unless asked otherwise.
+    QCOMPARE(image.size(), QSize(1366, 768));
+    QProcess sized;
+    sized.start(QStringLiteral(ORRA_HOST_EXECUTABLE), {"--screenshot", file, "--size", "1024x700", SampleWorkspace});
+    QVERIFY(sized.waitForFinished(120000));
+    QCOMPARE(sized.exitCode(), 0);
+    QCOMPARE(QImage(file).size(), QSize(1024, 700));
 
     // Without plug-in and workspace the window still comes up and is written; both problems are reported, and the
     // status says that the workspace was not loaded as a whole.
@@ -423,6 +429,12 @@ void tst_AppWindow::everyParameterHasARow()
 
 void tst_AppWindow::unsupportedTypeIsReadOnly()
 {
+    QTemporaryDir folder;
+    QVERIFY(WriteFile(folder.filePath("protocol.json"),
+                      R"({"parameters": [{"name": "Structure", "type": "MysteryType", "value": "ligand"}]})"));
+    m_window = std::make_unique<MainWindow>(*m_application, WorkspaceLoader::Load(folder.path()));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     const QModelIndex structure = ValueIndex("Structure");
     QCOMPARE(structure.data().toString(), QStringLiteral("ligand"));
     QVERIFY(!(structure.flags() & Qt::ItemIsEditable));
@@ -818,6 +830,8 @@ void tst_AppWindow::selectedBondsBecomeFixedTorsions()
 {
     MoleculeWindow* window = m_window->FindMoleculeWindow("ligand");
     QVERIFY(window);
+    // Its tab in front, as a person would bring it before picking bonds.
+    m_window->MoleculeArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
     MoleculeDrawing* drawing = window->Drawing();
     ChemDoc& document = *window->GetDocument();
     QTest::mouseClick(drawing, Qt::LeftButton, {}, drawing->PositionOf(*FindBond(document, "C3-C4")).toPoint());
@@ -1468,6 +1482,7 @@ void tst_AppWindow::moleculeWindowsTiledAgainOnResize()
             united |= subWindow->geometry();
         return united;
     };
+    m_window->ShowSideBySide(true);
     // Large enough that the tiled windows are above their minimum sizes and fill the area exactly.
     m_window->resize(2600, 1600);
     QTRY_COMPARE(covered(), area->viewport()->rect());

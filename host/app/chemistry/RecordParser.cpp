@@ -120,6 +120,24 @@ bool RecordParser::HasFormat() const
     return m_format != nullptr;
 }
 
+QStringList RecordParser::ReadableExtensions()
+{
+    std::vector<std::string> formats;
+    {
+        const std::lock_guard<std::mutex> lock(OpenBabelLock::Mutex());
+        formats = OpenBabel::OBConversion().GetSupportedInputFormat();
+    }
+    // Each entry reads "sdf -- MDL MOL format".
+    QStringList extensions;
+    for (const std::string& format : formats) {
+        const QString extension = QString::fromStdString(format.substr(0, format.find(' '))).toLower();
+        if (!extension.isEmpty() && !extensions.contains(extension))
+            extensions << extension;
+    }
+    extensions.sort();
+    return extensions;
+}
+
 ParsedRecord RecordParser::Parse(const std::string& bytes) const
 {
     ParsedRecord record;

@@ -57,6 +57,8 @@ public:
     RecordParser& operator=(const RecordParser&) = delete;
 
     bool HasFormat() const;
+    // The file name extensions of every format Open Babel reads ("sdf", "mol2", ...), lower case, sorted.
+    static QStringList ReadableExtensions();
     ParsedRecord Parse(const std::string& bytes) const;
     // The next record of a stream, for formats whose records are found by reading them; false at the end of the
     // stream. more is false when a failed record leaves no way to the next one.

@@ -1,5 +1,6 @@
 #include "app/documents/DocumentReader.h"
 
+#include "app/chemistry/RecordParser.h"
 #include "app/documents/MoleculeFileReader.h"
 #include "app/documents/MoleculeLoader.h"
 #include "app/documents/QueryFileReader.h"
@@ -34,4 +35,9 @@ bool DocumentReader::IsQueryFile(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     return suffix == QLatin1String("chm") || suffix == QLatin1String("enc");
+}
+
+QStringList DocumentReader::MoleculeExtensions()
+{
+    return RecordParser::ReadableExtensions();
 }

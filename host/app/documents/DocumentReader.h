@@ -18,4 +18,6 @@ public:
     // QCoreApplication it is read at once.
     static boost::shared_ptr<ChemDoc> Read(const QString& path, QStringList& problems);
     static bool IsQueryFile(const QString& path);
+    // The extensions of the molecule files it reads, each also read with a further ".gz"; query files aside.
+    static QStringList MoleculeExtensions();
 };

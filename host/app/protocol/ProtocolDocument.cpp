@@ -3,6 +3,7 @@
 #include "app/protocol/BasePaths.h"
 #include "app/protocol/CellAcceptance.h"
 #include "app/protocol/CellWidget.h"
+#include "app/protocol/ChoiceOnlyEditor.h"
 #include "app/protocol/DerivedValues.h"
 #include "app/protocol/FolderLock.h"
 #include "app/protocol/ParameterEditing.h"
@@ -195,6 +196,13 @@ bool ProtocolDocument::ApplyText(const QString& name, const QString& text, QStri
         const CellWidget cell(widget);
         if (cell.IsComputed()) {
             error = QStringLiteral("\"%1\" is computed from other parameters; its value cannot be set").arg(name);
+            return;
+        }
+        // The host's own drop-downs take only what they offer, not even an empty text.
+        const auto* choiceOnly = dynamic_cast<const ChoiceOnlyEditor*>(editor.get());
+        if (choiceOnly && !cell.Offers(text)) {
+            error = QStringLiteral("\"%1\" is not one of the choices of \"%2\"; give %3")
+                        .arg(text, name, choiceOnly->AcceptedForm());
             return;
         }
         const Vesk::Parameter& parameter = m_model->GetParameter(row);

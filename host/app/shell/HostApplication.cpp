@@ -2,6 +2,7 @@
 
 #include "app/documents/MoleculeLoader.h"
 #include "app/shell/HelpViewer.h"
+#include "app/shell/MoleculeChoiceEditor.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/IDataObject.h"
@@ -97,9 +98,15 @@ private:
 HostApplication::HostApplication(const QString& helpFolder)
     : m_helpPages(helpFolder)
 {
+    // The host edits the parameter types that name its molecules itself.
+    MoleculeChoiceEditor::SetApplication(this);
 }
 
-HostApplication::~HostApplication() = default;
+HostApplication::~HostApplication()
+{
+    if (MoleculeChoiceEditor::GetApplication() == this)
+        MoleculeChoiceEditor::SetApplication(nullptr);
+}
 
 void HostApplication::GetWindowProvider(boost::shared_ptr<Orra::IWindowProvider>& provider)
 {

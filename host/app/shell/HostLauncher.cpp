@@ -65,9 +65,30 @@ QString ProblemsMessage(const QStringList& problems)
     return QStringLiteral("Not everything could be loaded:\n\n- %1").arg(problems.join(QStringLiteral("\n- ")));
 }
 
-int SaveScreenshot(MainWindow& window, const QString& file)
+// A screenshot's size in pixels: enough for the window's menus and smaller than a picture that would not fit in memory.
+constexpr int SmallestSide = 320;
+constexpr int LargestSide = 8192;
+
+// "1366x768" as a size; an empty size when the text is no such size within the bounds.
+QSize ParseSize(const QString& text)
 {
+    const QStringList sides = text.split(QLatin1Char('x'));
+    bool wide = false;
+    bool high = false;
+    const int width = sides.size() == 2 ? sides.at(0).toInt(&wide) : 0;
+    const int height = sides.size() == 2 ? sides.at(1).toInt(&high) : 0;
+    const auto within = [](int side) { return side >= SmallestSide && side <= LargestSide; };
+    if (!wide || !high || !within(width) || !within(height))
+        return QSize();
+    return QSize(width, height);
+}
+
+int SaveScreenshot(MainWindow& window, const QString& file, const QSize& size)
+{
+    // As a person sees the window on a screen of that size, whatever the offscreen screen's own size.
+    window.setGeometry(QRect(QPoint(0, 0), size));
     window.show();
+    window.resize(size);
     QApplication::processEvents();
     // Drawings complete on a worker (within its time budget): the picture shows them completed.
     for (const MoleculeDrawing* drawing : window.findChildren<MoleculeDrawing*>()) {
@@ -245,7 +266,7 @@ int RunSteps(const HostOptions& options, MainWindow& window)
         if (!Apply(window, dialogs, assignment))
             return HostLauncher::NotDone;
     }
-    if (!options.screenshotFile.isEmpty() && SaveScreenshot(window, options.screenshotFile) != HostLauncher::Done)
+    if (!options.screenshotFile.isEmpty() && SaveScreenshot(window, options.screenshotFile, options.screenshotSize) != HostLauncher::Done)
         return HostLauncher::NotDone;
     if (options.save && !Save(window.Document()))
         return HostLauncher::NotDone;
@@ -274,13 +295,13 @@ int RunWithoutWindow(const HostOptions& options, HostApplication& application, M
         notDone = QStringLiteral("; nothing was set, saved or printed");
     PrintError(QStringLiteral("the workspace could not be loaded as a whole%1").arg(notDone));
     if (!options.screenshotFile.isEmpty())
-        SaveScreenshot(window, options.screenshotFile);
+        SaveScreenshot(window, options.screenshotFile, options.screenshotSize);
     return HostLauncher::NotLoaded;
 }
 
 }
 
-const char* const HostLauncher::Usage = "usage: orra-host [--plugin-library LIBRARY] [--screenshot FILE] "
+const char* const HostLauncher::Usage = "usage: orra-host [--plugin-library LIBRARY] [--screenshot FILE [--size WxH]] "
                                         "[--set NAME=VALUE]... [--save] [--print] [--documents] [--export-drawings DIR] "
                                         "[--help] [--version] [workspace]";
 
@@ -295,6 +316,7 @@ QString HostLauncher::HelpText()
                "  --plugin-library LIBRARY  load this plug-in library instead of the shipped one\n"
                "  --screenshot FILE         write a picture of the window to FILE (its suffix names the format:\n"
                "                            %2) and exit\n"
+               "  --size WxH                the window's size in pixels for --screenshot (default 1366x768)\n"
                "  --set NAME=VALUE          set a parameter as its cell would (repeatable; applied in order)\n"
                "  --save                    save the protocol file after the values are set\n"
                "  --print                   print every parameter as JSON to standard output\n"
@@ -346,9 +368,19 @@ HostOptions HostLauncher::ParseArguments(const QStringList& arguments, const Hos
 {
     HostOptions options = defaults;
     bool workspaceGiven = false;
+    bool sizeGiven = false;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
-        if (argument == QLatin1String("--screenshot") || argument == QLatin1String("--plugin-library") ||
+        if (argument == QLatin1String("--size")) {
+            options.screenshotSize = i + 1 < arguments.size() ? ParseSize(arguments.at(++i)) : QSize();
+            if (options.screenshotSize.isEmpty()) {
+                options.error = QStringLiteral("--size needs WIDTHxHEIGHT in pixels, each from %1 to %2 (1366x768)")
+                                    .arg(SmallestSide)
+                                    .arg(LargestSide);
+                return options;
+            }
+            sizeGiven = true;
+        } else if (argument == QLatin1String("--screenshot") || argument == QLatin1String("--plugin-library") ||
             argument == QLatin1String("--set") || argument == QLatin1String("--export-drawings")) {
             if (i + 1 >= arguments.size()) {
                 options.error = argument == QLatin1String("--set") ? QStringLiteral("--set needs NAME=VALUE")
@@ -381,6 +413,8 @@ HostOptions HostLauncher::ParseArguments(const QStringList& arguments, const Hos
             workspaceGiven = true;
         }
     }
+    if (sizeGiven && options.screenshotFile.isEmpty())
+        options.error = QStringLiteral("--size is the size of a --screenshot, and none was asked for");
     return options;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,8 @@ struct HostOptions
     QString helpFolder;
     // Non-empty: render the main window to this PNG file and exit.
     QString screenshotFile;
+    // The window's size in the screenshot (--size WxH), as on a screen of that size.
+    QSize screenshotSize{1366, 768};
     // Headless use: the "NAME=VALUE" texts to commit in order, whether to save the protocol afterwards and whether
     // to print every parameter as JSON to standard output.
     QStringList assignments;
@@ -44,8 +47,9 @@ public:
     // "orra-host <version>", the version the project is built as.
     static QString VersionText();
 
-    // Reads "[--plugin-library LIBRARY] [--screenshot FILE] [--set NAME=VALUE]... [--save] [--print] [--documents]
-    // [--export-drawings DIR] [--help | -h] [--version] [workspace]; what is not given keeps the value in defaults.
+    // Reads "[--plugin-library LIBRARY] [--screenshot FILE [--size WxH]] [--set NAME=VALUE]... [--save] [--print]
+    // [--documents] [--export-drawings DIR] [--help | -h] [--version] [workspace]"; what is not given keeps the value
+    // in defaults.
     static HostOptions ParseArguments(const QStringList& arguments, const HostOptions& defaults);
 
     // Leaves out Qt's notes that the platform cannot pass size hints on and that no runtime folder is set, which

@@ -1,6 +1,7 @@
 #include "app/shell/MainWindow.h"
 
 #include "app/documents/DocumentReader.h"
+#include "app/documents/MoleculeLoader.h"
 #include "app/protocol/GridKeyboard.h"
 #include "app/protocol/ParameterDelegate.h"
 #include "app/protocol/ProtocolDocument.h"
@@ -10,10 +11,13 @@
 #include "app/protocol/WorkspaceLoader.h"
 #include "app/shell/HostApplication.h"
 #include "app/shell/RecentWorkspaces.h"
+#include "app/shell/TextValueDialog.h"
 #include "app/viewer/MoleculeWindow.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/MoleculeDataObject.h"
+#include "chem/QueryOp.h"
+#include "chem/TreeRoot.h"
 #include "common/Exception.h"
 #include "common/Path.h"
 #include "common/URI.h"
@@ -22,16 +26,21 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTableView>
 #include <QUndoStack>
 
@@ -45,8 +54,11 @@ QString Native(const QString& path)
 }
 
 const QString GeometryKey = QStringLiteral("MainWindow/Geometry");
+const QString SplitterKey = QStringLiteral("MainWindow/Splitter");
 // The size the window opens at when the user has not given one and the screen has room.
 constexpr QSize PreferredSize(1600, 960);
+// A molecule window shown side by side may be this small, so that any number of them fits the area.
+constexpr QSize SmallestTile(160, 120);
 // The share of the available screen a first window takes at most.
 constexpr int ScreenPercent = 90;
 
@@ -66,6 +78,43 @@ QSettings UserSettings()
     return QSettings(QStringLiteral("Orra"), QStringLiteral("OrraHost"));
 }
 
+// The local files among dropped URLs.
+QStringList DroppedFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (!data)
+        return files;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    }
+    return files;
+}
+
+const Object* FeatureSet(const ChemDoc& document)
+{
+    const TreeRoot& root = *document.GetTreeRoot();
+    const Object* first = root.GetChildCount() > 0 ? root.GetChild(0) : nullptr;
+    const bool query = first && first->IsA(QueryOp::classType) &&
+                       static_cast<const QueryOp*>(first)->GetOp() == QueryOp::FeatureSet;
+    return query ? first : nullptr;
+}
+
+// A query model counts the features of its feature set, a molecule document its molecules.
+std::size_t DocumentCount(const ChemDoc& document)
+{
+    const Object* features = FeatureSet(document);
+    return features ? features->GetChildCount() : document.GetTreeRoot()->GetChildCount();
+}
+
+QString CountText(const ChemDoc& document)
+{
+    const std::size_t count = DocumentCount(document);
+    if (FeatureSet(document))
+        return count == 1 ? QStringLiteral("1 feature") : QStringLiteral("%1 features").arg(count);
+    return count == 1 ? QStringLiteral("1 molecule") : QStringLiteral("%1 molecules").arg(count);
+}
+
 }
 
 MainWindow::MainWindow(HostApplication& application, const Workspace& workspace, QWidget* parent)
@@ -76,17 +125,23 @@ MainWindow::MainWindow(HostApplication& application, const Workspace& workspace,
     , m_moleculeArea(new QMdiArea)
 {
     m_application.SetMainWidget(this);
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->addWidget(CreateGrid());
-    splitter->addWidget(m_moleculeArea);
-    setCentralWidget(splitter);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("gridAndDocuments"));
+    m_splitter->addWidget(CreateGrid());
+    m_splitter->addWidget(m_moleculeArea);
+    m_splitter->setChildrenCollapsible(false);
+    setCentralWidget(m_splitter);
     PlaceOnScreen();
-    splitter->setSizes({width() * 55 / 100, width() * 45 / 100});
-    // Without scroll bars the area would be as wide as its widest molecule window and hold the main window beyond
-    // a small screen; with them, windows tiled into too small an area can still be reached.
+    if (!m_splitter->restoreState(UserSettings().value(SplitterKey).toByteArray()))
+        m_splitter->setSizes({width() / 2, width() / 2});
+    // One document at a time, whole, as a tab: any number of documents fits the area. Side by side on demand.
+    m_moleculeArea->setDocumentMode(true);
+    m_moleculeArea->setTabsClosable(true);
+    ShowTabs();
     m_moleculeArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_moleculeArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_moleculeArea->viewport()->installEventFilter(this);
+    setAcceptDrops(true);
     CreateMenus();
     connect(m_document, &ProtocolDocument::modifiedChanged, this, &QWidget::setWindowModified);
     connect(m_document, &ProtocolDocument::locationChanged, this, &MainWindow::UpdateTitle);
@@ -216,14 +271,81 @@ bool MainWindow::AllDocumentsOpened() const
     return m_allDocumentsOpened;
 }
 
-void MainWindow::OpenDocuments(const QStringList& files)
+std::vector<boost::shared_ptr<ChemDoc>> MainWindow::OpenDocuments(const QStringList& files)
 {
+    std::vector<boost::shared_ptr<ChemDoc>> opened;
     QStringList problems;
     for (const QString& file : files) {
-        if (boost::shared_ptr<ChemDoc> document = DocumentReader::Read(file, problems))
+        if (boost::shared_ptr<ChemDoc> document = DocumentReader::Read(file, problems)) {
             AddDocumentWindow(document);
+            opened.push_back(document);
+        }
     }
     ShowProblems(problems);
+    return opened;
+}
+
+std::vector<boost::shared_ptr<ChemDoc>> MainWindow::ChooseAndOpenDocuments()
+{
+    return OpenDocuments(
+        ChooseFiles(QStringLiteral("Open Document"), FileDialog::AcceptOpen, FileDialog::ExistingFiles, DocumentFilters()));
+}
+
+MoleculeWindow* MainWindow::CurrentMoleculeWindow() const
+{
+    QMdiSubWindow* current = m_moleculeArea->currentSubWindow();
+    if (!current && !m_moleculeArea->subWindowList().isEmpty())
+        current = m_moleculeArea->subWindowList().constFirst();
+    return current ? qobject_cast<MoleculeWindow*>(current->widget()) : nullptr;
+}
+
+void MainWindow::ShowSideBySide(bool sideBySide)
+{
+    if (m_sideBySide->isChecked() != sideBySide) {
+        m_sideBySide->setChecked(sideBySide);
+        return;
+    }
+    QMdiSubWindow* current = m_moleculeArea->currentSubWindow();
+    if (sideBySide) {
+        m_moleculeArea->setViewMode(QMdiArea::SubWindowView);
+        m_moleculeArea->tileSubWindows();
+    } else {
+        ShowTabs();
+    }
+    if (current)
+        m_moleculeArea->setActiveSubWindow(current);
+}
+
+TextValueDialog* MainWindow::EditAsText(int row)
+{
+    if (row < 0 || row >= Model().rowCount() || Model().IsEditable(row))
+        return nullptr;
+    const Vesk::Parameter& parameter = Model().GetParameter(row);
+    auto* dialog = new TextValueDialog(QString::fromStdWString(parameter.GetName()),
+                                       QString::fromStdWString(parameter.GetType().GetDatasetSupportersType()),
+                                       QString::fromStdWString(parameter.GetValue()), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const std::wstring name = parameter.GetName();
+    connect(dialog, &QDialog::accepted, this, [this, dialog, name] {
+        // The row is looked up again: the protocol may have been replaced meanwhile.
+        const int current = Model().FindRow(name);
+        if (current < 0)
+            return;
+        const Vesk::Parameter& edited = Model().GetParameter(current);
+        m_document->Commit(current, dialog->Text().toStdWString(), edited.GetSelectionData(),
+                           Model().GetErrorText(current));
+    });
+    dialog->open();
+    return dialog;
+}
+
+QStringList MainWindow::DocumentFilters()
+{
+    QStringList patterns{QStringLiteral("*.chm"), QStringLiteral("*.enc")};
+    for (const QString& suffix : DocumentReader::MoleculeExtensions())
+        patterns << QStringLiteral("*.%1").arg(suffix) << QStringLiteral("*.%1.gz").arg(suffix);
+    return {QStringLiteral("Molecules and queries (%1)").arg(patterns.join(QLatin1Char(' '))),
+            QStringLiteral("All files (*)")};
 }
 
 bool MainWindow::MaySetWorkAside()
@@ -244,13 +366,29 @@ bool MainWindow::MaySetWorkAside()
     return false;
 }
 
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QStringList files = DroppedFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    OpenDocuments(files);
+}
+
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (m_tiled)
         return;
     m_tiled = true;
-    m_moleculeArea->tileSubWindows();
+    if (m_moleculeArea->viewMode() == QMdiArea::SubWindowView)
+        m_moleculeArea->tileSubWindows();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -260,7 +398,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
-    UserSettings().setValue(GeometryKey, saveGeometry());
+    QSettings settings = UserSettings();
+    settings.setValue(GeometryKey, saveGeometry());
+    settings.setValue(SplitterKey, m_splitter->saveState());
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -268,7 +408,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Resize) {
         if (watched == m_grid->viewport())
             FitGridColumns();
-        else if (watched == m_moleculeArea->viewport() && m_tiled)
+        else if (watched == m_moleculeArea->viewport() && m_tiled &&
+                 m_moleculeArea->viewMode() == QMdiArea::SubWindowView)
             m_moleculeArea->tileSubWindows();
     }
     return QMainWindow::eventFilter(watched, event);
@@ -284,9 +425,7 @@ void MainWindow::ChooseWorkspace()
 
 void MainWindow::ChooseDocuments()
 {
-    OpenDocuments(ChooseFiles(QStringLiteral("Open Document"), FileDialog::AcceptOpen, FileDialog::ExistingFiles,
-                              {QStringLiteral("Molecules and queries (*.chm *.enc *.sdf *.mol *.mol2 *.pdb *.xyz)"),
-                               QStringLiteral("All files (*)")}));
+    ChooseAndOpenDocuments();
 }
 
 void MainWindow::ChooseSaveAsTarget()
@@ -310,10 +449,26 @@ void MainWindow::FillRecentMenu()
 
 void MainWindow::ShowAbout()
 {
-    m_application.ShowMessage(QStringLiteral("orra-host\n\nEdits the parameters of pharmacophore protocols with the "
+    m_application.ShowMessage(QStringLiteral("orra-host %1\n\nEdits the parameters of pharmacophore protocols with the "
                                              "editors of the plug-in it loads, and keeps them in the workspace's "
-                                             "protocol file."),
+                                             "protocol file.")
+                                  .arg(QStringLiteral(ORRA_HOST_VERSION)),
                               false);
+}
+
+void MainWindow::FindInCurrentDocument()
+{
+    MoleculeWindow* window = CurrentMoleculeWindow();
+    QLineEdit* find = window ? window->FindBox() : nullptr;
+    if (!find)
+        return;
+    find->setFocus(Qt::ShortcutFocusReason);
+    find->selectAll();
+}
+
+void MainWindow::EditCurrentAsText()
+{
+    EditAsText(m_grid->currentIndex().row());
 }
 
 void MainWindow::UpdateTitle()
@@ -357,8 +512,8 @@ void MainWindow::FitGridColumns()
     const auto fit = [this](int column, int most) {
         const QAbstractItemView* view = m_grid;
         QHeaderView* header = m_grid->horizontalHeader();
-        const int needed = qMax(view->sizeHintForColumn(column), header->sectionSizeHint(column));
-        header->resizeSection(column, qMin(needed, most));
+        const int title = header->sectionSizeHint(column);
+        header->resizeSection(column, qMax(title, qMin(qMax(view->sizeHintForColumn(column), title), most)));
     };
     fit(ProtocolModel::NameColumn, width / 5);
     fit(ProtocolModel::TypeColumn, width / 5);
@@ -382,7 +537,7 @@ void MainWindow::ShowWorkspace(const Workspace& workspace)
     SetDialogFolder();
     ShowProtocolState(workspace);
     UpdateTitle();
-    if (isVisible())
+    if (isVisible() && m_moleculeArea->viewMode() == QMdiArea::SubWindowView)
         m_moleculeArea->tileSubWindows();
 }
 
@@ -403,8 +558,17 @@ void MainWindow::ShowProtocolState(const Workspace& workspace)
 void MainWindow::AddDocumentWindow(const boost::shared_ptr<ChemDoc>& document)
 {
     auto* window = new MoleculeWindow(document);
+    // Side by side, windows share the area whatever their number; as a tab each is shown whole anyway.
+    window->setMinimumSize(SmallestTile);
     QMdiSubWindow* subWindow = m_moleculeArea->addSubWindow(window);
     subWindow->setAttribute(Qt::WA_DeleteOnClose);
+    UpdateTabTitle(subWindow, *document);
+    if (MoleculeLoader* loader = MoleculeLoader::Of(document.get())) {
+        const ChemDoc* shown = document.get();
+        const auto update = [subWindow, shown] { UpdateTabTitle(subWindow, *shown); };
+        connect(loader, &MoleculeLoader::moleculesAdded, subWindow, update);
+        connect(loader, &MoleculeLoader::finished, subWindow, update);
+    }
     subWindow->show();
     m_application.AddWindowDocument(document);
     const QString path = QString::fromStdWString(document->GetFilePath());
@@ -450,6 +614,11 @@ QWidget* MainWindow::CreateGrid()
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     GridKeyboard::Attach(*m_grid, ProtocolModel::ValueColumn);
+    // A value no editor supports can still be written as text, on the user's word.
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.column() == ProtocolModel::ValueColumn)
+            EditAsText(index.row());
+    });
     QHeaderView* header = m_grid->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(false);
@@ -470,6 +639,8 @@ void MainWindow::CreateMenus()
     redo->setObjectName(QStringLiteral("redoAction"));
     edit->addAction(undo);
     edit->addAction(redo);
+    CreateEditAsText(edit);
+    CreateDocumentMenu();
     CreateHelpMenu();
 }
 
@@ -513,6 +684,84 @@ void MainWindow::CreateHelpMenu()
         help->addAction(pages.Title(topic), this, [this, topic] { m_application.ShowHelp(topic); });
     help->addSeparator();
     help->addAction(QStringLiteral("&About orra-host"), this, &MainWindow::ShowAbout);
+}
+
+void MainWindow::CreateEditAsText(QMenu* edit)
+{
+    edit->addSeparator();
+    QAction* asText = edit->addAction(QStringLiteral("Edit as &Text…"), this, &MainWindow::EditCurrentAsText);
+    asText->setObjectName(QStringLiteral("editAsTextAction"));
+    asText->setEnabled(false);
+    m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_grid->addAction(asText);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, asText,
+            [this, asText](const QModelIndex& current) {
+                asText->setEnabled(current.isValid() && !Model().IsEditable(current.row()));
+            });
+}
+
+void MainWindow::CreateDocumentMenu()
+{
+    QMenu* menu = menuBar()->addMenu(QStringLiteral("&Documents"));
+    const auto add = [this, menu](const QString& text, const QString& name, const QList<QKeySequence>& keys) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(name);
+        action->setShortcuts(keys);
+        return action;
+    };
+    // The document in front is the current one also while the focus is in the grid.
+    connect(add(QStringLiteral("&Close Document"), QStringLiteral("closeDocumentAction"),
+                Keys(QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence::Close)),
+            &QAction::triggered, this, [this] {
+                if (MoleculeWindow* window = CurrentMoleculeWindow())
+                    window->parentWidget()->close();
+            });
+    connect(add(QStringLiteral("&Next Document"), QStringLiteral("nextDocumentAction"),
+                {QKeySequence(Qt::CTRL | Qt::Key_Tab)}),
+            &QAction::triggered, this, [this] { StepDocument(1); });
+    connect(add(QStringLiteral("&Previous Document"), QStringLiteral("previousDocumentAction"),
+                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)}),
+            &QAction::triggered, this, [this] { StepDocument(-1); });
+    // Within a molecule window its own Ctrl+F finds; from the grid this one finds in the document in front.
+    QAction* find = add(QStringLiteral("&Find in Document"), QStringLiteral("findInDocumentAction"),
+                        {QKeySequence(Qt::CTRL | Qt::Key_F)});
+    find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_grid->addAction(find);
+    connect(find, &QAction::triggered, this, &MainWindow::FindInCurrentDocument);
+    menu->addSeparator();
+    m_sideBySide = add(QStringLiteral("&Side by Side"), QStringLiteral("sideBySideAction"), {});
+    m_sideBySide->setCheckable(true);
+    connect(m_sideBySide, &QAction::toggled, this, &MainWindow::ShowSideBySide);
+}
+
+void MainWindow::ShowTabs()
+{
+    m_moleculeArea->setViewMode(QMdiArea::TabbedView);
+    // Tabs share the bar's width, their names shortened in the middle, rather than running out of sight.
+    if (auto* tabs = m_moleculeArea->findChild<QTabBar*>()) {
+        tabs->setUsesScrollButtons(false);
+        tabs->setElideMode(Qt::ElideMiddle);
+        tabs->setExpanding(false);
+    }
+}
+
+void MainWindow::StepDocument(int offset)
+{
+    const QList<QMdiSubWindow*> windows = m_moleculeArea->subWindowList();
+    if (windows.isEmpty())
+        return;
+    const int current = qMax(0, windows.indexOf(m_moleculeArea->currentSubWindow()));
+    const int count = static_cast<int>(windows.size());
+    m_moleculeArea->setActiveSubWindow(windows.at(((current + offset) % count + count) % count));
+}
+
+void MainWindow::UpdateTabTitle(QWidget* subWindow, const ChemDoc& document)
+{
+    // Short enough that several tabs fit a laptop's screen; the tooltip has the whole path.
+    subWindow->setWindowTitle(QStringLiteral("%1 (%2)").arg(QString::fromStdWString(document.GetName()))
+                                  .arg(DocumentCount(document)));
+    subWindow->setToolTip(QStringLiteral("%1\n%2").arg(Native(QString::fromStdWString(document.GetFilePath())),
+                                                       CountText(document)));
 }
 
 void MainWindow::ShowProblems(const QStringList& problems)

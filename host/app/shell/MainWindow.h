@@ -20,6 +20,8 @@ class ProtocolModel;
 class QLabel;
 class QMdiArea;
 class RowReasons;
+class QSplitter;
+class TextValueDialog;
 class QMenu;
 class QTableView;
 struct Workspace;
@@ -62,11 +64,25 @@ public:
     // False, with the work shown kept, when the user cancelled or the workspace's protocol cannot be read.
     bool OpenWorkspace(const QString& workspace);
     // Opens molecule and query files in new molecule windows; what cannot be opened is shown in one message.
-    void OpenDocuments(const QStringList& files);
+    // Returns the documents opened.
+    std::vector<boost::shared_ptr<ChemDoc>> OpenDocuments(const QStringList& files);
+    // Asks for molecule and query files (Open Document's dialog) and opens them; the documents opened.
+    std::vector<boost::shared_ptr<ChemDoc>> ChooseAndOpenDocuments();
+    // The document shown in front (the current tab); null when none is open.
+    MoleculeWindow* CurrentMoleculeWindow() const;
+    // Shows the molecule windows side by side instead of as tabs, or as tabs again.
+    void ShowSideBySide(bool sideBySide);
+    // Opens "Edit as Text…" for the row's value when no editor supports its type; null otherwise. The dialog is
+    // window-modal and commits what it holds when accepted.
+    TextValueDialog* EditAsText(int row);
+    // Open Document's file filters: every format the molecule reader opens, plain and gzip-compressed, and queries.
+    static QStringList DocumentFilters();
     // Asks what to do with unsaved changes and does it. True when the work may be dropped or was saved.
     bool MaySetWorkAside();
 
 protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,6 +93,8 @@ private slots:
     void ChooseSaveAsTarget();
     void FillRecentMenu();
     void ShowAbout();
+    void FindInCurrentDocument();
+    void EditCurrentAsText();
     void UpdateTitle();
     // Tells the protocol which documents the molecule windows show.
     void ReportWindowDocuments();
@@ -99,6 +117,14 @@ private:
     void CreateMenus();
     void CreateFileMenu();
     void CreateHelpMenu();
+    void CreateDocumentMenu();
+    // The documents as tabs that share the bar's width.
+    void ShowTabs();
+    // Brings the document that many tabs on (or back) to the front, wrapping around.
+    void StepDocument(int offset);
+    void CreateEditAsText(QMenu* edit);
+    // The tab's text: the document's name and how many molecules (or query features) it holds.
+    static void UpdateTabTitle(QWidget* subWindow, const ChemDoc& document);
     void ShowProblems(const QStringList& problems);
     // The files chosen in the host's file dialog; empty when cancelled (a failure is shown).
     QStringList ChooseFiles(const QString& title, FileDialog::AcceptMode acceptMode, FileDialog::FileMode fileMode,
@@ -110,6 +136,8 @@ private:
     RowReasons* m_reasons = nullptr;
     QTableView* m_grid = nullptr;
     QMdiArea* m_moleculeArea;
+    QSplitter* m_splitter = nullptr;
+    QAction* m_sideBySide = nullptr;
     QMenu* m_recentMenu = nullptr;
     QLabel* m_protocolState = nullptr;
     bool m_tiled = false;
