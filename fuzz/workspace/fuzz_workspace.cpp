@@ -8,6 +8,7 @@
 
 #include "FuzzSupport.h"
 
+#include "app/documents/DocumentReader.h"
 #include "app/protocol/OrderedJson.h"
 #include "app/protocol/ParameterEditing.h"
 #include "app/protocol/ProtocolModel.h"
@@ -177,8 +178,11 @@ void CheckSavedAndLoaded(const Workspace& workspace, const ProtocolModel& model)
 void PrepareValues(const Workspace& workspace)
 {
     Application.ClearDocuments();
-    for (const auto& document : workspace.documents)
-        Application.AddWindowDocument(document);
+    QStringList problems;
+    for (const QString& path : workspace.documents) {
+        if (boost::shared_ptr<ChemDoc> document = DocumentReader::Read(path, problems))
+            Application.AddWindowDocument(document);
+    }
     Application.SetBaseDirectory(workspace.baseDirectory.toStdWString());
     std::vector<Vesk::Parameter> parameters;
     std::vector<bool> hasValue;

@@ -8,7 +8,8 @@
 
 #include "FuzzSupport.h"
 
-#include "app/molecules/MoleculeLoader.h"
+#include "app/documents/DocumentReader.h"
+#include "app/documents/MoleculeLoader.h"
 #include "app/protocol/ParameterEditing.h"
 #include "app/protocol/ProtocolModel.h"
 #include "app/protocol/ReasonFinder.h"
@@ -81,10 +82,10 @@ void ParseFirstRecords(const ChemDoc& document)
         root.GetChild(i)->GetChildCount();
 }
 
-void PrepareAndExplain(const Workspace& workspace)
+void PrepareAndExplain(const Workspace& workspace, const std::vector<boost::shared_ptr<ChemDoc>>& documents)
 {
     Application.ClearDocuments();
-    for (const auto& document : workspace.documents)
+    for (const auto& document : documents)
         Application.AddWindowDocument(document);
     Application.SetBaseDirectory(workspace.baseDirectory.toStdWString());
     std::vector<Vesk::Parameter> parameters;
@@ -122,19 +123,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString document = WriteDocument(data, size);
     WriteProtocol(document);
     Workspace workspace = WorkspaceLoader::Load(Folder());
+    // The workspace names its documents; they are opened as the main window opens them.
+    std::vector<boost::shared_ptr<ChemDoc>> documents;
+    for (const QString& path : workspace.documents) {
+        if (boost::shared_ptr<ChemDoc> opened = DocumentReader::Read(path, workspace.problems))
+            documents.push_back(opened);
+        else
+            workspace.whole = false;
+    }
     // Only this run's document: loaders of earlier runs may still be about.
     MoleculeLoader::WaitForAll();
-    for (const auto& opened : workspace.documents) {
+    for (const auto& opened : documents) {
         if (const MoleculeLoader* loader = MoleculeLoader::Of(opened.get()))
             workspace.problems << loader->Problems();
     }
     const QString problems = workspace.problems.join(QLatin1Char('\n'));
-    Fuzz::Check(workspace.whole && workspace.documents.size() == 1,
+    Fuzz::Check(workspace.whole && documents.size() == 1,
                 "a regular document within the limits opens, and the workspace loads as a whole", problems);
     for (const QString& problem : workspace.problems)
         Fuzz::Check(problem.contains(document), "every problem names the document", problem);
-    ParseFirstRecords(*workspace.documents.front());
-    PrepareAndExplain(workspace);
+    ParseFirstRecords(*documents.front());
+    PrepareAndExplain(workspace, documents);
     Application.ClearDocuments();
     Application.ClearRecords();
     Fuzz::FlushEvents();
