@@ -126,6 +126,12 @@ const std::map<QString, Fixture>& Fixtures()
              return WriteFile(file, Padded(ReadFile(file), 4 * 1024 * 1024 + 1));
          }},
         {"document missing", [](const QString& folder) { return QFile::remove(folder + "/molecules/ligand.sdf"); }},
+        {"a chain of 200,000 carbons",
+         [](const QString& folder) {
+             return WriteFile(folder + "/molecules/chain.smi", QByteArray(200000, 'C') + " chain\n") &&
+                    Replace(folder + "/protocol.json", R"("molecules/ligands.mol2")",
+                            R"("molecules/ligands.mol2", "molecules/chain.smi")");
+         }},
         {"protocol not JSON", [](const QString& folder) { return WriteFile(folder + "/protocol.json", "{ \"parameters\": ["); }},
     };
     return fixtures;
@@ -218,8 +224,8 @@ void tst_AppHeadless::contract_data()
                                                         << R"("value": "2 or so")";
     QTest::newRow("total: computed") << "" << set("Total features=9") << 1 << "computed from other parameters"
                                      << Nothing << Unchanged;
-    QTest::newRow("structure: no editor") << "" << set("Structure=other") << 1 << "no editor supports" << Nothing
-                                          << Unchanged;
+    QTest::newRow("structure: a molecule not open") << "" << set("Structure=other") << 1
+                                                    << "is not one of the choices of \"Structure\"" << Nothing << Unchanged;
     // Drop-downs of what the supporters offer.
     QTest::newRow("database: one of the folder's") << "" << set("Database=Kinase fragments") << 0 << "" << Nothing
                                                    << R"("value": "Kinase fragments")";
@@ -289,6 +295,9 @@ void tst_AppHeadless::contract_data()
     QTest::newRow("a plug-in that does not load") << ""
                                                   << QStringList{"--plugin-library", "/nonexistent/libNothing.so", "--print"}
                                                   << 3 << notLoaded << Nothing << Unchanged;
+    // Reading its details once asked the toolkit for residues, a recursion as deep as the chain.
+    QTest::newRow("a record with a very long chain") << "a chain of 200,000 carbons" << QStringList{"--documents"} << 0
+                                                     << "" << "chain.smi" << Unchanged;
     QTest::newRow("documents report of a workspace not whole") << "document missing" << QStringList{"--documents"} << 3
                                                                << "the workspace could not be loaded as a whole\n"
                                                                << "\"documents\"" << Unchanged;

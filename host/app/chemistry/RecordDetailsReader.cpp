@@ -72,6 +72,10 @@ std::vector<std::uint32_t> AtomIdsInText(const std::string& text)
 
 std::vector<std::uint32_t> PdbSerials(OpenBabel::OBMol& mol)
 {
+    // Only residues the file itself gave: asking an atom for its residue otherwise starts the toolkit's chain
+    // perception, a recursion as deep as the longest chain, which a long enough chain ends with a stack overflow.
+    if (mol.NumResidues() == 0)
+        return {};
     std::vector<std::uint32_t> serials;
     for (unsigned int i = 1; i <= mol.NumAtoms(); ++i) {
         OpenBabel::OBAtom* atom = mol.GetAtom(static_cast<int>(i));
