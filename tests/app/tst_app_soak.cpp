@@ -5,6 +5,7 @@
 #include "app/protocol/WorkspaceLoader.h"
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/MoleculeChoiceEditor.h"
 #include "app/shell/PluginLoader.h"
 #include "app/shell/UserQuestion.h"
 #include "parameters/ParameterDialog.h"
@@ -359,6 +360,9 @@ QMap<QString, QString> tst_AppSoak::ChoiceStep(QRandomGenerator& random, ChoiceC
         }
         combo->setCurrentIndex(index);
         emit combo->activated(index);
+        // "Open File…" asks for a file first; the cancelled dialog is no choice.
+        if (entry == MoleculeChoiceEditor::OpenFileChoice)
+            return before;
         ++counts.choices;
         QMap<QString, QString> after = Values(model);
         after[name] = entry;

@@ -362,11 +362,13 @@ void tst_AppUsability::unofferedChoiceIsNamedWhateverTheHistory_data()
     QTest::addColumn<bool>("named");
     // Steps: "name=value" commits a value, "undo", "redo", "reload" saves and opens the workspace again.
     QTest::newRow("loaded") << "Gone group" << QStringList() << true;
-    QTest::newRow("set directly") << "Hinge contacts" << QStringList{"Feature group=Gone group"} << true;
+    // No command sets an unoffered value (it is refused); it comes from the file, and stays named through any history.
     QTest::newRow("undone to") << "Gone group" << QStringList{"Feature group=Hinge contacts", "undo"} << true;
-    QTest::newRow("redone to") << "Hinge contacts" << QStringList{"Feature group=Gone group", "undo", "redo"} << true;
-    QTest::newRow("saved and reloaded") << "Hinge contacts" << QStringList{"Feature group=Gone group", "reload"}
-                                        << true;
+    QTest::newRow("undone to after a redo")
+        << "Gone group" << QStringList{"Feature group=Hinge contacts", "undo", "redo", "undo"} << true;
+    QTest::newRow("saved and reloaded") << "Gone group" << QStringList{"reload"} << true;
+    QTest::newRow("kept while the query changed away and back")
+        << "Gone group" << QStringList{"Query=Allosteric", "Query=Hinge"} << true;
     QTest::newRow("the query changed away") << "Hinge contacts" << QStringList{"Query=Allosteric"} << true;
     QTest::newRow("the query changed away and back") << "Hinge contacts"
                                                      << QStringList{"Query=Allosteric", "Query=Hinge"} << false;

@@ -76,6 +76,8 @@ private:
     // Replaces the window by one on a fresh copy of the sample workspace.
     void OpenCopy();
     void ShowWorkspace(const QString& folder);
+    // Shows the copy again with the parameter's value in its protocol file set to the text.
+    void ShowWithValue(const QString& name, const QString& value);
     QString Value(const QString& name) const;
     QString Message(const QString& name) const;
     QString InCopy(const QString& relative) const;
@@ -135,6 +137,24 @@ void tst_AppWorkspace::ShowWorkspace(const QString& folder)
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
+void tst_AppWorkspace::ShowWithValue(const QString& name, const QString& value)
+{
+    const QString path = InCopy(QStringLiteral("protocol.json"));
+    QJsonObject protocol = QJsonDocument::fromJson(ReadFile(path)).object();
+    QJsonArray parameters = protocol.value(QLatin1String("parameters")).toArray();
+    for (QJsonValueRef entry : parameters) {
+        QJsonObject parameter = entry.toObject();
+        if (parameter.value(QLatin1String("name")).toString() == name) {
+            parameter.insert(QLatin1String("value"), value);
+            parameter.remove(QLatin1String("autoFill"));
+            entry = parameter;
+        }
+    }
+    protocol.insert(QLatin1String("parameters"), parameters);
+    QVERIFY(WriteFile(path, QJsonDocument(protocol).toJson()));
+    ShowWorkspace(m_copy->path());
+}
+
 QString tst_AppWorkspace::Value(const QString& name) const
 {
     const ProtocolModel& model = m_window->Model();
@@ -191,8 +211,9 @@ void tst_AppWorkspace::queryFilesLieInTheBaseDirectoryOnly()
         else if (kind == QLatin1String("null link"))
             QVERIFY(QFile::link(QStringLiteral("/dev/null"), inBase));
         const QString expected = QStringLiteral("Query file \"%1\" %2").arg(inBase, reason);
+        // From the file: a command refuses a query file that is not there.
+        ShowWithValue(QStringLiteral("Query"), relative);
         QString error;
-        QVERIFY2(m_window->Document().ApplyText(QStringLiteral("Query"), relative, error), qPrintable(error));
         QCOMPARE(Value(QStringLiteral("Query")), storedAbsolute ? inBase : relative);
         QCOMPARE(Value(QStringLiteral("Total features")), QStringLiteral("0"));
         QCOMPARE(Value(QStringLiteral("Feature combinations")), QStringLiteral("0"));
@@ -209,10 +230,8 @@ void tst_AppWorkspace::listEntriesAreTakenAgainstTheBaseDirectory()
 {
     QTemporaryDir other;
     QVERIFY(QDir::setCurrent(other.path()));
+    ShowWithValue(QStringLiteral("Screening queries"), QStringLiteral("queries/Pocket.chm,queries/Gone.chm,Hinge"));
     QString error;
-    QVERIFY2(m_window->Document().ApplyText(QStringLiteral("Screening queries"),
-                                            QStringLiteral("queries/Pocket.chm,queries/Gone.chm,Hinge"), error),
-             qPrintable(error));
     QCOMPARE(Value(QStringLiteral("Screening queries")),
              InCopy(QStringLiteral("queries/Pocket.chm")) + QStringLiteral(",queries/Gone.chm,Hinge"));
     QCOMPARE(m_window->Document().Save(error), ProtocolDocument::SaveResult::Saved);
