@@ -31,6 +31,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSemaphore>
+#include <QSettings>
 #include <QSpinBox>
 
 #include <zlib.h>
@@ -198,6 +199,8 @@ private slots:
     void badInput_data();
     void badInput();
     void openBabelThrowingIsARecordsProblem();
+    void recordsBeyondTheLimits_data();
+    void recordsBeyondTheLimits();
     void fileChangedWhileLoading_data();
     void fileChangedWhileLoading();
     void fileChangedAfterIndexing_data();
@@ -402,6 +405,76 @@ void tst_AppMolecules::badInput()
     for (const QString& text : loaded.problems)
         QVERIFY2(text.startsWith(QDir::toNativeSeparators(path)), qPrintable(text));
     QCOMPARE(loaded.document ? MoleculeCount(*loaded.document) : -1, molecules);
+}
+
+// A record beyond a limit is that record's problem, found before Open Babel sees it; the others load.
+void tst_AppMolecules::recordsBeyondTheLimits_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("contents");
+    // 0: the default.
+    QTest::addColumn<int>("bytesLimit");
+    QTest::addColumn<int>("atomsLimit");
+    QTest::addColumn<QString>("problem");
+
+    const QByteArray first = m_cdk2[0];
+    QByteArray grid = "HEADER    GRID\n";
+    for (int i = 0; i < 8001; ++i)
+        grid += QStringLiteral("HETATM%1  C   GRD A   1    %2%3%4  1.00  0.00           C\n")
+                    .arg(i + 1, 5)
+                    .arg((i % 20) * 1.5, 8, 'f', 3)
+                    .arg((i / 20 % 20) * 1.5, 8, 'f', 3)
+                    .arg((i / 400) * 1.5, 8, 'f', 3)
+                    .toLatin1();
+    QTemporaryDir scratch;
+    const QByteArray zeros = first + QByteArray(20 * 1024 * 1024, '\0') + "\n$$$$\n";
+    QTest::newRow("molfile stating 9999 atoms")
+        << "many.sdf" << first + "big\n  prog\n\n9999  0  0  0  0  0  0  0  0  0999 V2000\nM  END\n$$$$\n" << 0 << 0
+        << "record 2 could not be read (it is too large: 9999 atoms, more than the 8000";
+    QTest::newRow("V3000 record stating 10000 atoms")
+        << "many.sdf"
+        << first + "big\n  prog\n\n  0  0  0     0  0            999 V3000\nM  V30 BEGIN CTAB\n"
+                   "M  V30 COUNTS 10000 0 0 0 0\nM  END\n$$$$\n"
+        << 0 << 0 << "record 2 could not be read (it is too large: 10000 atoms";
+    QTest::newRow("PDB grid of 8001 atoms") << "grid.pdb" << grid << 0 << 0
+                                            << "record 1 could not be read (it is too large: 8001 atoms";
+    QTest::newRow("SMILES chain of 200,000 carbons")
+        << "chain.smi" << "CCO ethanol\n" + QByteArray(200000, 'C') + " chain\n" << 0 << 0
+        << "record 2 could not be read (it is too large: 200000 atoms";
+    QTest::newRow("20 MB record behind a good one, compressed")
+        << "bomb.sdf.gz" << Gzipped(zeros, scratch) << 0 << 0
+        << "record 2 could not be read (it is too large: 20.0 MB, more than the 16.0 MB a record may have "
+           "(setting \"Molecules/RecordBytesLimit\"))";
+    QTest::newRow("bytes limit from the setting") << "cdk2.sdf" << first + first << 1000 << 0
+                                                  << "record 1 could not be read (it is too large: ";
+    QTest::newRow("atoms limit from the setting, stated") << "cdk2.sdf" << first << 0 << 10
+                                                          << "atoms, more than the 10 a record may have";
+    QTest::newRow("atoms limit from the setting, counted once parsed")
+        << "cdk2.cml" << QByteArray("cml") << 0 << 10 << "record 1 could not be read (it is too large: ";
+}
+
+void tst_AppMolecules::recordsBeyondTheLimits()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, contents);
+    QFETCH(int, bytesLimit);
+    QFETCH(int, atomsLimit);
+    QFETCH(QString, problem);
+    QTemporaryDir folder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    QSettings settings(QStringLiteral("Orra"), QStringLiteral("OrraHost"));
+    settings.setValue(QStringLiteral("Molecules/RecordBytesLimit"), bytesLimit);
+    settings.setValue(QStringLiteral("Molecules/RecordAtomsLimit"), atomsLimit);
+    settings.sync();
+    const QString path = folder.filePath(name);
+    if (contents == "cml")
+        Obabel({Cdk2, "-l", "1", "-O", path});
+    else
+        WriteFile(folder, name, contents);
+
+    const Loaded loaded = Load(path, true);
+    QVERIFY(loaded.document);
+    QVERIFY2(loaded.problems.join('\n').contains(problem), qPrintable(loaded.problems.join('\n')));
 }
 
 // Open Babel throws std::out_of_range on the records of this file: each is a record with that problem, and the

@@ -6,6 +6,7 @@
 #include "app/records/GzipAccessIndex.h"
 #include "app/records/GzipMagic.h"
 #include "app/records/PathProblem.h"
+#include "app/records/RecordLimits.h"
 
 #include "chem/ChemDoc.h"
 
@@ -26,6 +27,7 @@ MoleculeLibrary::MoleculeLibrary(const QString& path, const FileIdentity& identi
     , m_parser(path)
     , m_format(RecordScanner::FormatOf(path))
     , m_documentName(MoleculeFileReader::DocumentName(path))
+    , m_limits(RecordLimits::Configured())
     , m_descriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
 {
     FileIdentity opened;
@@ -99,7 +101,7 @@ std::shared_ptr<const ParsedRecord> MoleculeLibrary::Parse(std::size_t record, c
     std::shared_ptr<const ParsedRecord> parsed;
     const auto whileIndexed = m_parsedWhileIndexed.find(record);
     if (whileIndexed != m_parsedWhileIndexed.end()) {
-        parsed = whileIndexed->second;
+        parsed = WithinLimits(whileIndexed->second);
     } else {
         const auto cached = m_cached.find(record);
         if (cached != m_cached.end()) {
@@ -199,6 +201,10 @@ void MoleculeLibrary::ReleaseOldest()
 std::shared_ptr<const ParsedRecord> MoleculeLibrary::ParseFromFile(std::size_t record, const std::string& label)
 {
     auto parsed = std::make_shared<ParsedRecord>();
+    // Refused before a byte is read or inflated.
+    parsed->problem = m_limits.BytesProblem(m_lengths[record]);
+    if (!parsed->problem.isEmpty())
+        return parsed;
     std::string bytes(m_lengths[record], '\0');
     if (!m_changed && m_identity.ChangeOf(m_path) != FileIdentity::Change::None)
         NoteChanged();
@@ -214,7 +220,24 @@ std::shared_ptr<const ParsedRecord> MoleculeLibrary::ParseFromFile(std::size_t r
         parsed->problem = QStringLiteral("its bytes cannot be read from the file");
         return parsed;
     }
-    return std::make_shared<ParsedRecord>(m_parser.Parse(bytes));
+    if (const auto stated = RecordLimits::StatedAtoms(m_format, bytes)) {
+        parsed->problem = m_limits.AtomsProblem(*stated);
+        if (!parsed->problem.isEmpty())
+            return parsed;
+    }
+    return WithinLimits(std::make_shared<ParsedRecord>(m_parser.Parse(bytes)));
+}
+
+std::shared_ptr<const ParsedRecord> MoleculeLibrary::WithinLimits(std::shared_ptr<const ParsedRecord> parsed) const
+{
+    // Formats that do not state their atoms are counted once parsed, before anything lays them out or draws them.
+    const QString problem = m_limits.AtomsProblem(parsed->atoms.size());
+    if (problem.isEmpty())
+        return parsed;
+    auto refused = std::make_shared<ParsedRecord>();
+    refused->title = parsed->title;
+    refused->problem = problem;
+    return refused;
 }
 
 bool MoleculeLibrary::IsIndexedRecord(const std::string& bytes, std::size_t record, const std::string& label) const

@@ -2,6 +2,7 @@
 
 #include "app/chemistry/RecordParser.h"
 #include "app/records/FileIdentity.h"
+#include "app/records/RecordLimits.h"
 #include "app/records/RecordScanner.h"
 
 #include <QObject>
@@ -87,6 +88,8 @@ private:
     };
 
     std::shared_ptr<const ParsedRecord> ParseFromFile(std::size_t record, const std::string& label);
+    // The record, or a refusal naming the atom limit it is beyond.
+    std::shared_ptr<const ParsedRecord> WithinLimits(std::shared_ptr<const ParsedRecord> parsed) const;
     bool IsIndexedRecord(const std::string& bytes, std::size_t record, const std::string& label) const;
     void NoteChanged();
     // Records first.. that lie in one run of bytes of the file, at most RunBytes long (at least one record).
@@ -101,6 +104,7 @@ private:
     RecordParser m_parser;
     RecordFormat m_format;
     QString m_documentName;
+    RecordLimits m_limits;
     // A record's bytes, in arrays that grow without copying: a million records cost 12 MB.
     std::deque<std::uint64_t> m_offsets;
     std::deque<std::uint32_t> m_lengths;
