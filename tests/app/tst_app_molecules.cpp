@@ -428,9 +428,9 @@ void tst_AppMolecules::recordsBeyondTheLimits_data()
                     .toLatin1();
     QTemporaryDir scratch;
     const QByteArray zeros = first + QByteArray(20 * 1024 * 1024, '\0') + "\n$$$$\n";
-    QTest::newRow("molfile stating 9999 atoms")
-        << "many.sdf" << first + "big\n  prog\n\n9999  0  0  0  0  0  0  0  0  0999 V2000\nM  END\n$$$$\n" << 0 << 0
-        << "record 2 could not be read (it is too large: 9999 atoms, more than the 8000";
+    QTest::newRow("molfile stating 999 atoms, beyond a limit of 500")
+        << "many.sdf" << first + "big\n  prog\n\n999  0  0  0  0  0  0  0  0  0999 V2000\nM  END\n$$$$\n" << 0 << 500
+        << "record 2 could not be read (it is too large: 999 atoms, more than the 500";
     QTest::newRow("V3000 record stating 10000 atoms")
         << "many.sdf"
         << first + "big\n  prog\n\n  0  0  0     0  0            999 V3000\nM  V30 BEGIN CTAB\n"
