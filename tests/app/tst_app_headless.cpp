@@ -86,6 +86,11 @@ const std::map<QString, Fixture>& Fixtures()
              return Replace(folder + "/protocol.json", R"("type": "BoundsType", "value": "2")",
                             R"("type": "BoundsType", "value": {"nested": "2"})");
          }},
+        {"a key given twice",
+         [](const QString& folder) {
+             return Replace(folder + "/protocol.json", R"("type": "BoundsType", "value": "2")",
+                            R"("type": "BoundsType", "value": "4", "value": "2")");
+         }},
         {"GROUP line naming no number",
          [](const QString& folder) {
              return Replace(folder + "/queries/Hinge.chm", "GROUP Acceptors: 1 5", "GROUP Acceptors: x 5");
@@ -260,6 +265,9 @@ void tst_AppHeadless::contract_data()
     QTest::newRow("unreadable value: printed") << "unreadable value" << QStringList{"--print"} << 0 << "could not be read"
                                                << "\"name\": \"Minimum features\"" << Unchanged;
     // Problems inside documents that opened are listed; the run goes on.
+    QTest::newRow("a key given twice is listed") << "a key given twice" << set("Minimum features=1") << 0
+                                                 << "the key \"value\" is given more than once" << Nothing
+                                                 << R"("type": "BoundsType", "value": "1")";
     QTest::newRow("a GROUP line that names no number") << "GROUP line naming no number" << set("Minimum features=1") << 0
                                                        << "group \"Acceptors\" names feature \"x\", which is not a feature number"
                                                        << Nothing << R"("value": "1")";

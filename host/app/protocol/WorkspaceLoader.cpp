@@ -214,10 +214,12 @@ void WorkspaceLoader::ReadProtocol(const QJsonObject& protocol)
     for (const QString& path : m_source.duplicates) {
         const int step = static_cast<int>(path.lastIndexOf(QLatin1Char('/')));
         const QString object = path.left(step);
-        Report(QStringLiteral("%1: the key \"%2\" is given more than once in %3; the last one is used, and saving "
+        // Listed, not fatal: the file loads as JSON readers read it, and the message says what saving does.
+        m_workspace.problems
+            << QStringLiteral("%1: the key \"%2\" is given more than once in %3; the last one is used, and saving "
                               "keeps only that one")
                    .arg(Native(m_workspace.protocolFile), DecodedStep(path.mid(step + 1)),
-                        object.isEmpty() ? QStringLiteral("the protocol") : QStringLiteral("\"%1\"").arg(object)));
+                        object.isEmpty() ? QStringLiteral("the protocol") : QStringLiteral("\"%1\"").arg(object));
     }
     m_workspace.baseDirectory = ReadFolder(protocol, QStringLiteral("baseDirectory"), QStringLiteral("."));
     m_workspace.databaseFolder = ReadFolder(protocol, QStringLiteral("databaseFolder"), QStringLiteral("databases"));
