@@ -10,7 +10,6 @@
 
 #include "chem/ChemDoc.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -20,13 +19,14 @@
 #include <unistd.h>
 #include <zlib.h>
 
-MoleculeLibrary::MoleculeLibrary(const QString& path, const FileIdentity& identity,
+MoleculeLibrary::MoleculeLibrary(const QString& path, const FileIdentity& identity, Releasing releasing,
                                  std::shared_ptr<const GzipAccessIndex> accessIndex)
     : m_path(path)
     , m_identity(identity)
     , m_parser(path)
     , m_format(RecordScanner::FormatOf(path))
     , m_documentName(MoleculeFileReader::DocumentName(path))
+    , m_releasing(releasing)
     , m_limits(RecordLimits::Configured())
     , m_descriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
 {
@@ -56,15 +56,6 @@ boost::shared_ptr<ChemDoc> MoleculeLibrary::MakeDocument(const boost::shared_ptr
     // The molecules point to the library; it goes only after them.
     return boost::shared_ptr<ChemDoc>(new ChemDoc(name.toStdWString(), library->m_path.toStdWString()),
                                       Keeper{library});
-}
-
-MoleculeLibrary* MoleculeLibrary::Of(const boost::shared_ptr<ChemDoc>& document)
-{
-    const Keeper* keeper = boost::get_deleter<Keeper>(document);
-    MoleculeLibrary* library = keeper ? keeper->library.get() : nullptr;
-    while (library && library->m_successor)
-        library = library->m_successor.get();
-    return library;
 }
 
 void MoleculeLibrary::Keeper::operator()(ChemDoc* document) const
@@ -156,7 +147,7 @@ void MoleculeLibrary::Filled(IndexedMolecule& molecule)
     if (m_parsedMolecules.size() <= ParsedMolecules || m_releasePosted)
         return;
     m_releasePosted = true;
-    if (QCoreApplication::instance())
+    if (m_releasing == Releasing::FromEventLoop)
         QMetaObject::invokeMethod(this, &MoleculeLibrary::ReleaseOldest, Qt::QueuedConnection);
     else
         ReleaseOldest();

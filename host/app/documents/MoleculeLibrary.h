@@ -40,16 +40,22 @@ public:
     static constexpr std::size_t CacheSize = 64;
     static constexpr std::size_t ParsedMolecules = 64;
 
+    // When parsed molecules beyond the bound are released: from the event loop, for a document views show, or at
+    // once, where no event loop turns.
+    enum class Releasing
+    {
+        FromEventLoop,
+        AtOnce,
+    };
+
     // A compressed file is read from its access points (null: from its start).
-    MoleculeLibrary(const QString& path, const FileIdentity& identity,
+    MoleculeLibrary(const QString& path, const FileIdentity& identity, Releasing releasing,
                     std::shared_ptr<const GzipAccessIndex> accessIndex = nullptr);
     ~MoleculeLibrary() override;
 
     // A document for the library's molecules that keeps the library until the document is gone.
     static boost::shared_ptr<ChemDoc> MakeDocument(const boost::shared_ptr<MoleculeLibrary>& library,
                                                    const QString& name);
-    // The library of a document made by MakeDocument (the latest, after a reload); null for other documents.
-    static MoleculeLibrary* Of(const boost::shared_ptr<ChemDoc>& document);
 
     // The library that reads the file again for the same document; this one keeps it as long as the document
     // keeps this one (see MakeDocument).
@@ -104,6 +110,7 @@ private:
     RecordParser m_parser;
     RecordFormat m_format;
     QString m_documentName;
+    Releasing m_releasing;
     RecordLimits m_limits;
     // A record's bytes, in arrays that grow without copying: a million records cost 12 MB.
     std::deque<std::uint64_t> m_offsets;
