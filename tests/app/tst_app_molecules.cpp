@@ -1,3 +1,4 @@
+#include "app/chemistry/OpenBabelLock.h"
 #include "app/documents/IndexedMolecule.h"
 #include "app/documents/MoleculeLibrary.h"
 #include "app/documents/OpenedFile.h"
@@ -29,9 +30,14 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QLabel>
 #include <QSemaphore>
+#include <QTimer>
 #include <QSettings>
 #include <QSpinBox>
+
+#include <mutex>
+#include <thread>
 
 #include <zlib.h>
 
@@ -228,6 +234,7 @@ private slots:
     void hugeMoleculeStaysUsable();
     // Last: it runs the application's event loop to its end.
     void quitWhileReading();
+    void largeRecordIsParsedOffTheWindowsThread();
 
 private:
     // A library of copies of cdk2's records, each titled "mol-<n>" (1-based, five digits), with "needle" at
@@ -1153,6 +1160,75 @@ void tst_AppMolecules::quitWhileReading()
     QVERIFY(MoleculeCount(*document) < Records);
     window.reset();
     QVERIFY(file.expired());
+}
+
+// A large record is parsed on the file's parsing thread. While Open Babel is held busy, stepping to it leaves the
+// window's event loop turning, says "reading…", and the first molecule can still be shown; the drawing and an
+// expanded tree row follow once the record is in. The grid's atoms stand too far apart to bond, and it stays near a
+// thousand atoms (above the size parsed at once): closing the window waits for a parse that has begun, and a bonded
+// grid keeps Open Babel's ring perception busy for minutes.
+void tst_AppMolecules::largeRecordIsParsedOffTheWindowsThread()
+{
+    QByteArray contents = "COMPND    SMALL\n"
+                          "HETATM    1  C   LIG A   1       0.000   0.000   0.000  1.00  0.00           C\n"
+                          "HETATM    2  O   LIG A   1       1.200   0.000   0.000  1.00  0.00           O\n"
+                          "END\nCOMPND    GRID\n";
+    constexpr int GridAtoms = 1000;
+    for (int i = 0; i < GridAtoms; ++i)
+        contents += QStringLiteral("HETATM%1  C   GRD A   1    %2%3%4  1.00  0.00           C\n")
+                        .arg(i + 1, 5)
+                        .arg((i % 10) * 4.0, 8, 'f', 3)
+                        .arg((i / 10 % 10) * 4.0, 8, 'f', 3)
+                        .arg((i / 100) * 4.0, 8, 'f', 3)
+                        .toLatin1();
+    contents += "END\n";
+    QVERIFY(contents.size() > static_cast<int>(MoleculeLibrary::SmallRecordBytes));
+    QTemporaryDir folder;
+    const Loaded loaded = Load(WriteFile(folder, "grid.pdb", contents));
+    QCOMPARE(MoleculeCount(*loaded.document), 2);
+    MoleculeWindow window(loaded.file);
+    window.resize(900, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Molecule* small = MoleculeAt(*loaded.document, 0);
+    auto* grid = static_cast<IndexedMolecule*>(MoleculeAt(*loaded.document, 1));
+    QTRY_COMPARE(window.Drawing()->ShownMolecule(), small);
+    QSignalSpy filled(loaded.file.get(), &OpenedFile::moleculeFilled);
+
+    auto holding = std::make_shared<QSemaphore>();
+    auto release = std::make_shared<QSemaphore>();
+    std::thread holder([holding, release] {
+        const std::lock_guard<std::mutex> hold(OpenBabelLock::Mutex());
+        holding->release();
+        release->acquire();
+    });
+    holding->acquire();
+    window.ShowNextMolecule();
+    QCOMPARE(window.CurrentMolecule(), grid);
+    QVERIFY(!grid->IsParsed());
+    QVERIFY(!window.Drawing()->ShownMolecule());
+    QVERIFY(window.findChild<QLabel*>(QStringLiteral("sharedTitle"))->text().contains(QStringLiteral("reading")));
+    const QModelIndex gridRow = window.Tree()->IndexOf(grid);
+    window.Tree()->expand(gridRow);
+    QCOMPARE(window.Tree()->model()->rowCount(gridRow), 0);
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(0);
+    QTRY_VERIFY(ticks >= 3);
+    window.ShowPreviousMolecule();
+    QCOMPARE(window.Drawing()->ShownMolecule(), small);
+    window.ShowNextMolecule();
+    QVERIFY(!grid->IsParsed());
+    QVERIFY(filled.isEmpty());
+
+    release->release();
+    holder.join();
+    QTRY_VERIFY_WITH_TIMEOUT(grid->IsParsed(), 120000);
+    QCOMPARE(filled.size(), 1);
+    QCOMPARE(window.Drawing()->ShownMolecule(), grid);
+    QVERIFY(window.Tree()->model()->rowCount(gridRow) >= GridAtoms);
+    QVERIFY2(window.LoadingProblems().isEmpty(), qPrintable(window.LoadingProblems()));
 }
 
 QTEST_MAIN(tst_AppMolecules)

@@ -7,6 +7,7 @@
 #include "app/records/GzipMagic.h"
 #include "app/records/PathProblem.h"
 #include "app/records/RecordLimits.h"
+#include "app/records/WorkerThread.h"
 
 #include "chem/ChemDoc.h"
 
@@ -68,6 +69,11 @@ void MoleculeLibrary::HandOverTo(const boost::shared_ptr<MoleculeLibrary>& succe
     m_successor = successor;
 }
 
+void MoleculeLibrary::SetParsingThread(WorkerThread* thread)
+{
+    m_parsingThread = thread;
+}
+
 std::size_t MoleculeLibrary::Add(const ScannedRecord& record)
 {
     const std::size_t number = m_offsets.size();
@@ -104,6 +110,42 @@ std::shared_ptr<const ParsedRecord> MoleculeLibrary::Parse(std::size_t record, c
     }
     Report(record, *parsed);
     return parsed;
+}
+
+std::shared_ptr<const ParsedRecord> MoleculeLibrary::ParseSoon(std::size_t record, const std::string& label)
+{
+    if (!m_parsingThread || record >= m_offsets.size() || m_lengths[record] <= SmallRecordBytes ||
+        m_parsedWhileIndexed.count(record) > 0 || m_cached.count(record) > 0)
+        return Parse(record, label);
+    if (m_parsing.count(record) > 0)
+        return nullptr;
+    std::string bytes;
+    if (auto refused = ReadForParsing(record, label, bytes)) {
+        Remember(record, refused);
+        Report(record, *refused);
+        return refused;
+    }
+    m_parsing.insert(record);
+    // The parser and this library outlive the parsing thread (see SetParsingThread); Parse is const and takes
+    // Open Babel's lock.
+    const RecordParser* parser = &m_parser;
+    m_parsingThread->Post([this, parser, record, bytes = std::move(bytes)] {
+        const auto parsed = std::make_shared<const ParsedRecord>(parser->Parse(bytes));
+        QMetaObject::invokeMethod(this, [this, record, parsed] { TakeParsed(record, parsed); }, Qt::QueuedConnection);
+    });
+    return nullptr;
+}
+
+void MoleculeLibrary::TakeParsed(std::size_t record, const std::shared_ptr<const ParsedRecord>& parsed)
+{
+    m_parsing.erase(record);
+    // Someone who could not wait may have parsed it meanwhile.
+    if (m_cached.count(record) == 0) {
+        const auto kept = WithinLimits(parsed);
+        Remember(record, kept);
+        Report(record, *kept);
+    }
+    emit recordParsed(record);
 }
 
 long long MoleculeLibrary::Find(const DataItemFinder& finder, std::size_t from)
@@ -191,12 +233,21 @@ void MoleculeLibrary::ReleaseOldest()
 
 std::shared_ptr<const ParsedRecord> MoleculeLibrary::ParseFromFile(std::size_t record, const std::string& label)
 {
+    std::string bytes;
+    if (auto refused = ReadForParsing(record, label, bytes))
+        return refused;
+    return WithinLimits(std::make_shared<ParsedRecord>(m_parser.Parse(bytes)));
+}
+
+std::shared_ptr<const ParsedRecord> MoleculeLibrary::ReadForParsing(std::size_t record, const std::string& label,
+                                                                    std::string& bytes)
+{
     auto parsed = std::make_shared<ParsedRecord>();
     // Refused before a byte is read or inflated.
     parsed->problem = m_limits.BytesProblem(m_lengths[record]);
     if (!parsed->problem.isEmpty())
         return parsed;
-    std::string bytes(m_lengths[record], '\0');
+    bytes.assign(m_lengths[record], '\0');
     if (!m_changed && m_identity.ChangeOf(m_path) != FileIdentity::Change::None)
         NoteChanged();
     const bool read = !m_changed && ReadBytes(m_offsets[record], bytes);
@@ -216,7 +267,7 @@ std::shared_ptr<const ParsedRecord> MoleculeLibrary::ParseFromFile(std::size_t r
         if (!parsed->problem.isEmpty())
             return parsed;
     }
-    return WithinLimits(std::make_shared<ParsedRecord>(m_parser.Parse(bytes)));
+    return nullptr;
 }
 
 std::shared_ptr<const ParsedRecord> MoleculeLibrary::WithinLimits(std::shared_ptr<const ParsedRecord> parsed) const

@@ -1,12 +1,14 @@
 #include "app/documents/OpenedFile.h"
 
 #include "app/documents/DocumentReader.h"
+#include "app/documents/IndexedMolecule.h"
 #include "app/documents/MoleculeFileReader.h"
 #include "app/documents/MoleculeLibrary.h"
 #include "app/documents/MoleculeLoader.h"
 #include "app/documents/QueryFileReader.h"
 #include "app/records/PathProblem.h"
 #include "app/records/RecordIndexer.h"
+#include "app/records/WorkerThread.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/Molecule.h"
@@ -55,10 +57,13 @@ OpenedFile::OpenedFile(const QString& path, const Options& options)
 {
 }
 
-// The loader goes first: its thread hands records to the document.
+// The threads go first: they hand records to the document and the library.
 OpenedFile::~OpenedFile()
 {
     m_loader.reset();
+    m_parsingThread.reset();
+    if (m_library)
+        m_library->SetParsingThread(nullptr);
 }
 
 const boost::shared_ptr<ChemDoc>& OpenedFile::Document() const
@@ -171,8 +176,14 @@ void OpenedFile::MakeLibrary(const RecordIndexer& indexer)
                                                                   : MoleculeLibrary::Releasing::AtOnce;
     const boost::shared_ptr<MoleculeLibrary> library(
         new MoleculeLibrary(m_path, indexer.Identity(), releasing, indexer.AccessIndex()));
+    if (m_options.reading == Reading::OnThread) {
+        if (!m_parsingThread)
+            m_parsingThread = std::make_unique<WorkerThread>();
+        library->SetParsingThread(m_parsingThread.get());
+    }
     if (m_library) {
         disconnect(m_library.get(), nullptr, this, nullptr);
+        m_library->SetParsingThread(nullptr);
         m_library->HandOverTo(library);
     } else {
         m_document = MoleculeLibrary::MakeDocument(library, MoleculeFileReader::DocumentName(m_path));
@@ -182,6 +193,17 @@ void OpenedFile::MakeLibrary(const RecordIndexer& indexer)
     connect(library.get(), &MoleculeLibrary::moleculeAboutToBeReleased, this, &OpenedFile::moleculeAboutToBeReleased);
     connect(library.get(), &MoleculeLibrary::moleculeReleased, this, &OpenedFile::moleculeReleased);
     connect(library.get(), &MoleculeLibrary::fileChanged, this, &OpenedFile::fileChanged);
+    connect(library.get(), &MoleculeLibrary::recordParsed, this, &OpenedFile::FillParsed);
+}
+
+void OpenedFile::FillParsed(qulonglong record)
+{
+    TreeRoot& root = *m_document->GetTreeRoot();
+    auto* molecule = record < root.GetChildCount() ? dynamic_cast<IndexedMolecule*>(root.GetChild(record)) : nullptr;
+    if (!molecule || molecule->Record() != record)
+        return;
+    molecule->FillSoon();
+    emit moleculeFilled(molecule);
 }
 
 void OpenedFile::AddProblem(const QString& problem)

@@ -13,6 +13,7 @@ class Molecule;
 class MoleculeLibrary;
 class MoleculeLoader;
 class RecordIndexer;
+class WorkerThread;
 
 // One open document and what reads it: the document, the library of its records (molecule files only) and, while
 // the file is indexed on a thread, its loader. Whoever opens a document holds its OpenedFile and hands it on; the
@@ -30,7 +31,8 @@ public:
         // are released at once.
         AtOnce,
         // A loader indexes the file on a thread of its own and hands the records over through the event loop;
-        // parsed molecules are released from the event loop.
+        // large records are parsed on a parsing thread when a view asks (IndexedMolecule::FillSoon); parsed
+        // molecules are released from the event loop.
         OnThread,
     };
 
@@ -78,6 +80,8 @@ signals:
     void moleculeAboutToBeReleased(Molecule* molecule, int rows);
     void moleculeReleased(Molecule* molecule);
     void fileChanged();
+    // A molecule whose record was parsed on the parsing thread has its atoms and bonds.
+    void moleculeFilled(Molecule* molecule);
 
 private:
     OpenedFile(const QString& path, const Options& options);
@@ -88,12 +92,15 @@ private:
     void MakeLibrary(const RecordIndexer& indexer);
     void AddProblem(const QString& problem);
     void Finish();
+    void FillParsed(qulonglong record);
 
     QString m_path;
     Options m_options;
     boost::shared_ptr<ChemDoc> m_document;
     boost::shared_ptr<MoleculeLibrary> m_library;
     std::unique_ptr<MoleculeLoader> m_loader;
+    // Stops before the libraries it parses for go.
+    std::unique_ptr<WorkerThread> m_parsingThread;
     QStringList m_problems;
     int m_progress = 0;
     bool m_finished = false;

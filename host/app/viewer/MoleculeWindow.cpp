@@ -65,7 +65,7 @@ MoleculeWindow::MoleculeWindow(std::shared_ptr<OpenedFile> file, QWidget* parent
     : QWidget(parent)
     , m_file(std::move(file))
     , m_document(m_file->Document())
-    , m_tree(new DocumentTree(*m_document))
+    , m_tree(new DocumentTree(*m_file))
     , m_splitter(new QSplitter(Qt::Horizontal))
     , m_loadingBar(new QWidget)
     , m_progress(new QProgressBar)
@@ -302,6 +302,16 @@ void MoleculeWindow::DrawCurrentMolecule()
     m_keyRepeating = false;
     Molecule* molecule = m_tree->CurrentMolecule();
     HoldDrawnMolecule(molecule);
+    // A large record is parsed off this thread; it is drawn once it is in (MoleculeFilled).
+    auto* indexed = dynamic_cast<IndexedMolecule*>(molecule);
+    if (indexed && !indexed->FillSoon()) {
+        m_drawing->SetMolecule(nullptr);
+        m_dataItems->ShowRecord(nullptr);
+        ShowDataItems(false);
+        m_titleNote->setText(QStringLiteral("reading…"));
+        m_titleNote->show();
+        return;
+    }
     m_drawing->SetMolecule(molecule);
     // Drawing parsed the record, so its data items are known now.
     m_dataItems->ShowRecord(molecule);
@@ -310,6 +320,12 @@ void MoleculeWindow::DrawCurrentMolecule()
         return;
     m_titleNote->setText(SharedTitleNote(*molecule));
     m_titleNote->setVisible(!m_titleNote->text().isEmpty());
+}
+
+void MoleculeWindow::MoleculeFilled(Molecule* molecule)
+{
+    if (m_drawing && molecule == m_tree->CurrentMolecule())
+        DrawCurrentMolecule();
 }
 
 // The panel first appears as wide as it would like, up to a third of the window, taken from the drawing; after
@@ -384,22 +400,18 @@ void MoleculeWindow::FollowFile()
         ShowProblem(problem);
     m_progress->setValue(m_file->Progress());
     OpenedFile* file = m_file.get();
-    connect(file, &OpenedFile::moleculesAboutToBeAdded, m_tree, &DocumentTree::BeginAddingMolecules);
-    connect(file, &OpenedFile::moleculesAdded, m_tree, &DocumentTree::EndAddingMolecules);
     connect(file, &OpenedFile::moleculesAdded, this, &MoleculeWindow::RefreshNavigation);
     connect(file, &OpenedFile::progressChanged, m_progress, &QProgressBar::setValue);
     connect(file, &OpenedFile::problemFound, this, &MoleculeWindow::ShowProblem);
     connect(file, &OpenedFile::finished, this, &MoleculeWindow::LoadingFinished);
     connect(m_cancel, &QPushButton::clicked, file, &OpenedFile::Cancel);
-    connect(file, &OpenedFile::moleculeAboutToBeReleased, m_tree, &DocumentTree::BeginReleasingMolecule);
     connect(file, &OpenedFile::moleculeAboutToBeReleased, this, [this](Molecule* molecule, int) {
         if (m_drawing)
             m_drawing->ForgetMolecule(molecule);
     });
-    connect(file, &OpenedFile::moleculeReleased, m_tree, &DocumentTree::EndReleasingMolecule);
     connect(file, &OpenedFile::moleculesAboutToBeCleared, this, &MoleculeWindow::ForgetMolecules);
-    connect(file, &OpenedFile::moleculesCleared, m_tree, &DocumentTree::EndReloading);
     connect(file, &OpenedFile::fileChanged, this, &MoleculeWindow::FileChanged);
+    connect(file, &OpenedFile::moleculeFilled, this, &MoleculeWindow::MoleculeFilled);
 }
 
 void MoleculeWindow::FileChanged()
@@ -434,7 +446,6 @@ void MoleculeWindow::ForgetMolecules()
         m_dataItems->ShowRecord(nullptr);
     }
     ClearProblems();
-    m_tree->BeginReloading();
 }
 
 void MoleculeWindow::ClearProblems()

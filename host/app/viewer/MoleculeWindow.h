@@ -102,6 +102,7 @@ private:
     void AddShortcuts();
     void FollowCurrentMolecule(Molecule* molecule);
     void DrawCurrentMolecule();
+    void MoleculeFilled(Molecule* molecule);
     QString SharedTitleNote(const Molecule& molecule) const;
     void ShowDataItems(bool shown);
     void SizeDataItems();
