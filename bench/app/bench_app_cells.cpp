@@ -1,7 +1,7 @@
 // Opens every value cell of the sample workspace the way the grid does: the grid's delegate makes a fresh editor
 // (CreateEditor) and fills it (UpdateEditorContents), and the cell widget is shown offscreen. One benchmark per
 // parameter type; the median over repetitions is the figure to read.
-#include "app/documents/MoleculeLoader.h"
+#include "app/documents/OpenedFile.h"
 #include "app/protocol/ParameterDelegate.h"
 #include "app/protocol/ProtocolModel.h"
 #include "app/protocol/WorkspaceLoader.h"
@@ -56,7 +56,7 @@ int main(int argc, char* argv[])
     const Workspace workspace = WorkspaceLoader::Load(QStringLiteral(SAMPLE_WORKSPACE));
     MainWindow window(application, workspace);
     // Measure with every molecule file read, not beside a loading thread.
-    MoleculeLoader::WaitForAll();
+    application.WaitUntilFilesIndexed();
     window.show();
     QApplication::processEvents();
 

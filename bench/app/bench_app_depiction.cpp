@@ -5,7 +5,7 @@
 // MoleculeDepiction::LayoutAtomLimit (the size whose layout still fits the drawing's budget).
 #include "app/chemistry/DepictionLayout.h"
 #include "app/depiction/MoleculeDepiction.h"
-#include "app/documents/MoleculeFileReader.h"
+#include "app/documents/OpenedFile.h"
 #include "app/viewer/MoleculeDrawing.h"
 
 #include "chem/Atom.h"
@@ -141,18 +141,20 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QStringList problems;
-    g_ligands = MoleculeFileReader::Read(QStringLiteral(LIGAND_SET), problems);
-    if (!g_ligands) {
+    const auto ligands = OpenedFile::Open(QStringLiteral(LIGAND_SET), {OpenedFile::Reading::AtOnce, {}}, problems);
+    if (!ligands) {
         std::fprintf(stderr, "%s\n", qPrintable(problems.join('\n')));
         return 1;
     }
     const QString proteinFile = QStringLiteral(RDKIT_DATA "/Contrib/CalcLigRMSD/data/5dpv.pdb");
-    const boost::shared_ptr<ChemDoc> protein = MoleculeFileReader::Read(proteinFile, problems);
+    const auto protein = OpenedFile::Open(proteinFile, {OpenedFile::Reading::AtOnce, {}}, problems);
     if (!protein) {
         std::fprintf(stderr, "%s\n", qPrintable(problems.join('\n')));
         return 1;
     }
-    g_protein = MoleculeDepiction(*static_cast<Molecule*>(protein->GetTreeRoot()->GetChild(0))).LayoutInput();
+    g_ligands = ligands->Document();
+    g_protein =
+        MoleculeDepiction(*static_cast<Molecule*>(protein->Document()->GetTreeRoot()->GetChild(0))).LayoutInput();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -4,7 +4,7 @@
 //   one frame (16 ms).
 // - Load/N, Save/N: a protocol of N parameters read into a document (values prepared through the editors) and written
 //   back; "per_parameter" is the time per parameter, which should stay flat from 100 to 10,000.
-#include "app/documents/MoleculeLoader.h"
+#include "app/documents/OpenedFile.h"
 #include "app/protocol/ProtocolDocument.h"
 #include "app/protocol/ProtocolModel.h"
 #include "app/protocol/WorkspaceLoader.h"
@@ -133,7 +133,7 @@ int main(int argc, char* argv[])
     QTemporaryDir folder;
     MainWindow window(application, WorkspaceLoader::Load(QStringLiteral(SAMPLE_WORKSPACE)));
     // Measure with every molecule file read, not beside a loading thread.
-    MoleculeLoader::WaitForAll();
+    application.WaitUntilFilesIndexed();
     window.show();
     QApplication::processEvents();
     const Setting setting{&application, &window, &folder};

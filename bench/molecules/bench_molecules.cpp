@@ -21,10 +21,8 @@
 //                                           indexed and its first molecule drawn; without FILE, the idle host
 // (see the README's section on benchmarks).
 #include "app/depiction/MoleculeDepiction.h"
-#include "app/documents/DocumentReader.h"
-#include "app/documents/MoleculeFileReader.h"
+#include "app/documents/OpenedFile.h"
 #include "app/documents/MoleculeLibrary.h"
-#include "app/documents/MoleculeLoader.h"
 #include "app/records/DataItemFinder.h"
 #include "app/viewer/MoleculeWindow.h"
 
@@ -145,12 +143,12 @@ HostLoad LoadInHost(const QString& path)
     QElapsedTimer timer;
     timer.start();
     QStringList problems;
-    load.document = DocumentReader::Read(path, problems);
-    MoleculeLoader* loader = MoleculeLoader::Of(load.document.get());
-    if (!loader)
+    const std::shared_ptr<OpenedFile> file = OpenedFile::Open(path, {}, problems);
+    if (!file || !file->Library())
         return load;
+    load.document = file->Document();
     // Navigable: the first molecule parsed and laid out as the window draws it.
-    QObject::connect(loader, &MoleculeLoader::moleculesAdded, loader, [&load, &timer] {
+    QObject::connect(file.get(), &OpenedFile::moleculesAdded, file.get(), [&load, &timer] {
         if (load.firstMilliseconds >= 0.0)
             return;
         const double start = static_cast<double>(timer.nsecsElapsed()) / 1e6;
@@ -160,7 +158,7 @@ HostLoad LoadInHost(const QString& path)
         load.firstMilliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         load.drawMilliseconds = load.firstMilliseconds - start;
     });
-    MoleculeLoader::WaitForAll();
+    file->WaitUntilIndexed();
     load.allMilliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     return load;
 }
@@ -277,8 +275,8 @@ void DecompressOnce(benchmark::State& state)
 void JumpToRandomMolecule(benchmark::State& state)
 {
     QStringList problems;
-    const boost::shared_ptr<ChemDoc> document = MoleculeFileReader::Read(TheFiles().Path(LargestLibrary()), problems);
-    TreeRoot& root = *document->GetTreeRoot();
+    const auto file = OpenedFile::Open(TheFiles().Path(LargestLibrary()), {OpenedFile::Reading::AtOnce, {}}, problems);
+    TreeRoot& root = *file->Document()->GetTreeRoot();
     std::mt19937 random(18);
     std::uniform_int_distribution<std::size_t> position(0, root.GetChildCount() - 1);
     std::vector<double> milliseconds;
@@ -301,8 +299,9 @@ void JumpToRandomMolecule(benchmark::State& state)
 void FindByDataItemValue(benchmark::State& state)
 {
     QStringList problems;
-    const boost::shared_ptr<ChemDoc> document = MoleculeFileReader::Read(TheFiles().Path(LargestLibrary()), problems);
-    MoleculeLibrary* library = MoleculeLibrary::Of(document);
+    const auto file = OpenedFile::Open(TheFiles().Path(LargestLibrary()), {OpenedFile::Reading::AtOnce, {}}, problems);
+    const boost::shared_ptr<ChemDoc>& document = file->Document();
+    MoleculeLibrary* library = file->Library();
     const DataItemFinder finder("id", "no such value");
     for (auto _ : state)
         benchmark::DoNotOptimize(library->Find(finder, 0));
@@ -315,10 +314,10 @@ void StepThroughMolecules(benchmark::State& state)
 {
     constexpr int Steps = 5000;
     QStringList problems;
-    const boost::shared_ptr<ChemDoc> document = DocumentReader::Read(TheFiles().Path(10000), problems);
-    MoleculeWindow window(document);
+    const auto file = OpenedFile::Open(TheFiles().Path(10000), {}, problems);
+    MoleculeWindow window(file);
     window.show();
-    MoleculeLoader::WaitForAll();
+    file->WaitUntilIndexed();
     const auto settle = [] {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
@@ -373,12 +372,13 @@ int OpenInWindow(const QString& path)
     QElapsedTimer timer;
     timer.start();
     QStringList problems;
-    const boost::shared_ptr<ChemDoc> document = DocumentReader::Read(path, problems);
-    if (!document)
+    const auto file = OpenedFile::Open(path, {}, problems);
+    if (!file)
         return 1;
-    MoleculeWindow window(document);
+    const boost::shared_ptr<ChemDoc>& document = file->Document();
+    MoleculeWindow window(file);
     window.show();
-    MoleculeLoader::WaitForAll();
+    file->WaitUntilIndexed();
     while (!window.CurrentMolecule())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     std::printf("%zu molecules, navigable after %.0f ms; peak resident %lld kB\n",

@@ -8,7 +8,7 @@
 
 #include "FuzzSupport.h"
 
-#include "app/documents/DocumentReader.h"
+#include "app/documents/OpenedFile.h"
 #include "app/protocol/OrderedJson.h"
 #include "app/protocol/ParameterEditing.h"
 #include "app/protocol/ProtocolModel.h"
@@ -180,8 +180,9 @@ void PrepareValues(const Workspace& workspace)
     Application.ClearDocuments();
     QStringList problems;
     for (const QString& path : workspace.documents) {
-        if (boost::shared_ptr<ChemDoc> document = DocumentReader::Read(path, problems))
-            Application.AddWindowDocument(document);
+        // Read at once: no indexing thread outlives the run.
+        if (const auto file = OpenedFile::Open(path, {OpenedFile::Reading::AtOnce, {}}, problems))
+            Application.AddWindowDocument(file->Document());
     }
     Application.SetBaseDirectory(workspace.baseDirectory.toStdWString());
     std::vector<Vesk::Parameter> parameters;

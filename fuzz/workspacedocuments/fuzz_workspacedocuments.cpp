@@ -8,8 +8,7 @@
 
 #include "FuzzSupport.h"
 
-#include "app/documents/DocumentReader.h"
-#include "app/documents/MoleculeLoader.h"
+#include "app/documents/OpenedFile.h"
 #include "app/protocol/ParameterEditing.h"
 #include "app/protocol/ProtocolModel.h"
 #include "app/protocol/ReasonFinder.h"
@@ -124,18 +123,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteProtocol(document);
     Workspace workspace = WorkspaceLoader::Load(Folder());
     // The workspace names its documents; they are opened as the main window opens them.
+    std::vector<std::shared_ptr<OpenedFile>> files;
     std::vector<boost::shared_ptr<ChemDoc>> documents;
     for (const QString& path : workspace.documents) {
-        if (boost::shared_ptr<ChemDoc> opened = DocumentReader::Read(path, workspace.problems))
-            documents.push_back(opened);
-        else
+        if (const auto opened = OpenedFile::Open(path, {}, workspace.problems)) {
+            files.push_back(opened);
+            documents.push_back(opened->Document());
+        } else {
             workspace.whole = false;
+        }
     }
-    // Only this run's document: loaders of earlier runs may still be about.
-    MoleculeLoader::WaitForAll();
-    for (const auto& opened : documents) {
-        if (const MoleculeLoader* loader = MoleculeLoader::Of(opened.get()))
-            workspace.problems << loader->Problems();
+    for (const auto& opened : files) {
+        opened->WaitUntilIndexed();
+        workspace.problems << opened->Problems();
     }
     const QString problems = workspace.problems.join(QLatin1Char('\n'));
     Fuzz::Check(workspace.whole && documents.size() == 1,

@@ -1,8 +1,6 @@
 #include "app/chemistry/OpenBabelLock.h"
 #include "app/depiction/MoleculeDepiction.h"
-#include "app/documents/DocumentReader.h"
-#include "app/documents/MoleculeFileReader.h"
-#include "app/documents/MoleculeLoader.h"
+#include "app/documents/OpenedFile.h"
 #include "app/viewer/DataItemPanel.h"
 #include "app/viewer/DocumentTree.h"
 #include "app/viewer/MoleculeDrawing.h"
@@ -196,10 +194,12 @@ private slots:
     void sharedTitleSaysWhichRecordIsMeant();
 
 private:
+    void Open(const std::shared_ptr<OpenedFile>& file);
     void Open(const boost::shared_ptr<ChemDoc>& document);
     QToolButton* ArrowButton(Qt::ArrowType arrow) const;
 
     std::unique_ptr<MoleculeWindow> m_window;
+    std::shared_ptr<OpenedFile> m_file;
     boost::shared_ptr<ChemDoc> m_document;
 };
 
@@ -209,13 +209,14 @@ void tst_AppDrawing::initTestCase()
     if (!QFileInfo(LigandSet).isFile())
         QSKIP("needs cdk2.sdf of the rdkit-data package");
     QStringList problems;
-    m_document = MoleculeFileReader::Read(LigandSet, problems);
-    QVERIFY2(m_document, qPrintable(problems.join('\n')));
+    m_file = OpenedFile::Open(LigandSet, {OpenedFile::Reading::AtOnce, {}}, problems);
+    QVERIFY2(m_file, qPrintable(problems.join('\n')));
+    m_document = m_file->Document();
 }
 
 void tst_AppDrawing::init()
 {
-    Open(m_document);
+    Open(m_file);
 }
 
 void tst_AppDrawing::cleanup()
@@ -227,7 +228,12 @@ void tst_AppDrawing::cleanup()
 
 void tst_AppDrawing::Open(const boost::shared_ptr<ChemDoc>& document)
 {
-    m_window = std::make_unique<MoleculeWindow>(document);
+    Open(OpenedFile::Holding(document));
+}
+
+void tst_AppDrawing::Open(const std::shared_ptr<OpenedFile>& file)
+{
+    m_window = std::make_unique<MoleculeWindow>(file);
     m_window->resize(900, 600);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -310,13 +316,15 @@ void tst_AppDrawing::treeCurrentChoosesTheMolecule()
 void tst_AppDrawing::navigationFollowsALoadingFile()
 {
     QStringList problems;
-    const boost::shared_ptr<ChemDoc> document = DocumentReader::Read(LigandSet, problems);
-    QVERIFY(document && MoleculeLoader::Of(document.get()));
-    Open(document);
+    const std::shared_ptr<OpenedFile> file = OpenedFile::Open(LigandSet, {}, problems);
+    QVERIFY(file && !file->IsFinished());
+    const boost::shared_ptr<ChemDoc> document = file->Document();
+    Open(file);
     QVERIFY(m_window->Drawing());
     QTRY_VERIFY(m_window->CurrentMolecule());
     QCOMPARE(m_window->CurrentMolecule(), MoleculeAt(*document, 0));
-    QVERIFY(MoleculeLoader::WaitForAll().isEmpty());
+    file->WaitUntilIndexed();
+    QVERIFY(file->Problems().isEmpty());
     QCOMPARE(m_window->PositionText(), QStringLiteral("1 / 47"));
     m_window->ShowNextMolecule();
     QCOMPARE(m_window->PositionText(), QStringLiteral("2 / 47"));
@@ -464,7 +472,7 @@ void tst_AppDrawing::provisionalDrawingIsReplacedWhenOpenBabelIsFree()
 {
     m_window.reset();
     OpenBabelHolder reader;
-    m_window = std::make_unique<MoleculeWindow>(m_document);
+    m_window = std::make_unique<MoleculeWindow>(m_file);
     m_window->resize(900, 600);
     m_window->show();
     MoleculeDrawing* drawing = m_window->Drawing();
@@ -738,9 +746,10 @@ void tst_AppDrawing::fileDetailsReachTheDrawing()
                     "M  RGP  2   2   1   3  10\nM  ISO  1   1  13\nM  END\n"
                     "> <ID>\nCPD-7\n\n> <pIC50>\n6.2\n\n$$$$\n");
     QStringList problems;
-    const boost::shared_ptr<ChemDoc> document = MoleculeFileReader::Read(path, problems);
-    QVERIFY2(document && problems.isEmpty(), qPrintable(problems.join('\n')));
-    Open(document);
+    const std::shared_ptr<OpenedFile> file = OpenedFile::Open(path, {OpenedFile::Reading::AtOnce, {}}, problems);
+    QVERIFY2(file && problems.isEmpty(), qPrintable(problems.join('\n')));
+    const boost::shared_ptr<ChemDoc> document = file->Document();
+    Open(file);
     MoleculeDrawing* drawing = m_window->Drawing();
     const std::vector<Atom*> atoms = Children<Atom>(*MoleculeAt(*document, 0));
     QCOMPARE(drawing->LabelText(*atoms[0]), QStringLiteral("¹³C"));
@@ -782,9 +791,10 @@ void tst_AppDrawing::dataItemsOfPublicSamples()
     if (!QFileInfo(file).isFile())
         QSKIP("needs the sample of the rdkit-data package");
     QStringList problems;
-    const boost::shared_ptr<ChemDoc> document = MoleculeFileReader::Read(file, problems);
-    QVERIFY(document);
-    Open(document);
+    const std::shared_ptr<OpenedFile> opened = OpenedFile::Open(file, {OpenedFile::Reading::AtOnce, {}}, problems);
+    QVERIFY(opened);
+    const boost::shared_ptr<ChemDoc> document = opened->Document();
+    Open(opened);
     m_window->ShowMolecule(MoleculeAt(*document, static_cast<std::size_t>(record)));
     const QStringList items = m_window->DataItems()->Items();
     QVERIFY(items.size() >= first.size());
@@ -850,10 +860,12 @@ void tst_AppDrawing::fileAtomNumbersShownBesidePositions()
     const QString path = folder.filePath(name);
     WriteFile(path, text);
     QStringList problems;
-    const boost::shared_ptr<ChemDoc> document = DocumentReader::Read(path, problems);
-    QVERIFY(document);
-    QVERIFY(MoleculeLoader::WaitForAll().isEmpty());
-    Open(document);
+    const std::shared_ptr<OpenedFile> file = OpenedFile::Open(path, {}, problems);
+    QVERIFY(file);
+    file->WaitUntilIndexed();
+    QVERIFY(file->Problems().isEmpty());
+    const boost::shared_ptr<ChemDoc> document = file->Document();
+    Open(file);
     Molecule* molecule = MoleculeAt(*document, 0);
     Atom* shown = Children<Atom>(*molecule).at(static_cast<std::size_t>(atom));
     MoleculeDrawing* drawing = m_window->Drawing();
@@ -901,10 +913,12 @@ void tst_AppDrawing::sharedTitleSaysWhichRecordIsMeant()
     const QString path = folder.filePath(QStringLiteral("poses.sdf"));
     WriteFile(path, record("lig") + record("other") + record("lig") + record("lig"));
     QStringList problems;
-    const boost::shared_ptr<ChemDoc> document = DocumentReader::Read(path, problems);
-    QVERIFY(document);
-    QVERIFY(MoleculeLoader::WaitForAll().isEmpty());
-    Open(document);
+    const std::shared_ptr<OpenedFile> file = OpenedFile::Open(path, {}, problems);
+    QVERIFY(file);
+    file->WaitUntilIndexed();
+    QVERIFY(file->Problems().isEmpty());
+    const boost::shared_ptr<ChemDoc> document = file->Document();
+    Open(file);
     m_window->ShowMoleculeAt(shown);
     QTRY_COMPARE(m_window->PositionText(), QStringLiteral("%1 / 4").arg(shown + 1));
     QTRY_COMPARE(m_window->SharedTitleText(), note);

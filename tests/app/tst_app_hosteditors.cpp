@@ -2,7 +2,7 @@
 #include "WorkspaceCopy.h"
 
 #include "app/viewer/DocumentTree.h"
-#include "app/documents/MoleculeLoader.h"
+#include "app/documents/OpenedFile.h"
 #include "app/viewer/MoleculeWindow.h"
 #include "app/protocol/ProtocolDocument.h"
 #include "app/protocol/ProtocolModel.h"
@@ -140,7 +140,7 @@ void tst_AppHostEditors::cleanup()
         if (qobject_cast<QMessageBox*>(widget))
             widget->close();
     }
-    MoleculeLoader::WaitForAll();
+    m_application->WaitUntilFilesIndexed();
     m_window.reset();
     m_copy.reset();
     FileDialog::ResetAnswers();
@@ -150,7 +150,7 @@ void tst_AppHostEditors::OpenWindow(const QString& workspace)
 {
     m_window.reset();
     m_window = std::make_unique<MainWindow>(*m_application, WorkspaceLoader::Load(workspace));
-    QVERIFY(MoleculeLoader::WaitForAll().isEmpty());
+    QVERIFY(m_application->WaitUntilFilesIndexed().isEmpty());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
@@ -226,7 +226,7 @@ void tst_AppHostEditors::choicesAreTheOpenMolecules()
     QVERIFY(WriteFile(m_copy->filePath("twice.sdf"), ReadFile(m_copy->filePath("molecules/ligand.sdf")).repeated(2)));
     m_window->OpenDocuments({m_copy->filePath("twice.sdf")});
     delete m_window->FindMoleculeWindow("ligands")->parentWidget();
-    QVERIFY(MoleculeLoader::WaitForAll().isEmpty());
+    QVERIFY(m_application->WaitUntilFilesIndexed().isEmpty());
     QComboBox* combo = OpenCell("Structure");
     QVERIFY(combo);
     QCOMPARE(ItemTexts(*combo), QStringList({"ligand", "Open File…"}));
@@ -273,7 +273,7 @@ void tst_AppHostEditors::openFileOffersItsMolecules()
     QVERIFY(m_window->FindMoleculeWindow("hand"));
     QCOMPARE(StoredValue("Structure"), QStringLiteral("hand"));
     QCOMPARE(m_window->Document().UndoStack()->count(), 1);
-    QVERIFY(MoleculeLoader::WaitForAll().isEmpty());
+    QVERIFY(m_application->WaitUntilFilesIndexed().isEmpty());
     QComboBox* combo = OpenCell("Ligands");
     QVERIFY(combo);
     QCOMPARE(ItemTexts(*combo),

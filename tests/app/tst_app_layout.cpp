@@ -3,7 +3,7 @@
 
 #include "app/viewer/DataItemPanel.h"
 #include "app/viewer/DocumentTree.h"
-#include "app/documents/MoleculeLoader.h"
+#include "app/documents/OpenedFile.h"
 #include "app/viewer/MoleculeWindow.h"
 #include "app/protocol/WorkspaceLoader.h"
 #include "app/shell/HostApplication.h"
@@ -126,7 +126,7 @@ void tst_AppLayout::init()
 {
     QSettings(QStringLiteral("Orra"), QStringLiteral("OrraHost")).remove(QStringLiteral("MainWindow"));
     m_window = std::make_unique<MainWindow>(*m_application, WorkspaceLoader::Load(SampleWorkspace));
-    QVERIFY(MoleculeLoader::WaitForAll().isEmpty());
+    QVERIFY(m_application->WaitUntilFilesIndexed().isEmpty());
     m_window->setGeometry(QRect(QPoint(0, 0), CommonScreen));
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -138,7 +138,7 @@ void tst_AppLayout::cleanup()
         if (qobject_cast<QMessageBox*>(widget))
             widget->close();
     }
-    MoleculeLoader::WaitForAll();
+    m_application->WaitUntilFilesIndexed();
     m_window.reset();
     FileDialog::ResetAnswers();
 }
@@ -146,7 +146,7 @@ void tst_AppLayout::cleanup()
 void tst_AppLayout::OpenFiveDocuments()
 {
     m_window->OpenDocuments({SampleWorkspace + "/queries/Pocket.chm"});
-    QVERIFY(MoleculeLoader::WaitForAll().isEmpty());
+    QVERIFY(m_application->WaitUntilFilesIndexed().isEmpty());
     QCOMPARE(m_window->MoleculeWindows().size(), std::size_t(5));
 }
 
@@ -287,7 +287,7 @@ void tst_AppLayout::droppedFilesOpenAsDocuments()
     QVERIFY(enter.isAccepted());
     QDropEvent drop(centre, Qt::CopyAction, files.get(), Qt::LeftButton, {});
     QApplication::sendEvent(m_window.get(), &drop);
-    QVERIFY(MoleculeLoader::WaitForAll().isEmpty());
+    QVERIFY(m_application->WaitUntilFilesIndexed().isEmpty());
     QVERIFY(m_window->FindMoleculeWindow("dropped"));
     QVERIFY(m_window->FindMoleculeWindow("Pocket"));
     QCOMPARE(m_window->MoleculeWindows().size(), std::size_t(6));

@@ -1,4 +1,4 @@
-#include "app/documents/MoleculeFileReader.h"
+#include "app/documents/OpenedFile.h"
 #include "app/documents/QueryFileReader.h"
 #include "app/protocol/WorkspaceLoader.h"
 #include "app/shell/HelpPages.h"
@@ -196,8 +196,9 @@ void tst_AppLoading::queryFileProblems()
 void tst_AppLoading::sdfAtomsAreLabelledByElementAndIndex()
 {
     QStringList problems;
-    const auto document = MoleculeFileReader::Read(SampleWorkspace + "/molecules/ligand.sdf", problems);
-    QVERIFY(document);
+    const auto file = OpenedFile::Open(SampleWorkspace + "/molecules/ligand.sdf", {OpenedFile::Reading::AtOnce, {}}, problems);
+    QVERIFY(file);
+    const auto document = file->Document();
     QVERIFY(problems.isEmpty());
     QCOMPARE(Labels(document->GetTreeRoot(), Molecule::classType), QStringList({"ligand"}));
     const QStringList atoms = Labels(document->GetTreeRoot(), Atom::classType);
@@ -213,8 +214,9 @@ void tst_AppLoading::sdfAtomsAreLabelledByElementAndIndex()
 void tst_AppLoading::mol2AtomsKeepFileCoordinates()
 {
     QStringList problems;
-    const auto document = MoleculeFileReader::Read(SampleWorkspace + "/molecules/ligands.mol2", problems);
-    QVERIFY(document);
+    const auto file = OpenedFile::Open(SampleWorkspace + "/molecules/ligands.mol2", {OpenedFile::Reading::AtOnce, {}}, problems);
+    QVERIFY(file);
+    const auto document = file->Document();
     TreeRoot* root = document->GetTreeRoot();
     QCOMPARE(Children(root), QStringList({"aspirin", "ibuprofen"}));
     // Atom 3 of aspirin: "3 O 2.8966 0.6677 2.2773".
@@ -244,7 +246,7 @@ void tst_AppLoading::unreadableMoleculeFiles()
     QTemporaryDir folder;
     QStringList problems;
     const QString path = WriteFile(folder, name, contents);
-    QVERIFY(!MoleculeFileReader::Read(path, problems));
+    QVERIFY(!OpenedFile::Open(path, {OpenedFile::Reading::AtOnce, {}}, problems));
     QVERIFY(!problems.isEmpty());
     for (const QString& text : problems)
         QVERIFY2(text.startsWith(QDir::toNativeSeparators(path)), qPrintable(text));

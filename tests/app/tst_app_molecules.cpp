@@ -1,8 +1,7 @@
-#include "app/documents/DocumentReader.h"
+#include "app/chemistry/OpenBabelLock.h"
 #include "app/documents/IndexedMolecule.h"
-#include "app/documents/MoleculeFileReader.h"
 #include "app/documents/MoleculeLibrary.h"
-#include "app/documents/MoleculeLoader.h"
+#include "app/documents/OpenedFile.h"
 #include "app/shell/HostApplication.h"
 #include "app/viewer/DataItemPanel.h"
 #include "app/viewer/DocumentTree.h"
@@ -24,15 +23,21 @@
 #include <QtTest>
 
 #include <boost/make_shared.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QLabel>
 #include <QSemaphore>
+#include <QTimer>
 #include <QSettings>
 #include <QSpinBox>
+
+#include <mutex>
+#include <thread>
 
 #include <zlib.h>
 
@@ -110,24 +115,34 @@ QByteArray Gzipped(const QByteArray& contents, const QTemporaryDir& folder)
 
 struct Loaded
 {
+    std::shared_ptr<OpenedFile> file;
     boost::shared_ptr<ChemDoc> document;
     QStringList problems;
 };
 
+// Options that call the hook on the indexing thread after each block handed over.
+OpenedFile::Options WithRecordHook(std::function<void(int)> hook)
+{
+    return {OpenedFile::Reading::OnThread, std::move(hook)};
+}
+
 // Opens the file as the host does and waits until it is indexed; with parse, every record is then parsed too, so
 // that the problems of records are among the problems.
-Loaded Load(const QString& path, bool parse = false)
+Loaded Load(const QString& path, bool parse = false, const OpenedFile::Options& options = {})
 {
     Loaded loaded;
-    loaded.document = DocumentReader::Read(path, loaded.problems);
-    if (MoleculeLoader* loader = loaded.document ? MoleculeLoader::Of(loaded.document.get()) : nullptr) {
-        MoleculeLoader::WaitForAll();
+    loaded.file = OpenedFile::Open(path, options, loaded.problems);
+    if (!loaded.file)
+        return loaded;
+    loaded.document = loaded.file->Document();
+    if (loaded.file->Library()) {
+        loaded.file->WaitUntilIndexed();
         if (parse) {
             TreeRoot* root = loaded.document->GetTreeRoot();
             for (std::size_t i = 0; i < root->GetChildCount(); ++i)
                 root->GetChild(i)->GetChildCount();
         }
-        loaded.problems << loader->Problems();
+        loaded.problems << loaded.file->Problems();
     }
     return loaded;
 }
@@ -176,13 +191,6 @@ void ClickTreeRow(DocumentTree* tree, const Object* object, Qt::KeyboardModifier
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, modifiers, tree->visualRect(index).center());
 }
 
-class RecordHookGuard
-{
-public:
-    explicit RecordHookGuard(std::function<void(int)> hook) { MoleculeLoader::SetRecordHook(std::move(hook)); }
-    ~RecordHookGuard() { MoleculeLoader::SetRecordHook({}); }
-};
-
 }
 
 class tst_AppMolecules : public QObject
@@ -226,6 +234,7 @@ private slots:
     void hugeMoleculeStaysUsable();
     // Last: it runs the application's event loop to its end.
     void quitWhileReading();
+    void largeRecordIsParsedOffTheWindowsThread();
 
 private:
     // A library of copies of cdk2's records, each titled "mol-<n>" (1-based, five digits), with "needle" at
@@ -508,15 +517,15 @@ void tst_AppMolecules::fileChangedWhileLoading()
     const QString path = WriteFile(folder, "library.sdf", m_cdk2.mid(0, 5).join());
     const QString other = WriteFile(folder, "other.sdf", m_cdk2.mid(5, 1).join());
     bool changed = false;
-    RecordHookGuard hook([&](int) {
+    const auto hook = [&](int) {
         if (std::exchange(changed, true))
             return;
         if (change == "remove")
             QFile::remove(path);
         else
             ::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData());
-    });
-    const Loaded loaded = Load(path);
+    };
+    const Loaded loaded = Load(path, false, WithRecordHook(hook));
     QVERIFY(loaded.document);
     QCOMPARE(MoleculeCount(*loaded.document), 5);
     QCOMPARE(loaded.problems.size(), 1);
@@ -551,10 +560,11 @@ void tst_AppMolecules::fileChangedAfterIndexing()
     QByteArray contents = m_cdk2.mid(0, 5).join();
     const QString path = WriteFile(folder, "library.sdf", contents);
     QStringList problems;
-    const auto document = DocumentReader::Read(path, problems);
-    MoleculeWindow window(document);
+    const auto opened = OpenedFile::Open(path, {}, problems);
+    const auto document = opened->Document();
+    MoleculeWindow window(opened);
     window.show();
-    QTRY_VERIFY(MoleculeLoader::Of(document.get())->IsFinished());
+    QTRY_VERIFY(opened->IsFinished());
     struct stat before = {};
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
     if (change == "grow") {
@@ -595,7 +605,7 @@ void tst_AppMolecules::fileChangedAfterIndexing()
         QCOMPARE(MoleculeCount(*document), 5);
         return;
     }
-    QTRY_VERIFY(MoleculeLoader::Of(document.get())->IsFinished());
+    QTRY_VERIFY(opened->IsFinished());
     QCOMPARE(MoleculeCount(*document), reloaded);
     QVERIFY2(window.LoadingProblems().isEmpty(), qPrintable(window.LoadingProblems()));
     QVERIFY(window.ReloadButton()->isHidden());
@@ -621,7 +631,8 @@ void tst_AppMolecules::searchesDoNotBuildAtoms()
     QCOMPARE(count, 47);
     // Searches by label look into a molecule that was never built only where a label can be.
     QStringList problems;
-    const auto built = MoleculeFileReader::Read(Cdk2, problems);
+    const auto builtFile = OpenedFile::Open(Cdk2, {OpenedFile::Reading::AtOnce, {}}, problems);
+    const auto built = builtFile->Document();
     Molecule* tenth = MoleculeAt(*loaded.document, 9);
     for (int n : {1, 6, 12}) {
         QVERIFY(tenth->MayHaveDescendantLabelled(BondOf(*MoleculeAt(*built, 9), n)->GetLabel()));
@@ -637,7 +648,7 @@ void tst_AppMolecules::selectionInStepForALaterMolecule()
     QTemporaryDir folder;
     const Loaded loaded = Load(WriteFile(folder, "cdk2.sdf", m_cdk2.join()));
     QVERIFY(loaded.document);
-    MoleculeWindow window(loaded.document);
+    MoleculeWindow window(loaded.file);
     window.resize(900, 700);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -683,14 +694,15 @@ void tst_AppMolecules::firstMoleculeShownAndCancelDuringLoad()
     const QString path = WriteFile(folder, "library.sdf", Library(12000, 0));
     auto atFirstBlock = std::make_shared<QSemaphore>();
     auto goOn = std::make_shared<QSemaphore>();
-    RecordHookGuard hook([atFirstBlock, goOn](int) {
+    const auto hook = [atFirstBlock, goOn](int) {
         atFirstBlock->release();
         goOn->acquire();
-    });
+    };
     QStringList problems;
-    const auto document = DocumentReader::Read(path, problems);
-    QVERIFY(document);
-    auto window = std::make_unique<MoleculeWindow>(document);
+    std::shared_ptr<OpenedFile> file = OpenedFile::Open(path, WithRecordHook(hook), problems);
+    QVERIFY(file);
+    const auto document = file->Document();
+    auto window = std::make_unique<MoleculeWindow>(file);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     atFirstBlock->acquire();
@@ -703,13 +715,14 @@ void tst_AppMolecules::firstMoleculeShownAndCancelDuringLoad()
     QVERIFY(window->LoadingProgress()->isVisible());
     QVERIFY(window->LoadingProgress()->value() > 0);
     QTest::mouseClick(window->CancelButton(), Qt::LeftButton);
-    QVERIFY(MoleculeLoader::AllFinished());
+    QVERIFY(file->IsFinished());
     QVERIFY(!window->LoadingProgress()->isVisible());
     QVERIFY2(window->LoadingProblems().contains(QString("loading was cancelled after %1 molecules").arg(found)),
              qPrintable(window->LoadingProblems()));
 
     goOn->release(1000);
     window.reset();
+    file.reset();
     QCOMPARE(MoleculeCount(*document), found);
 }
 
@@ -723,10 +736,12 @@ void tst_AppMolecules::brokenRecordInTheMiddle()
     QTemporaryDir folder;
     const QString path = WriteFile(folder, "broken.sdf", m_cdk2[0] + broken + m_cdk2[2]);
     QStringList problems;
-    const auto document = DocumentReader::Read(path, problems);
-    MoleculeWindow window(document);
+    const auto file = OpenedFile::Open(path, {}, problems);
+    const auto document = file->Document();
+    MoleculeWindow window(file);
     window.show();
-    QVERIFY(MoleculeLoader::WaitForAll().isEmpty());
+    file->WaitUntilIndexed();
+    QVERIFY(file->Problems().isEmpty());
     QCOMPARE(MoleculeCount(*document), 3);
     QCOMPARE(MoleculeAt(*document, 2)->GetLabel(), m_cdk2[2].left(m_cdk2[2].indexOf('\n')).trimmed().toStdString());
     QVERIFY(window.LoadingProblems().isEmpty());
@@ -749,7 +764,7 @@ void tst_AppMolecules::navigationOnAGeneratedLibrary()
     const Loaded loaded = Load(WriteFile(folder, "library.sdf", Library(Records, Needle)));
     QVERIFY2(loaded.problems.isEmpty(), qPrintable(loaded.problems.join('\n')));
     QCOMPARE(MoleculeCount(*loaded.document), Records);
-    MoleculeWindow window(loaded.document);
+    MoleculeWindow window(loaded.file);
     window.resize(900, 600);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -836,7 +851,7 @@ void tst_AppMolecules::findByDataItem()
         contents = Gzipped(contents, folder);
     const Loaded loaded = Load(WriteFile(folder, file, contents));
     QCOMPARE(MoleculeCount(*loaded.document), Records);
-    MoleculeWindow window(loaded.document);
+    MoleculeWindow window(loaded.file);
     window.ShowMoleculeAt(from - 1);
     const QString before = window.PositionText();
     QCOMPARE(window.FindMolecule(query), found > 0);
@@ -854,7 +869,7 @@ void tst_AppMolecules::findStepsThroughSharedTitles()
     const Loaded loaded = Load(WriteFile(folder, "poses.sdf", "pose\n" + mol + "other\n" + mol + "pose\n" + mol +
                                                                   "pose\n" + mol));
     QCOMPARE(MoleculeCount(*loaded.document), 4);
-    MoleculeWindow window(loaded.document);
+    MoleculeWindow window(loaded.file);
     window.FindBox()->setText("pose");
     for (const char* expected : {"3 / 4", "4 / 4", "1 / 4", "3 / 4"}) {
         QTest::keyClick(window.FindBox(), Qt::Key_Return);
@@ -872,7 +887,7 @@ void tst_AppMolecules::heldPageDownDrawsWhereItStops()
 {
     QTemporaryDir folder;
     const Loaded loaded = Load(WriteFile(folder, "library.sdf", Library(100, 0)));
-    MoleculeWindow window(loaded.document);
+    MoleculeWindow window(loaded.file);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.Tree()->setFocus();
@@ -897,8 +912,8 @@ void tst_AppMolecules::browsingFreesParsedMolecules()
     QTemporaryDir folder;
     const Loaded loaded = Load(WriteFile(folder, "library.sdf", Library(Records, 0)));
     QCOMPARE(MoleculeCount(*loaded.document), Records);
-    const MoleculeLibrary& library = *MoleculeLoader::Of(loaded.document.get())->Library();
-    MoleculeWindow window(loaded.document);
+    const MoleculeLibrary& library = *loaded.file->Library();
+    MoleculeWindow window(loaded.file);
     window.resize(900, 600);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -972,19 +987,17 @@ void tst_AppMolecules::closeWhileIndexing()
     QTemporaryDir folder;
     const QString path = WriteFile(folder, "library.sdf", Library(12000, 0));
     auto atFirstBlock = std::make_shared<QSemaphore>();
-    RecordHookGuard hook([atFirstBlock](int) { atFirstBlock->release(); });
     QStringList problems;
-    boost::shared_ptr<ChemDoc> document = DocumentReader::Read(path, problems);
-    QVERIFY(document);
-    const boost::weak_ptr<ChemDoc> watched = document;
-    QPointer<MoleculeLoader> loader = MoleculeLoader::Of(document.get());
-    auto window = std::make_unique<MoleculeWindow>(document);
-    document.reset();
+    std::shared_ptr<OpenedFile> file =
+        OpenedFile::Open(path, WithRecordHook([atFirstBlock](int) { atFirstBlock->release(); }), problems);
+    QVERIFY(file);
+    const boost::weak_ptr<ChemDoc> watched = file->Document();
+    const std::weak_ptr<OpenedFile> watchedFile = file;
+    auto window = std::make_unique<MoleculeWindow>(std::move(file));
     atFirstBlock->acquire();
     window.reset();
-    QVERIFY(loader.isNull());
+    QVERIFY(watchedFile.expired());
     QVERIFY(watched.expired());
-    QVERIFY(MoleculeLoader::AllFinished());
 }
 
 // The editors' lookups no longer find the molecules of a closed window, and nothing keeps its document alive.
@@ -993,12 +1006,13 @@ void tst_AppMolecules::closedWindowReleasesItsDocument()
     QTemporaryDir folder;
     Loaded loaded = Load(WriteFile(folder, "library.sdf", Library(20, 7)));
     HostApplication application(QString{});
-    application.AddWindowDocument(loaded.document);
+    application.AddWindowFile(loaded.file);
     application.AddDataObject(boost::make_shared<MoleculeDataObject>(loaded.document->GetName(), loaded.document));
     QCOMPARE(ExperimentOrraTools::FindMolecule(application, L"needle"), MoleculeAt(*loaded.document, 6));
     const boost::weak_ptr<ChemDoc> watched = loaded.document;
     const ChemDoc* closed = loaded.document.get();
     loaded.document.reset();
+    loaded.file.reset();
     application.RemoveWindowDocument(closed);
     QVERIFY(watched.expired());
     QVERIFY(!ExperimentOrraTools::FindMolecule(application, L"needle"));
@@ -1102,7 +1116,7 @@ void tst_AppMolecules::hugeMoleculeStaysUsable()
     for (int i = 0; i + 1 < Atoms; ++i)
         chain->AddBondRecord(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + 1), 1);
     Molecule* molecule = document->GetTreeRoot()->AddChild(std::move(chain));
-    MoleculeWindow window(document);
+    MoleculeWindow window(OpenedFile::Holding(document));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -1124,16 +1138,17 @@ void tst_AppMolecules::quitWhileReading()
     auto quitting = std::make_shared<QSemaphore>();
     auto atFirstBlock = std::make_shared<QSemaphore>();
     // The indexer waits after its first block until the application quits.
-    RecordHookGuard hook([quitting, atFirstBlock](int) {
+    const auto hook = [quitting, atFirstBlock](int) {
         if (atFirstBlock->available() == 0) {
             atFirstBlock->release();
             quitting->acquire();
         }
-    });
+    };
     QStringList problems;
-    const boost::shared_ptr<ChemDoc> document = DocumentReader::Read(path, problems);
-    QPointer<MoleculeLoader> loader = MoleculeLoader::Of(document.get());
-    auto window = std::make_unique<MoleculeWindow>(document);
+    std::shared_ptr<OpenedFile> opened = OpenedFile::Open(path, WithRecordHook(hook), problems);
+    const boost::shared_ptr<ChemDoc> document = opened->Document();
+    const std::weak_ptr<OpenedFile> file = opened;
+    auto window = std::make_unique<MoleculeWindow>(std::move(opened));
     atFirstBlock->acquire();
     atFirstBlock->release();
     const QMetaObject::Connection released =
@@ -1141,10 +1156,79 @@ void tst_AppMolecules::quitWhileReading()
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
     disconnect(released);
-    QTRY_VERIFY(loader->IsFinished());
+    QTRY_VERIFY(file.lock()->IsFinished());
     QVERIFY(MoleculeCount(*document) < Records);
     window.reset();
-    QVERIFY(loader.isNull());
+    QVERIFY(file.expired());
+}
+
+// A large record is parsed on the file's parsing thread. While Open Babel is held busy, stepping to it leaves the
+// window's event loop turning, says "reading…", and the first molecule can still be shown; the drawing and an
+// expanded tree row follow once the record is in. The grid's atoms stand too far apart to bond, and it stays near a
+// thousand atoms (above the size parsed at once): closing the window waits for a parse that has begun, and a bonded
+// grid keeps Open Babel's ring perception busy for minutes.
+void tst_AppMolecules::largeRecordIsParsedOffTheWindowsThread()
+{
+    QByteArray contents = "COMPND    SMALL\n"
+                          "HETATM    1  C   LIG A   1       0.000   0.000   0.000  1.00  0.00           C\n"
+                          "HETATM    2  O   LIG A   1       1.200   0.000   0.000  1.00  0.00           O\n"
+                          "END\nCOMPND    GRID\n";
+    constexpr int GridAtoms = 1000;
+    for (int i = 0; i < GridAtoms; ++i)
+        contents += QStringLiteral("HETATM%1  C   GRD A   1    %2%3%4  1.00  0.00           C\n")
+                        .arg(i + 1, 5)
+                        .arg((i % 10) * 4.0, 8, 'f', 3)
+                        .arg((i / 10 % 10) * 4.0, 8, 'f', 3)
+                        .arg((i / 100) * 4.0, 8, 'f', 3)
+                        .toLatin1();
+    contents += "END\n";
+    QVERIFY(contents.size() > static_cast<int>(MoleculeLibrary::SmallRecordBytes));
+    QTemporaryDir folder;
+    const Loaded loaded = Load(WriteFile(folder, "grid.pdb", contents));
+    QCOMPARE(MoleculeCount(*loaded.document), 2);
+    MoleculeWindow window(loaded.file);
+    window.resize(900, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Molecule* small = MoleculeAt(*loaded.document, 0);
+    auto* grid = static_cast<IndexedMolecule*>(MoleculeAt(*loaded.document, 1));
+    QTRY_COMPARE(window.Drawing()->ShownMolecule(), small);
+    QSignalSpy filled(loaded.file.get(), &OpenedFile::moleculeFilled);
+
+    auto holding = std::make_shared<QSemaphore>();
+    auto release = std::make_shared<QSemaphore>();
+    std::thread holder([holding, release] {
+        const std::lock_guard<std::mutex> hold(OpenBabelLock::Mutex());
+        holding->release();
+        release->acquire();
+    });
+    holding->acquire();
+    window.ShowNextMolecule();
+    QCOMPARE(window.CurrentMolecule(), grid);
+    QVERIFY(!grid->IsParsed());
+    QVERIFY(!window.Drawing()->ShownMolecule());
+    QVERIFY(window.findChild<QLabel*>(QStringLiteral("sharedTitle"))->text().contains(QStringLiteral("reading")));
+    const QModelIndex gridRow = window.Tree()->IndexOf(grid);
+    window.Tree()->expand(gridRow);
+    QCOMPARE(window.Tree()->model()->rowCount(gridRow), 0);
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(0);
+    QTRY_VERIFY(ticks >= 3);
+    window.ShowPreviousMolecule();
+    QCOMPARE(window.Drawing()->ShownMolecule(), small);
+    window.ShowNextMolecule();
+    QVERIFY(!grid->IsParsed());
+    QVERIFY(filled.isEmpty());
+
+    release->release();
+    holder.join();
+    QTRY_VERIFY_WITH_TIMEOUT(grid->IsParsed(), 120000);
+    QCOMPARE(filled.size(), 1);
+    QCOMPARE(window.Drawing()->ShownMolecule(), grid);
+    QVERIFY(window.Tree()->model()->rowCount(gridRow) >= GridAtoms);
+    QVERIFY2(window.LoadingProblems().isEmpty(), qPrintable(window.LoadingProblems()));
 }
 
 QTEST_MAIN(tst_AppMolecules)

@@ -1,4 +1,4 @@
-#include "app/documents/MoleculeLoader.h"
+#include "app/documents/OpenedFile.h"
 #include "app/protocol/ProtocolModel.h"
 #include "app/protocol/WorkspaceLoader.h"
 #include "app/shell/HostApplication.h"
@@ -57,29 +57,34 @@ QStringList ItemTexts(const QComboBox& combo)
     return texts;
 }
 
-// Holds the indexer after it handed over the file's first block until released or destroyed.
+// Holds the indexer of the first file the application opens after it handed over the file's first block, until
+// released or destroyed.
 class FirstBlockHold
 {
 public:
-    FirstBlockHold()
+    explicit FirstBlockHold(HostApplication& application)
+        : m_application(application)
     {
-        MoleculeLoader::SetRecordHook([reached = m_reached, release = m_release, held = m_held](int) {
+        OpenedFile::Options options;
+        options.recordHook = [reached = m_reached, release = m_release, held = m_held](int) {
             if (held->exchange(true))
                 return;
             reached->release();
             release->acquire();
-        });
+        };
+        m_application.SetFileOptions(options);
     }
     ~FirstBlockHold()
     {
         Release();
-        MoleculeLoader::SetRecordHook({});
+        m_application.SetFileOptions({});
     }
 
     void WaitUntilReached() { m_reached->acquire(); }
     void Release() { m_release->release(std::exchange(m_pending, 0)); }
 
 private:
+    HostApplication& m_application;
     std::shared_ptr<QSemaphore> m_reached = std::make_shared<QSemaphore>();
     std::shared_ptr<QSemaphore> m_release = std::make_shared<QSemaphore>();
     std::shared_ptr<std::atomic<bool>> m_held = std::make_shared<std::atomic<bool>>(false);
@@ -143,7 +148,7 @@ void tst_AppNumbers::init()
 
 void tst_AppNumbers::cleanup()
 {
-    MoleculeLoader::WaitForAll();
+    m_application->WaitUntilFilesIndexed();
     m_window.reset();
     m_workspace.reset();
 }
@@ -165,7 +170,7 @@ void tst_AppNumbers::OpenWindow(const QString& structure)
     QVERIFY2(workspace.problems.isEmpty(), qPrintable(workspace.problems.join('\n')));
     m_window = std::make_unique<MainWindow>(*m_application, workspace);
     m_window->show();
-    QVERIFY(MoleculeLoader::WaitForAll().isEmpty());
+    QVERIFY(m_application->WaitUntilFilesIndexed().isEmpty());
 }
 
 QModelIndex tst_AppNumbers::Index(const QString& name, int column) const
@@ -242,7 +247,7 @@ void tst_AppNumbers::structureIndexedAfterTheFirstPassIsFound()
                       R"({"databaseFolder": ".", "documents": ["poses.sdf"], "parameters": [
         {"name": "Structure", "type": "StructureType", "value": "lig"},
         {"name": "Fixed torsions", "type": "FixedtorsionsOfStructureType", "dependsOn": ["Structure"]}]})"));
-    FirstBlockHold hold;
+    FirstBlockHold hold(*m_application);
     m_window = std::make_unique<MainWindow>(*m_application, WorkspaceLoader::Load(m_workspace->path()));
     hold.WaitUntilReached();
     const QModelIndex message = Index(QStringLiteral("Fixed torsions"), ProtocolModel::MessageColumn);

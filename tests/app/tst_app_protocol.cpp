@@ -1,4 +1,4 @@
-#include "app/documents/MoleculeLoader.h"
+#include "app/documents/OpenedFile.h"
 #include "app/protocol/CellWidget.h"
 #include "app/protocol/OrderedJson.h"
 #include "app/protocol/ProtocolDocument.h"
@@ -198,7 +198,7 @@ void tst_AppProtocol::init()
 void tst_AppProtocol::cleanup()
 {
     // A molecule file still being read from the copy would report its removal to a later test.
-    MoleculeLoader::WaitForAll();
+    m_application->WaitUntilFilesIndexed();
     m_window.reset();
     m_folder.reset();
 }
@@ -789,7 +789,7 @@ void tst_AppProtocol::relativePathsFollowTheBaseDirectory()
     Open(moved);
     QCOMPARE(Value(Document().Model(), "Feature dictionary"), moved + "/Quillon/conf/Dictionary.chm");
     QCOMPARE(Value(Document().Model(), "Total features"), QStringLiteral("3"));
-    MoleculeLoader::WaitForAll();
+    m_application->WaitUntilFilesIndexed();
     m_window.reset();
     QVERIFY(QDir().rename(moved, m_folder->path()));
 }
@@ -857,7 +857,7 @@ void tst_AppProtocol::headlessPrintCarriesTheRowMessages()
 
     // The grid's messages for the same values.
     Open(m_folder->path());
-    MoleculeLoader::WaitForAll();
+    m_application->WaitUntilFilesIndexed();
     QString error;
     QVERIFY(Document().ApplyText("Query", query, error));
     m_window->Reasons().Recompute();

@@ -1,4 +1,4 @@
-#include "app/documents/MoleculeLoader.h"
+#include "app/documents/OpenedFile.h"
 #include "app/protocol/FileReplacer.h"
 #include "app/protocol/ProtocolDocument.h"
 #include "app/protocol/ProtocolModel.h"
@@ -163,7 +163,7 @@ void tst_AppSave::cleanup()
     while (QMessageBox* box = VisibleMessageBox())
         box->close();
     // A molecule file still being read from the copy would report its removal to a later test.
-    MoleculeLoader::WaitForAll();
+    m_application->WaitUntilFilesIndexed();
     m_window.reset();
     m_folder.reset();
 }
@@ -179,7 +179,7 @@ ProtocolDocument& tst_AppSave::Open(const QString& workspace)
 {
     m_window.reset();
     m_window = std::make_unique<MainWindow>(*m_application, WorkspaceLoader::Load(workspace));
-    MoleculeLoader::WaitForAll();
+    m_application->WaitUntilFilesIndexed();
     return m_window->Document();
 }
 

@@ -1,4 +1,4 @@
-#include "app/documents/MoleculeLoader.h"
+#include "app/documents/OpenedFile.h"
 #include "app/protocol/ProtocolDocument.h"
 #include "app/protocol/ProtocolModel.h"
 #include "app/protocol/RowReasons.h"
@@ -212,7 +212,7 @@ void tst_AppSoak::randomUseKeepsTheFileWhole()
     QVERIFY(CopyFolder(SampleWorkspace, folder.path()));
     const QString file = folder.filePath("protocol.json");
     m_window = std::make_unique<MainWindow>(*m_application, WorkspaceLoader::Load(folder.path()));
-    MoleculeLoader::WaitForAll();
+    m_application->WaitUntilFilesIndexed();
     m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -241,7 +241,7 @@ void tst_AppSoak::randomUseKeepsTheFileWhole()
     CloseMessageBoxes();
     while (QWidget* dialog = VisibleDialog())
         dialog->close();
-    MoleculeLoader::WaitForAll();
+    m_application->WaitUntilFilesIndexed();
     m_window.reset();
     FileDialog::ResetAnswers();
 }
@@ -293,7 +293,7 @@ void tst_AppSoak::noValueChangesWithoutAChoice()
     while (QWidget* dialog = VisibleDialog())
         dialog->close();
     CloseMessageBoxes();
-    MoleculeLoader::WaitForAll();
+    m_application->WaitUntilFilesIndexed();
     m_window.reset();
     FileDialog::ResetAnswers();
 }
@@ -301,7 +301,7 @@ void tst_AppSoak::noValueChangesWithoutAChoice()
 void tst_AppSoak::OpenWindow(const QString& folder)
 {
     m_window = std::make_unique<MainWindow>(*m_application, WorkspaceLoader::Load(folder));
-    MoleculeLoader::WaitForAll();
+    m_application->WaitUntilFilesIndexed();
     m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));

@@ -1,4 +1,4 @@
-#include "app/documents/MoleculeLoader.h"
+#include "app/documents/OpenedFile.h"
 #include "app/protocol/ProtocolDocument.h"
 #include "app/protocol/ProtocolModel.h"
 #include "app/protocol/RowReasons.h"
@@ -122,7 +122,7 @@ void tst_AppUsability::init()
 void tst_AppUsability::cleanup()
 {
     // A molecule file still being read from the copy would report its removal to a later test.
-    MoleculeLoader::WaitForAll();
+    m_application->WaitUntilFilesIndexed();
     m_window.reset();
     m_workspace.reset();
 }

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "app/documents/MoleculeLoader.h"
+#include "app/documents/OpenedFile.h"
 #include "app/protocol/ParameterDelegate.h"
 #include "app/protocol/ProtocolDocument.h"
 #include "app/protocol/ProtocolModel.h"
@@ -293,7 +293,7 @@ void tst_AppWindow::init()
     QVERIFY2(workspace.problems.isEmpty(), qPrintable(workspace.problems.join('\n')));
     m_window = std::make_unique<MainWindow>(*m_application, workspace);
     QVERIFY2(m_window->DocumentProblems().isEmpty(), qPrintable(m_window->DocumentProblems().join('\n')));
-    const QStringList loadProblems = MoleculeLoader::WaitForAll();
+    const QStringList loadProblems = m_application->WaitUntilFilesIndexed();
     QVERIFY2(loadProblems.isEmpty(), qPrintable(loadProblems.join('\n')));
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -305,7 +305,7 @@ void tst_AppWindow::cleanup()
     while (QMessageBox* box = VisibleMessageBox())
         box->close();
     // A molecule file still being read from the copy would report its removal to a later test.
-    MoleculeLoader::WaitForAll();
+    m_application->WaitUntilFilesIndexed();
     m_window.reset();
     m_copy.reset();
     FileDialog::ResetAnswers();
@@ -944,7 +944,7 @@ void tst_AppWindow::OpenCopy()
     m_copy = std::make_unique<QTemporaryDir>();
     QVERIFY(CopyFolder(SampleWorkspace, m_copy->path()));
     m_window = std::make_unique<MainWindow>(*m_application, WorkspaceLoader::Load(m_copy->path()));
-    QVERIFY(MoleculeLoader::WaitForAll().isEmpty());
+    QVERIFY(m_application->WaitUntilFilesIndexed().isEmpty());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
@@ -1306,7 +1306,7 @@ void tst_AppWindow::torsionsOfALaterMoleculeUseFileAtomNumbers()
     QVERIFY2(workspace.problems.isEmpty(), qPrintable(workspace.problems.join('\n')));
     m_window = std::make_unique<MainWindow>(*m_application, workspace);
     m_window->show();
-    QVERIFY(MoleculeLoader::WaitForAll().isEmpty());
+    QVERIFY(m_application->WaitUntilFilesIndexed().isEmpty());
 
     MoleculeWindow* window = m_window->FindMoleculeWindow("cdk2");
     QVERIFY(window);

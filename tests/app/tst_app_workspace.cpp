@@ -1,4 +1,4 @@
-#include "app/documents/MoleculeLoader.h"
+#include "app/documents/OpenedFile.h"
 #include "app/viewer/MoleculeWindow.h"
 #include "app/protocol/ProtocolDocument.h"
 #include "app/protocol/ProtocolModel.h"
@@ -106,7 +106,7 @@ void tst_AppWorkspace::init()
 
 void tst_AppWorkspace::cleanup()
 {
-    MoleculeLoader::WaitForAll();
+    m_application->WaitUntilFilesIndexed();
     m_window.reset();
     m_copy.reset();
     FileDialog::ResetAnswers();
@@ -132,7 +132,7 @@ void tst_AppWorkspace::ShowWorkspace(const QString& folder)
 {
     m_window.reset();
     m_window = std::make_unique<MainWindow>(*m_application, WorkspaceLoader::Load(folder));
-    QVERIFY(MoleculeLoader::WaitForAll().isEmpty());
+    QVERIFY(m_application->WaitUntilFilesIndexed().isEmpty());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }

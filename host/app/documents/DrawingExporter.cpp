@@ -2,6 +2,7 @@
 
 #include "app/chemistry/StructureDepictor.h"
 #include "app/documents/MoleculeLibrary.h"
+#include "app/documents/OpenedFile.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/Object.h"
@@ -31,14 +32,14 @@ bool Write(const QString& path, const std::string& contents, const DrawingExport
 
 }
 
-bool DrawingExporter::Export(const boost::shared_ptr<ChemDoc>& document, const QString& folder, const Report& report)
+bool DrawingExporter::Export(const OpenedFile& file, const QString& folder, const Report& report)
 {
-    MoleculeLibrary* library = MoleculeLibrary::Of(document);
+    MoleculeLibrary* library = file.Library();
     if (!library)
         return true;
-    const QString path = QString::fromStdWString(document->GetFilePath());
+    const QString path = file.Path();
     const QString stem = QDir(folder).filePath(QFileInfo(path).fileName());
-    const TreeRoot& root = *document->GetTreeRoot();
+    const TreeRoot& root = *file.Document()->GetTreeRoot();
     const std::size_t count = std::min(library->Count(), root.GetChildCount());
     if (count > MaxRecords)
         report(QStringLiteral("%1: only the drawings of the first %2 of its %3 records were written")

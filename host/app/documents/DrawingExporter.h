@@ -2,12 +2,10 @@
 
 #include <QString>
 
-#include <boost/shared_ptr.hpp>
-
 #include <cstddef>
 #include <functional>
 
-class ChemDoc;
+class OpenedFile;
 
 // Writes what a molecule document's records are drawn as: for each record, "<file name>.<position>.mol", the drawn
 // molecule as a molfile (2D coordinates, Kekule bonds, wedges, charges, isotopes, radicals, hydrogens only where
@@ -20,5 +18,5 @@ public:
 
     // Returns false when a record could not be read or a file not written; each such problem, and the note that
     // only the first MaxRecords records were written, goes to report. Query documents have no records to draw.
-    static bool Export(const boost::shared_ptr<ChemDoc>& document, const QString& folder, const Report& report);
+    static bool Export(const OpenedFile& file, const QString& folder, const Report& report);
 };

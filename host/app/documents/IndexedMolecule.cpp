@@ -85,15 +85,30 @@ void IndexedMolecule::BuildChildren()
     GetChildCount();
 }
 
+bool IndexedMolecule::FillSoon()
+{
+    if (m_filled)
+        return true;
+    const auto parsed = m_library.ParseSoon(m_record, GetLabel());
+    if (!parsed)
+        return false;
+    FillWith(*parsed);
+    return true;
+}
+
 void IndexedMolecule::Fill()
 {
+    FillWith(*m_library.Parse(m_record, GetLabel()));
+}
+
+void IndexedMolecule::FillWith(const ParsedRecord& parsed)
+{
     m_filled = true;
-    const auto parsed = m_library.Parse(m_record, GetLabel());
-    ReserveRecords(parsed->atoms.size(), parsed->bonds.size());
-    for (const ParsedRecord::AtomData& atom : parsed->atoms)
+    ReserveRecords(parsed.atoms.size(), parsed.bonds.size());
+    for (const ParsedRecord::AtomData& atom : parsed.atoms)
         AddAtomRecord(atom.element, atom.x, atom.y, atom.z, atom.charge);
-    for (const auto& bond : parsed->bonds)
+    for (const auto& bond : parsed.bonds)
         AddBondRecord(bond[0], bond[1], static_cast<int>(bond[2]));
-    SetRecordDetails(parsed->details);
+    SetRecordDetails(parsed.details);
     m_library.Filled(*this);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class MoleculeLibrary;
+struct ParsedRecord;
 
 // A molecule node for one record of a molecule library. Its label is the record's title from the index; the record
 // is parsed only when its atoms, bonds or atom labels are first asked for. The library may later release them
@@ -32,12 +33,16 @@ public:
     bool IsReleasable() const;
     // Forgets the parsed atoms, bonds and record details; the node itself stays.
     void Release();
+    // Fills the molecule from its record when that is at hand, as asking for its children would; false while the
+    // record is parsed on the library's parsing thread (see MoleculeLibrary::ParseSoon), which then says so.
+    bool FillSoon();
 
 protected:
     void BuildChildren() override;
 
 private:
     void Fill();
+    void FillWith(const ParsedRecord& parsed);
 
     MoleculeLibrary& m_library;
     std::uint32_t m_record;

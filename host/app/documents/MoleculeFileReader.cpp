@@ -57,37 +57,20 @@ std::unique_ptr<RecordIndexer> MoleculeFileReader::Indexer(const QString& path)
     return std::make_unique<RecordIndexer>(path, std::make_unique<ParsingRecordReader>(path));
 }
 
-boost::shared_ptr<ChemDoc> MoleculeFileReader::Read(const QString& path, QStringList& problems)
+void MoleculeFileReader::AddMolecules(const std::vector<ScannedRecord>& records, MoleculeLibrary& library,
+                                      ChemDoc& document, QStringList& problems)
 {
-    QString problem = FileProblem(path);
-    const std::unique_ptr<RecordIndexer> opened = Indexer(path);
-    RecordIndexer& indexer = *opened;
-    if (problem.isEmpty())
-        indexer.Open(problem);
-    if (!problem.isEmpty()) {
-        problems << PathProblem::Text(path, problem);
-        return {};
-    }
+    const QString path = QString::fromStdWString(document.GetFilePath());
     const QString name = DocumentName(path);
-    const boost::shared_ptr<MoleculeLibrary> library(new MoleculeLibrary(path, indexer.Identity(), indexer.AccessIndex()));
-    const boost::shared_ptr<ChemDoc> document = MoleculeLibrary::MakeDocument(library, name);
-    TreeRoot& root = *document->GetTreeRoot();
-    const std::atomic<bool> never{false};
-    indexer.Run(never, [&](std::vector<ScannedRecord>& records, int) {
-        for (const ScannedRecord& record : records) {
-            const std::size_t number = library->Add(record);
-            const std::string label = LabelOf(record, number, name);
-            root.AddChild(std::make_unique<IndexedMolecule>(label, *library, number));
-            if (!record.problem.empty())
-                problems << PathProblem::Text(path, QStringLiteral("record %1 (\"%2\"): %3")
-                                              .arg(number + 1)
-                                              .arg(QString::fromStdString(label),
-                                                   QString::fromStdString(record.problem)));
-        }
-    });
-    for (const QString& finalProblem : indexer.FinalProblems(library->Count()))
-        problems << PathProblem::Text(path, finalProblem);
-    if (library->Count() == 0)
-        return {};
-    return document;
+    TreeRoot& root = *document.GetTreeRoot();
+    for (const ScannedRecord& record : records) {
+        const std::size_t number = library.Add(record);
+        const std::string label = LabelOf(record, number, name);
+        root.AddChild(std::make_unique<IndexedMolecule>(label, library, number));
+        if (!record.problem.empty())
+            problems << PathProblem::Text(path, QStringLiteral("record %1 (\"%2\"): %3")
+                                                    .arg(number + 1)
+                                                    .arg(QString::fromStdString(label),
+                                                         QString::fromStdString(record.problem)));
+    }
 }

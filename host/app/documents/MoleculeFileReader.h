@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ChemDoc;
+class MoleculeLibrary;
 class RecordIndexer;
 struct ScannedRecord;
 
@@ -29,8 +31,8 @@ public:
     static std::string LabelOf(const ScannedRecord& record, std::size_t number, const QString& documentName);
     // An indexer for the file, not opened yet, that parses the records of formats without a boundary rule.
     static std::unique_ptr<RecordIndexer> Indexer(const QString& path);
-
-    // Indexes the whole file at once on the calling thread. Null when the file holds no record; every problem is
-    // appended to problems as a text naming the file.
-    static boost::shared_ptr<ChemDoc> Read(const QString& path, QStringList& problems);
+    // Adds the records to the library and a molecule for each to the document; the problems the index found in
+    // them are appended, each naming the file.
+    static void AddMolecules(const std::vector<ScannedRecord>& records, MoleculeLibrary& library, ChemDoc& document,
+                             QStringList& problems);
 };

@@ -7,10 +7,10 @@
 #include "app/records/GzipMagic.h"
 #include "app/records/PathProblem.h"
 #include "app/records/RecordLimits.h"
+#include "app/records/WorkerThread.h"
 
 #include "chem/ChemDoc.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -20,13 +20,14 @@
 #include <unistd.h>
 #include <zlib.h>
 
-MoleculeLibrary::MoleculeLibrary(const QString& path, const FileIdentity& identity,
+MoleculeLibrary::MoleculeLibrary(const QString& path, const FileIdentity& identity, Releasing releasing,
                                  std::shared_ptr<const GzipAccessIndex> accessIndex)
     : m_path(path)
     , m_identity(identity)
     , m_parser(path)
     , m_format(RecordScanner::FormatOf(path))
     , m_documentName(MoleculeFileReader::DocumentName(path))
+    , m_releasing(releasing)
     , m_limits(RecordLimits::Configured())
     , m_descriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
 {
@@ -58,15 +59,6 @@ boost::shared_ptr<ChemDoc> MoleculeLibrary::MakeDocument(const boost::shared_ptr
                                       Keeper{library});
 }
 
-MoleculeLibrary* MoleculeLibrary::Of(const boost::shared_ptr<ChemDoc>& document)
-{
-    const Keeper* keeper = boost::get_deleter<Keeper>(document);
-    MoleculeLibrary* library = keeper ? keeper->library.get() : nullptr;
-    while (library && library->m_successor)
-        library = library->m_successor.get();
-    return library;
-}
-
 void MoleculeLibrary::Keeper::operator()(ChemDoc* document) const
 {
     delete document;
@@ -75,6 +67,11 @@ void MoleculeLibrary::Keeper::operator()(ChemDoc* document) const
 void MoleculeLibrary::HandOverTo(const boost::shared_ptr<MoleculeLibrary>& successor)
 {
     m_successor = successor;
+}
+
+void MoleculeLibrary::SetParsingThread(WorkerThread* thread)
+{
+    m_parsingThread = thread;
 }
 
 std::size_t MoleculeLibrary::Add(const ScannedRecord& record)
@@ -113,6 +110,42 @@ std::shared_ptr<const ParsedRecord> MoleculeLibrary::Parse(std::size_t record, c
     }
     Report(record, *parsed);
     return parsed;
+}
+
+std::shared_ptr<const ParsedRecord> MoleculeLibrary::ParseSoon(std::size_t record, const std::string& label)
+{
+    if (!m_parsingThread || record >= m_offsets.size() || m_lengths[record] <= SmallRecordBytes ||
+        m_parsedWhileIndexed.count(record) > 0 || m_cached.count(record) > 0)
+        return Parse(record, label);
+    if (m_parsing.count(record) > 0)
+        return nullptr;
+    std::string bytes;
+    if (auto refused = ReadForParsing(record, label, bytes)) {
+        Remember(record, refused);
+        Report(record, *refused);
+        return refused;
+    }
+    m_parsing.insert(record);
+    // The parser and this library outlive the parsing thread (see SetParsingThread); Parse is const and takes
+    // Open Babel's lock.
+    const RecordParser* parser = &m_parser;
+    m_parsingThread->Post([this, parser, record, bytes = std::move(bytes)] {
+        const auto parsed = std::make_shared<const ParsedRecord>(parser->Parse(bytes));
+        QMetaObject::invokeMethod(this, [this, record, parsed] { TakeParsed(record, parsed); }, Qt::QueuedConnection);
+    });
+    return nullptr;
+}
+
+void MoleculeLibrary::TakeParsed(std::size_t record, const std::shared_ptr<const ParsedRecord>& parsed)
+{
+    m_parsing.erase(record);
+    // Someone who could not wait may have parsed it meanwhile.
+    if (m_cached.count(record) == 0) {
+        const auto kept = WithinLimits(parsed);
+        Remember(record, kept);
+        Report(record, *kept);
+    }
+    emit recordParsed(record);
 }
 
 long long MoleculeLibrary::Find(const DataItemFinder& finder, std::size_t from)
@@ -156,7 +189,7 @@ void MoleculeLibrary::Filled(IndexedMolecule& molecule)
     if (m_parsedMolecules.size() <= ParsedMolecules || m_releasePosted)
         return;
     m_releasePosted = true;
-    if (QCoreApplication::instance())
+    if (m_releasing == Releasing::FromEventLoop)
         QMetaObject::invokeMethod(this, &MoleculeLibrary::ReleaseOldest, Qt::QueuedConnection);
     else
         ReleaseOldest();
@@ -200,12 +233,21 @@ void MoleculeLibrary::ReleaseOldest()
 
 std::shared_ptr<const ParsedRecord> MoleculeLibrary::ParseFromFile(std::size_t record, const std::string& label)
 {
+    std::string bytes;
+    if (auto refused = ReadForParsing(record, label, bytes))
+        return refused;
+    return WithinLimits(std::make_shared<ParsedRecord>(m_parser.Parse(bytes)));
+}
+
+std::shared_ptr<const ParsedRecord> MoleculeLibrary::ReadForParsing(std::size_t record, const std::string& label,
+                                                                    std::string& bytes)
+{
     auto parsed = std::make_shared<ParsedRecord>();
     // Refused before a byte is read or inflated.
     parsed->problem = m_limits.BytesProblem(m_lengths[record]);
     if (!parsed->problem.isEmpty())
         return parsed;
-    std::string bytes(m_lengths[record], '\0');
+    bytes.assign(m_lengths[record], '\0');
     if (!m_changed && m_identity.ChangeOf(m_path) != FileIdentity::Change::None)
         NoteChanged();
     const bool read = !m_changed && ReadBytes(m_offsets[record], bytes);
@@ -225,7 +267,7 @@ std::shared_ptr<const ParsedRecord> MoleculeLibrary::ParseFromFile(std::size_t r
         if (!parsed->problem.isEmpty())
             return parsed;
     }
-    return WithinLimits(std::make_shared<ParsedRecord>(m_parser.Parse(bytes)));
+    return nullptr;
 }
 
 std::shared_ptr<const ParsedRecord> MoleculeLibrary::WithinLimits(std::shared_ptr<const ParsedRecord> parsed) const

@@ -1,6 +1,5 @@
 #include "app/documents/MoleculeLoader.h"
 
-#include "app/documents/IndexedMolecule.h"
 #include "app/documents/MoleculeFileReader.h"
 #include "app/documents/MoleculeLibrary.h"
 #include "app/records/PathProblem.h"
@@ -10,93 +9,20 @@
 #include "chem/TreeRoot.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-
-#include <algorithm>
-
-boost::shared_ptr<ChemDoc> MoleculeLoader::Start(std::unique_ptr<RecordIndexer> indexer)
-{
-    const boost::shared_ptr<MoleculeLibrary> library = LibraryOf(*indexer);
-    const boost::shared_ptr<ChemDoc> document =
-        MoleculeLibrary::MakeDocument(library, MoleculeFileReader::DocumentName(indexer->Path()));
-    Launch(std::move(indexer), library, document);
-    return document;
-}
-
-MoleculeLoader* MoleculeLoader::Reload(std::unique_ptr<RecordIndexer> indexer,
-                                       const boost::shared_ptr<ChemDoc>& document, MoleculeLibrary& previous)
-{
-    const boost::shared_ptr<MoleculeLibrary> library = LibraryOf(*indexer);
-    previous.HandOverTo(library);
-    return Launch(std::move(indexer), library, document);
-}
-
-boost::shared_ptr<MoleculeLibrary> MoleculeLoader::LibraryOf(const RecordIndexer& indexer)
-{
-    return boost::shared_ptr<MoleculeLibrary>(
-        new MoleculeLibrary(indexer.Path(), indexer.Identity(), indexer.AccessIndex()));
-}
-
-MoleculeLoader* MoleculeLoader::Launch(std::unique_ptr<RecordIndexer> indexer,
-                                       const boost::shared_ptr<MoleculeLibrary>& library,
-                                       const boost::shared_ptr<ChemDoc>& document)
-{
-    auto* loader = new MoleculeLoader(std::move(indexer), library, document);
-    loader->m_thread = std::thread(&MoleculeLoader::Run, loader);
-    return loader;
-}
-
-MoleculeLoader* MoleculeLoader::Of(const ChemDoc* document)
-{
-    for (MoleculeLoader* loader : Loaders()) {
-        const boost::shared_ptr<ChemDoc> loaded = loader->m_document.lock();
-        if (loaded && loaded.get() == document)
-            return loader;
-    }
-    return nullptr;
-}
-
-bool MoleculeLoader::AllFinished()
-{
-    const auto& loaders = Loaders();
-    return std::all_of(loaders.begin(), loaders.end(), [](const MoleculeLoader* loader) { return loader->m_finished; });
-}
-
-QStringList MoleculeLoader::WaitForAll()
-{
-    while (!AllFinished())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QStringList problems;
-    for (const MoleculeLoader* loader : Loaders())
-        problems << loader->m_problems;
-    return problems;
-}
-
-void MoleculeLoader::SetRecordHook(std::function<void(int)> hook)
-{
-    std::atomic_store(&RecordHook(), hook ? std::make_shared<const std::function<void(int)>>(std::move(hook))
-                                          : std::shared_ptr<const std::function<void(int)>>());
-}
 
 MoleculeLoader::MoleculeLoader(std::unique_ptr<RecordIndexer> indexer,
                                const boost::shared_ptr<MoleculeLibrary>& library,
-                               const boost::shared_ptr<ChemDoc>& document)
-    : QObject(QCoreApplication::instance())
-    , m_indexer(std::move(indexer))
+                               const boost::shared_ptr<ChemDoc>& document, RecordHook hook)
+    : m_indexer(std::move(indexer))
     , m_library(library)
     , m_document(document)
+    , m_hook(std::move(hook))
     , m_path(m_indexer->Path())
-    , m_name(MoleculeFileReader::DocumentName(m_path))
 {
-    connect(m_library.get(), &MoleculeLibrary::recordProblem, this, &MoleculeLoader::AddProblem);
-    // Quitting stops every indexer; the application's destruction then waits for each.
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &MoleculeLoader::Stop);
-    // Loaders of documents that are gone have nothing left to tell.
-    for (MoleculeLoader* loader : std::vector<MoleculeLoader*>(Loaders())) {
-        if (loader->m_finished && loader->m_document.expired())
-            delete loader;
-    }
-    Loaders().push_back(this);
+    // Quitting stops every indexer; their owners' destruction then waits for each.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &MoleculeLoader::Stop);
+    m_thread = std::thread(&MoleculeLoader::Run, this);
 }
 
 MoleculeLoader::~MoleculeLoader()
@@ -104,8 +30,6 @@ MoleculeLoader::~MoleculeLoader()
     Stop();
     if (m_thread.joinable())
         m_thread.join();
-    auto& loaders = Loaders();
-    loaders.erase(std::remove(loaders.begin(), loaders.end(), this), loaders.end());
 }
 
 void MoleculeLoader::Cancel()
@@ -119,34 +43,14 @@ void MoleculeLoader::Cancel()
         Finish();
 }
 
-bool MoleculeLoader::IsFinished() const
-{
-    return m_finished;
-}
-
-int MoleculeLoader::Progress() const
-{
-    return m_progress;
-}
-
-const QStringList& MoleculeLoader::Problems() const
-{
-    return m_problems;
-}
-
-const boost::shared_ptr<MoleculeLibrary>& MoleculeLoader::Library() const
-{
-    return m_library;
-}
-
 void MoleculeLoader::Run()
 {
     std::size_t found = 0;
     m_indexer->Run(m_stop, [this, &found](std::vector<ScannedRecord>& records, int permille) {
         found += records.size();
         HandOver(records, {}, permille, false);
-        if (const auto hook = std::atomic_load(&RecordHook()))
-            (*hook)(static_cast<int>(found));
+        if (m_hook)
+            m_hook(static_cast<int>(found));
     });
     std::vector<ScannedRecord> none;
     HandOver(none, m_stop ? QStringList() : m_indexer->FinalProblems(found), 1000, true);
@@ -210,31 +114,20 @@ void MoleculeLoader::AddMolecules(std::vector<ScannedRecord>& records)
     const boost::shared_ptr<ChemDoc> document = m_document.lock();
     if (!document || records.empty())
         return;
-    TreeRoot& root = *document->GetTreeRoot();
-    const int first = static_cast<int>(root.GetChildCount());
+    const int first = static_cast<int>(document->GetTreeRoot()->GetChildCount());
     const int last = first + static_cast<int>(records.size()) - 1;
     emit moleculesAboutToBeAdded(first, last);
     QStringList problems;
-    for (const ScannedRecord& record : records) {
-        const std::size_t number = m_library->Add(record);
-        const std::string label = MoleculeFileReader::LabelOf(record, number, m_name);
-        root.AddChild(std::make_unique<IndexedMolecule>(label, *m_library, number));
-        if (!record.problem.empty())
-            problems << QStringLiteral("record %1 (\"%2\"): %3")
-                            .arg(number + 1)
-                            .arg(QString::fromStdString(label), QString::fromStdString(record.problem));
-    }
+    MoleculeFileReader::AddMolecules(records, *m_library, *document, problems);
     m_found += static_cast<int>(records.size());
     emit moleculesAdded(first, last);
     for (const QString& problem : problems)
-        AddProblem(PathProblem::Text(m_path, problem));
+        emit problemFound(problem);
 }
 
 void MoleculeLoader::AddProblem(const QString& problem)
 {
-    const QString text = PathProblem::Names(problem, m_path) ? problem : PathProblem::Text(m_path, problem);
-    m_problems << text;
-    emit problemFound(text);
+    emit problemFound(PathProblem::Names(problem, m_path) ? problem : PathProblem::Text(m_path, problem));
 }
 
 void MoleculeLoader::Finish()
@@ -248,16 +141,4 @@ void MoleculeLoader::Finish()
 void MoleculeLoader::Stop()
 {
     m_stop = true;
-}
-
-std::vector<MoleculeLoader*>& MoleculeLoader::Loaders()
-{
-    static std::vector<MoleculeLoader*> loaders;
-    return loaders;
-}
-
-std::shared_ptr<const std::function<void(int)>>& MoleculeLoader::RecordHook()
-{
-    static std::shared_ptr<const std::function<void(int)>> hook;
-    return hook;
 }

@@ -20,48 +20,33 @@ class RecordIndexer;
 struct ScannedRecord;
 
 // Indexes a molecule file on a thread of its own and gives its document one molecule node per record as the
-// records are found, on the thread that started the loader, so the data model is only ever changed there. The
-// records are parsed when first needed (see IndexedMolecule).
+// records are found, on the thread that made the loader, so the data model is only ever changed there. The
+// records are parsed when first needed (see IndexedMolecule). Owned by the file's OpenedFile.
 //
 // The loader owns its thread: Cancel stops the indexing and returns at once; destroying the loader stops the
-// thread and waits for it (the scan looks at the stop request after every block it reads). A loader belongs to the
-// application until a window takes it (QObject parent); it is deleted with its owner, or once its document is gone.
+// thread and waits for it (the scan looks at the stop request after every block it reads).
 class MoleculeLoader : public QObject
 {
     Q_OBJECT
 
 public:
-    // Needs a QCoreApplication; the indexer must be open. Returns the document the loader fills (see Of).
-    static boost::shared_ptr<ChemDoc> Start(std::unique_ptr<RecordIndexer> indexer);
-    // Reads the file of a document again into it, which must have lost its molecules; the previous library hands
-    // over to the new one. Needs a QCoreApplication; the indexer must be open.
-    static MoleculeLoader* Reload(std::unique_ptr<RecordIndexer> indexer, const boost::shared_ptr<ChemDoc>& document,
-                                  MoleculeLibrary& previous);
-    // The loader of the document; null for a document no loader reads.
-    static MoleculeLoader* Of(const ChemDoc* document);
-    static bool AllFinished();
-    // Runs the event loop until every loader has finished. Returns the problems of all loaders, each naming its file.
-    static QStringList WaitForAll();
-    // Called on the indexing thread after each handover with the number of records found so far; tests use it to
-    // hold the indexer at a known point.
-    static void SetRecordHook(std::function<void(int records)> hook);
+    using RecordHook = std::function<void(int records)>;
 
+    // Starts indexing; the indexer must be open. The hook, if any, is called on the indexing thread after each
+    // handover with the number of records found so far.
+    MoleculeLoader(std::unique_ptr<RecordIndexer> indexer, const boost::shared_ptr<MoleculeLibrary>& library,
+                   const boost::shared_ptr<ChemDoc>& document, RecordHook hook);
     ~MoleculeLoader() override;
 
     // Stops indexing now; the molecules added so far stay.
     void Cancel();
-    bool IsFinished() const;
-    // 0 to 1000.
-    int Progress() const;
-    // Problems met so far (by the index, and by parsing records), each naming the file.
-    const QStringList& Problems() const;
-    const boost::shared_ptr<MoleculeLibrary>& Library() const;
 
 signals:
     // first..last are positions among the tree root's children.
     void moleculesAboutToBeAdded(int first, int last);
     void moleculesAdded(int first, int last);
     void progressChanged(int permille);
+    // A text naming the file.
     void problemFound(const QString& problem);
     void finished();
 
@@ -79,14 +64,6 @@ private:
         std::chrono::steady_clock::time_point lastPosted;
     };
 
-    MoleculeLoader(std::unique_ptr<RecordIndexer> indexer, const boost::shared_ptr<MoleculeLibrary>& library,
-                   const boost::shared_ptr<ChemDoc>& document);
-
-    static boost::shared_ptr<MoleculeLibrary> LibraryOf(const RecordIndexer& indexer);
-    static MoleculeLoader* Launch(std::unique_ptr<RecordIndexer> indexer,
-                                  const boost::shared_ptr<MoleculeLibrary>& library,
-                                  const boost::shared_ptr<ChemDoc>& document);
-
     void Run();
     void HandOver(std::vector<ScannedRecord>& records, const QStringList& problems, int progress, bool done);
     bool IsWorthPosting(bool done) const;
@@ -96,19 +73,14 @@ private:
     void Finish();
     void Stop();
 
-    static std::vector<MoleculeLoader*>& Loaders();
-    // Set on the test's thread, called on the indexing thread: swapped and read atomically.
-    static std::shared_ptr<const std::function<void(int)>>& RecordHook();
-
     std::unique_ptr<RecordIndexer> m_indexer;
     boost::shared_ptr<MoleculeLibrary> m_library;
     boost::weak_ptr<ChemDoc> m_document;
+    const RecordHook m_hook;
     QString m_path;
-    QString m_name;
     Channel m_channel;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
-    QStringList m_problems;
     int m_progress = 0;
     int m_found = 0;
     bool m_cancelled = false;

@@ -1,6 +1,5 @@
 #include "app/shell/HostApplication.h"
 
-#include "app/documents/MoleculeLoader.h"
 #include "app/shell/HelpViewer.h"
 #include "app/shell/MoleculeChoiceEditor.h"
 
@@ -120,7 +119,10 @@ void HostApplication::GetMessageService(boost::shared_ptr<Orra::IMessageService>
 
 std::vector<boost::shared_ptr<ChemDoc>> HostApplication::GetWindowDocuments()
 {
-    return m_documents;
+    std::vector<boost::shared_ptr<ChemDoc>> documents;
+    for (const auto& file : m_files)
+        documents.push_back(file->Document());
+    return documents;
 }
 
 void HostApplication::GetHelpService(boost::shared_ptr<Orra::IHelpService>& service)
@@ -169,20 +171,52 @@ const ApplicationChanges& HostApplication::Changes() const
     return m_changes;
 }
 
-void HostApplication::AddWindowDocument(const boost::shared_ptr<ChemDoc>& document)
+void HostApplication::AddWindowFile(const std::shared_ptr<OpenedFile>& file)
 {
-    m_documents.push_back(document);
+    m_files.push_back(file);
     // A document still being indexed changes again when its last molecules are in.
-    if (const MoleculeLoader* loader = MoleculeLoader::Of(document.get()))
-        QObject::connect(loader, &MoleculeLoader::finished, &m_changes, &ApplicationChanges::changed);
+    QObject::connect(file.get(), &OpenedFile::finished, &m_changes, &ApplicationChanges::changed);
     emit m_changes.changed();
+}
+
+const std::vector<std::shared_ptr<OpenedFile>>& HostApplication::WindowFiles() const
+{
+    return m_files;
+}
+
+OpenedFile* HostApplication::FileOf(const ChemDoc& document) const
+{
+    const auto found = std::find_if(m_files.begin(), m_files.end(),
+                                    [&document](const auto& file) { return file->Document().get() == &document; });
+    return found != m_files.end() ? found->get() : nullptr;
+}
+
+QStringList HostApplication::WaitUntilFilesIndexed()
+{
+    QStringList problems;
+    // Copied: a window closed meanwhile drops its file from the list.
+    for (const std::shared_ptr<OpenedFile>& file : std::vector<std::shared_ptr<OpenedFile>>(m_files)) {
+        file->WaitUntilIndexed();
+        problems << file->Problems();
+    }
+    return problems;
+}
+
+const OpenedFile::Options& HostApplication::FileOptions() const
+{
+    return m_fileOptions;
+}
+
+void HostApplication::SetFileOptions(const OpenedFile::Options& options)
+{
+    m_fileOptions = options;
 }
 
 void HostApplication::RemoveWindowDocument(const ChemDoc* document)
 {
-    m_documents.erase(std::remove_if(m_documents.begin(), m_documents.end(),
-                                     [document](const auto& held) { return held.get() == document; }),
-                      m_documents.end());
+    m_files.erase(std::remove_if(m_files.begin(), m_files.end(),
+                                 [document](const auto& held) { return held->Document().get() == document; }),
+                  m_files.end());
     // The data object of a closed window's document would keep the document, and its molecules, alive.
     m_dataObjects.erase(std::remove_if(m_dataObjects.begin(), m_dataObjects.end(),
                                        [document](const auto& object) {
@@ -201,7 +235,7 @@ void HostApplication::AddDataObject(const boost::shared_ptr<IDataObject>& object
 
 void HostApplication::ClearDocuments()
 {
-    m_documents.clear();
+    m_files.clear();
     m_dataObjects.clear();
     emit m_changes.changed();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/documents/OpenedFile.h"
 #include "app/protocol/ApplicationChanges.h"
 #include "app/shell/HelpPages.h"
 
@@ -7,6 +8,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -16,7 +18,8 @@ class HelpViewer;
 
 // The application object orra-host hands to the plug-in. Its services show messages in message boxes, ignore the
 // notification, open help topics from the shipped help pages, answer availability by file existence and report
-// the workspace's base directory. It also knows the documents of the open molecule windows.
+// the workspace's base directory. It also holds the opened files of the molecule windows, and the options files are
+// opened with.
 class HostApplication : public Orra::IApplication
 {
 public:
@@ -40,9 +43,17 @@ public:
     // being indexed has all its molecules.
     const ApplicationChanges& Changes() const;
 
-    void AddWindowDocument(const boost::shared_ptr<ChemDoc>& document);
+    void AddWindowFile(const std::shared_ptr<OpenedFile>& file);
     // Also drops the data object that holds the document.
     void RemoveWindowDocument(const ChemDoc* document);
+    const std::vector<std::shared_ptr<OpenedFile>>& WindowFiles() const;
+    // The opened file of a window's document; null for other documents.
+    OpenedFile* FileOf(const ChemDoc& document) const;
+    // Runs the event loop until every window's file is indexed; returns their problems.
+    QStringList WaitUntilFilesIndexed();
+    // How the windows' files are opened (tests set a record hook here).
+    const OpenedFile::Options& FileOptions() const;
+    void SetFileOptions(const OpenedFile::Options& options);
     void AddDataObject(const boost::shared_ptr<IDataObject>& object);
     void ClearDocuments();
 
@@ -60,6 +71,7 @@ private:
     QPointer<QWidget> m_mainWidget;
     std::unique_ptr<HelpViewer> m_helpViewer;
     QString m_baseDirectory;
-    std::vector<boost::shared_ptr<ChemDoc>> m_documents;
+    std::vector<std::shared_ptr<OpenedFile>> m_files;
+    OpenedFile::Options m_fileOptions;
     std::vector<boost::shared_ptr<IDataObject>> m_dataObjects;
 };

@@ -1,7 +1,7 @@
 #include "app/shell/HostLauncher.h"
 
 #include "app/documents/DrawingExporter.h"
-#include "app/documents/MoleculeLoader.h"
+#include "app/documents/OpenedFile.h"
 #include "app/protocol/ProtocolDocument.h"
 #include "app/protocol/ProtocolModel.h"
 #include "app/protocol/RowReasons.h"
@@ -211,17 +211,16 @@ void Print(const ProtocolModel& model)
 }
 
 // A query model counts the features of its feature set, a molecule document its molecules.
-QJsonObject DocumentJson(const ChemDoc& document)
+QJsonObject DocumentJson(const OpenedFile& file)
 {
+    const ChemDoc& document = *file.Document();
     const TreeRoot& root = *document.GetTreeRoot();
     const Object* first = root.GetChild(0);
     const bool query = first && first->IsA(QueryOp::classType) &&
                        static_cast<const QueryOp*>(first)->GetOp() == QueryOp::FeatureSet;
     QJsonArray problems;
-    if (const MoleculeLoader* loader = MoleculeLoader::Of(&document)) {
-        for (const QString& problem : loader->Problems())
-            problems.append(problem);
-    }
+    for (const QString& problem : file.Problems())
+        problems.append(problem);
     const std::size_t count = query ? first->GetChildCount() : root.GetChildCount();
     return QJsonObject{{QStringLiteral("path"), QDir::toNativeSeparators(QString::fromStdWString(document.GetFilePath()))},
                        {QStringLiteral("kind"), query ? QStringLiteral("query") : QStringLiteral("molecules")},
@@ -233,8 +232,8 @@ QJsonObject DocumentJson(const ChemDoc& document)
 void PrintDocuments(HostApplication& application, const QStringList& workspaceProblems)
 {
     QJsonArray documents;
-    for (const auto& document : application.GetWindowDocuments())
-        documents.append(DocumentJson(*document));
+    for (const auto& file : application.WindowFiles())
+        documents.append(DocumentJson(*file));
     QJsonArray problems;
     for (const QString& problem : workspaceProblems)
         problems.append(problem);
@@ -252,8 +251,8 @@ bool ExportDrawings(HostApplication& application, const QString& folder)
         return false;
     }
     bool written = true;
-    for (const auto& document : application.GetWindowDocuments())
-        written = DrawingExporter::Export(document, folder, PrintError) && written;
+    for (const auto& file : application.WindowFiles())
+        written = DrawingExporter::Export(*file, folder, PrintError) && written;
     return written;
 }
 
@@ -445,7 +444,7 @@ int HostLauncher::Run()
     problems << window.DocumentProblems();
     whole = whole && window.AllDocumentsOpened();
     if (!m_options.ShowsWindow()) {
-        problems << MoleculeLoader::WaitForAll();
+        problems << application.WaitUntilFilesIndexed();
         PrintProblems(problems);
         return RunWithoutWindow(m_options, application, window, whole, problems);
     }

@@ -1,7 +1,7 @@
 #include "app/shell/MainWindow.h"
 
 #include "app/documents/DocumentReader.h"
-#include "app/documents/MoleculeLoader.h"
+#include "app/documents/OpenedFile.h"
 #include "app/protocol/GridKeyboard.h"
 #include "app/protocol/ParameterDelegate.h"
 #include "app/protocol/ProtocolDocument.h"
@@ -276,9 +276,9 @@ std::vector<boost::shared_ptr<ChemDoc>> MainWindow::OpenDocuments(const QStringL
     std::vector<boost::shared_ptr<ChemDoc>> opened;
     QStringList problems;
     for (const QString& file : files) {
-        if (boost::shared_ptr<ChemDoc> document = DocumentReader::Read(file, problems)) {
-            AddDocumentWindow(document);
-            opened.push_back(document);
+        if (const std::shared_ptr<OpenedFile> opening = OpenedFile::Open(file, m_application.FileOptions(), problems)) {
+            AddDocumentWindow(opening);
+            opened.push_back(opening->Document());
         }
     }
     ShowProblems(problems);
@@ -528,8 +528,8 @@ void MainWindow::ShowWorkspace(const Workspace& workspace)
     m_documentProblems.clear();
     m_allDocumentsOpened = true;
     for (const QString& path : workspace.documents) {
-        if (boost::shared_ptr<ChemDoc> document = DocumentReader::Read(path, m_documentProblems))
-            AddDocumentWindow(document);
+        if (const auto file = OpenedFile::Open(path, m_application.FileOptions(), m_documentProblems))
+            AddDocumentWindow(file);
         else
             m_allDocumentsOpened = false;
     }
@@ -555,28 +555,26 @@ void MainWindow::ShowProtocolState(const Workspace& workspace)
     statusBar()->setVisible(empty);
 }
 
-void MainWindow::AddDocumentWindow(const boost::shared_ptr<ChemDoc>& document)
+void MainWindow::AddDocumentWindow(const std::shared_ptr<OpenedFile>& file)
 {
-    auto* window = new MoleculeWindow(document);
+    const boost::shared_ptr<ChemDoc>& document = file->Document();
+    auto* window = new MoleculeWindow(file);
     // Side by side, windows share the area whatever their number; as a tab each is shown whole anyway.
     window->setMinimumSize(SmallestTile);
     QMdiSubWindow* subWindow = m_moleculeArea->addSubWindow(window);
     subWindow->setAttribute(Qt::WA_DeleteOnClose);
     UpdateTabTitle(subWindow, *document);
-    if (MoleculeLoader* loader = MoleculeLoader::Of(document.get())) {
-        const ChemDoc* shown = document.get();
-        const auto update = [subWindow, shown] { UpdateTabTitle(subWindow, *shown); };
-        connect(loader, &MoleculeLoader::moleculesAdded, subWindow, update);
-        connect(loader, &MoleculeLoader::finished, subWindow, update);
-    }
+    const ChemDoc* shown = document.get();
+    const auto update = [subWindow, shown] { UpdateTabTitle(subWindow, *shown); };
+    connect(file.get(), &OpenedFile::moleculesAdded, subWindow, update);
+    connect(file.get(), &OpenedFile::finished, subWindow, update);
     subWindow->show();
-    m_application.AddWindowDocument(document);
+    m_application.AddWindowFile(file);
     const QString path = QString::fromStdWString(document->GetFilePath());
     if (!DocumentReader::IsQueryFile(path))
         m_application.AddDataObject(boost::make_shared<MoleculeDataObject>(document->GetName(), document));
     // A closed window's document is no longer offered to the editors.
     HostApplication* application = &m_application;
-    const ChemDoc* shown = document.get();
     connect(window, &QObject::destroyed, this, [application, shown] { application->RemoveWindowDocument(shown); });
 }
 

@@ -9,11 +9,13 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <memory>
 #include <vector>
 
 class ChemDoc;
 class HostApplication;
 class MoleculeWindow;
+class OpenedFile;
 class ParameterDelegate;
 class ProtocolDocument;
 class ProtocolModel;
@@ -111,7 +113,7 @@ private:
     void ShowWorkspace(const Workspace& workspace);
     // Says in the status bar why the grid is empty, when the protocol could not be read.
     void ShowProtocolState(const Workspace& workspace);
-    void AddDocumentWindow(const boost::shared_ptr<ChemDoc>& document);
+    void AddDocumentWindow(const std::shared_ptr<OpenedFile>& file);
     void CloseDocumentWindows();
     QWidget* CreateGrid();
     void CreateMenus();

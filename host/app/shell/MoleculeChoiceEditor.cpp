@@ -1,7 +1,7 @@
 #include "app/shell/MoleculeChoiceEditor.h"
 
 #include "app/documents/DocumentReader.h"
-#include "app/documents/MoleculeLoader.h"
+#include "app/documents/OpenedFile.h"
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
 
@@ -46,11 +46,12 @@ QString FirstMoleculeName(const ChemDoc& document)
 {
     const TreeRoot& root = *document.GetTreeRoot();
     if (root.GetChildCount() == 0) {
-        if (MoleculeLoader* loader = MoleculeLoader::Of(&document); loader && !loader->IsFinished()) {
+        OpenedFile* file = g_application ? g_application->FileOf(document) : nullptr;
+        if (file && !file->IsFinished()) {
             QEventLoop wait;
-            QObject::connect(loader, &MoleculeLoader::moleculesAdded, &wait, &QEventLoop::quit);
-            QObject::connect(loader, &MoleculeLoader::finished, &wait, &QEventLoop::quit);
-            QObject::connect(loader, &QObject::destroyed, &wait, &QEventLoop::quit);
+            QObject::connect(file, &OpenedFile::moleculesAdded, &wait, &QEventLoop::quit);
+            QObject::connect(file, &OpenedFile::finished, &wait, &QEventLoop::quit);
+            QObject::connect(file, &QObject::destroyed, &wait, &QEventLoop::quit);
             wait.exec();
         }
     }

@@ -1,6 +1,7 @@
 #include "app/viewer/DocumentTree.h"
 
 #include "app/documents/IndexedMolecule.h"
+#include "app/documents/OpenedFile.h"
 #include "app/viewer/DocumentTreeModel.h"
 
 #include "chem/ChemDoc.h"
@@ -31,10 +32,10 @@ void SetSelected(const QItemSelection& selection, bool selected, const DocumentT
 
 }
 
-DocumentTree::DocumentTree(ChemDoc& document, QWidget* parent)
+DocumentTree::DocumentTree(OpenedFile& file, QWidget* parent)
     : QTreeView(parent)
-    , m_document(document)
-    , m_model(new DocumentTreeModel(document, this))
+    , m_document(*file.Document())
+    , m_model(new DocumentTreeModel(file, this))
 {
     setModel(m_model);
     setUniformRowHeights(true);
@@ -43,7 +44,7 @@ DocumentTree::DocumentTree(ChemDoc& document, QWidget* parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     // Query models are small and read open; molecules open when someone looks at them.
-    const QModelIndex root = IndexOf(document.GetTreeRoot());
+    const QModelIndex root = IndexOf(m_document.GetTreeRoot());
     expand(root);
     for (int row = 0; row < m_model->rowCount(root); ++row) {
         const QModelIndex child = m_model->index(row, 0, root);
@@ -54,6 +55,10 @@ DocumentTree::DocumentTree(ChemDoc& document, QWidget* parent)
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &DocumentTree::FollowCurrentMolecule);
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) { HoldExpanded(index, true); });
     connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) { HoldExpanded(index, false); });
+    // The first molecule of a document becomes current when it arrives.
+    connect(&file, &OpenedFile::moleculesAdded, this, &DocumentTree::ShowFirstMolecule);
+    connect(&file, &OpenedFile::moleculesAboutToBeCleared, this, &DocumentTree::ForgetMolecules);
+    connect(&file, &OpenedFile::moleculesCleared, this, [this] { expand(IndexOf(m_document.GetTreeRoot())); });
     ShowFirstMolecule();
 }
 
@@ -130,17 +135,6 @@ void DocumentTree::ShowMolecule(Molecule* molecule)
     scrollTo(index);
 }
 
-void DocumentTree::BeginAddingMolecules(int first, int last)
-{
-    m_model->BeginAddingTopChildren(first, last);
-}
-
-void DocumentTree::EndAddingMolecules()
-{
-    m_model->EndAddingTopChildren();
-    ShowFirstMolecule();
-}
-
 void DocumentTree::ShowFirstMolecule()
 {
     if (m_currentMolecule)
@@ -181,28 +175,11 @@ QItemSelection DocumentTree::SelectedWithin(const Object& molecule) const
     return within;
 }
 
-void DocumentTree::BeginReleasingMolecule(Molecule* molecule, int rows)
+void DocumentTree::ForgetMolecules()
 {
-    m_model->BeginReleasingChildren(molecule, rows);
-}
-
-void DocumentTree::EndReleasingMolecule()
-{
-    m_model->EndReleasingChildren();
-}
-
-void DocumentTree::BeginReloading()
-{
-    m_model->BeginResetting();
     // The molecules are going: nothing of them is held or current any more.
     m_held.clear();
     m_currentMolecule = nullptr;
-}
-
-void DocumentTree::EndReloading()
-{
-    m_model->EndResetting();
-    expand(IndexOf(m_document.GetTreeRoot()));
 }
 
 void DocumentTree::HoldExpanded(const QModelIndex& index, bool expanded)

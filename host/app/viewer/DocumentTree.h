@@ -6,6 +6,7 @@
 
 class ChemDoc;
 class DocumentTreeModel;
+class OpenedFile;
 class IndexedMolecule;
 class Molecule;
 class Object;
@@ -16,15 +17,15 @@ class TreeNode;
 Q_DECLARE_OPAQUE_POINTER(Molecule*)
 Q_DECLARE_METATYPE(Molecule*)
 
-// A document's objects as a tree (query features and feature groups of a query model; molecules with their atoms
-// and bonds). Rows are made only when they are expanded or scrolled into view. The tree's selection is the data
+// An opened file's objects as a tree (query features and feature groups of a query model; molecules with their atoms
+// and bonds), following the file as it is read. Rows are made only when they are expanded or scrolled into view. The tree's selection is the data
 // model's: every change of it sets TreeNode::SetSelected on the nodes it changes.
 class DocumentTree : public QTreeView
 {
     Q_OBJECT
 
 public:
-    explicit DocumentTree(ChemDoc& document, QWidget* parent = nullptr);
+    explicit DocumentTree(OpenedFile& file, QWidget* parent = nullptr);
     ~DocumentTree() override;
 
     DocumentTreeModel* Model() const;
@@ -47,17 +48,6 @@ public slots:
     void ClearMoleculeSelection(Molecule* molecule);
     // Makes the molecule current, with its row in view, and selects nothing.
     void ShowMolecule(Molecule* molecule);
-    // Bracket adding molecules first..last to the document's tree root (connect a MoleculeLoader here). The first
-    // molecule of a document becomes current when it arrives.
-    void BeginAddingMolecules(int first, int last);
-    void EndAddingMolecules();
-    // Bracket a molecule of a library forgetting its parsed atoms and bonds (connect a MoleculeLibrary here).
-    void BeginReleasingMolecule(Molecule* molecule, int rows);
-    void EndReleasingMolecule();
-    // Bracket the document losing all its molecules, as it is read again; the tree then shows the first molecule
-    // that arrives.
-    void BeginReloading();
-    void EndReloading();
 
 signals:
     // The data model's selection changed.
@@ -66,6 +56,9 @@ signals:
     void currentMoleculeChanged(Molecule* molecule);
 
 private:
+    // The document is losing all its molecules, as it is read again; the tree then shows the first molecule that
+    // arrives.
+    void ForgetMolecules();
     void CopySelectionToModel(const QItemSelection& selected, const QItemSelection& deselected);
     void FollowCurrentMolecule(const QModelIndex& current);
     void ShowFirstMolecule();

@@ -1,5 +1,8 @@
 #include "app/viewer/DocumentTreeModel.h"
 
+#include "app/documents/IndexedMolecule.h"
+#include "app/documents/OpenedFile.h"
+
 #include "chem/Atom.h"
 #include "chem/Bond.h"
 #include "chem/ChemDoc.h"
@@ -73,37 +76,44 @@ int RowCountOf(std::size_t count)
 
 }
 
-DocumentTreeModel::DocumentTreeModel(ChemDoc& document, QObject* parent)
+DocumentTreeModel::DocumentTreeModel(OpenedFile& file, QObject* parent)
     : QAbstractItemModel(parent)
-    , m_document(document)
+    , m_document(*file.Document())
 {
+    connect(&file, &OpenedFile::moleculesAboutToBeAdded, this, &DocumentTreeModel::BeginAddingTopChildren);
+    connect(&file, &OpenedFile::moleculesAdded, this, &DocumentTreeModel::EndAddingTopChildren);
+    connect(&file, &OpenedFile::moleculeAboutToBeReleased, this, &DocumentTreeModel::BeginReleasingChildren);
+    connect(&file, &OpenedFile::moleculeReleased, this, &DocumentTreeModel::EndReleasingChildren);
+    connect(&file, &OpenedFile::moleculesAboutToBeCleared, this, &DocumentTreeModel::BeginResetting);
+    connect(&file, &OpenedFile::moleculesCleared, this, &DocumentTreeModel::EndResetting);
+    connect(&file, &OpenedFile::moleculeFilled, this, &DocumentTreeModel::MoleculeFilled);
 }
 
 DocumentTreeModel::~DocumentTreeModel() = default;
 
-QModelIndex DocumentTreeModel::IndexOf(const Object* object) const
+QModelIndex DocumentTreeModel::IndexOf(const Object* object)
 {
     if (!object || const_cast<Object*>(object)->GetRoot() != m_document.GetTreeRoot())
         return {};
-    // Asked for an atom of a molecule whose rows were released: its rows come back first.
+    // Asked for an atom of a molecule whose rows are not fetched: they are fetched first.
     const Object* parent = object->GetParent();
-    if (IsReleased(parent))
-        const_cast<DocumentTreeModel*>(this)->fetchMore(ShownIndexOf(parent));
+    if (HidesChildren(parent))
+        fetchMore(ShownIndexOf(parent));
     return ShownIndexOf(object);
 }
 
 QModelIndex DocumentTreeModel::ShownIndexOf(const Object* object) const
 {
     const Object* parent = object->GetParent();
-    if (parent && (IsReleased(parent) || !ShownIndexOf(parent).isValid()))
+    if (parent && (HidesChildren(parent) || !ShownIndexOf(parent).isValid()))
         return {};
     const int row = parent ? static_cast<int>(object->GetIndexInParent()) : 0;
     return createIndex(row, ObjectColumn, const_cast<Object*>(object));
 }
 
-bool DocumentTreeModel::IsReleased(const Object* object) const
+bool DocumentTreeModel::HidesChildren(const Object* object) const
 {
-    return object && !m_released.empty() && m_released.count(object) > 0;
+    return dynamic_cast<const IndexedMolecule*>(object) && m_fetched.count(object) == 0;
 }
 
 Object* DocumentTreeModel::ObjectOf(const QModelIndex& index) const
@@ -121,13 +131,16 @@ void DocumentTreeModel::EndAddingTopChildren()
     endInsertRows();
 }
 
-void DocumentTreeModel::BeginReleasingChildren(Object* object, int rows)
+void DocumentTreeModel::BeginReleasingChildren(Molecule* molecule, int rows)
 {
-    // Children never built were never rows; released ones not fetched again are none now.
-    const QModelIndex parent = ShownIndexOf(object);
-    if (!parent.isValid() || rows <= 0 || IsReleased(object))
+    // Children never fetched were never rows.
+    const QModelIndex parent = ShownIndexOf(molecule);
+    if (HidesChildren(molecule))
         return;
-    m_releasing = object;
+    m_fetched.erase(molecule);
+    if (!parent.isValid() || rows <= 0)
+        return;
+    m_releasing = molecule;
     beginRemoveRows(parent, 0, rows - 1);
 }
 
@@ -135,7 +148,6 @@ void DocumentTreeModel::EndReleasingChildren()
 {
     if (!m_releasing)
         return;
-    m_released.insert(m_releasing);
     m_releasing = nullptr;
     endRemoveRows();
 }
@@ -147,8 +159,15 @@ void DocumentTreeModel::BeginResetting()
 
 void DocumentTreeModel::EndResetting()
 {
-    m_released.clear();
+    m_fetched.clear();
+    m_awaited.clear();
     endResetModel();
+}
+
+void DocumentTreeModel::MoleculeFilled(Molecule* molecule)
+{
+    if (m_awaited.erase(molecule) > 0)
+        fetchMore(ShownIndexOf(molecule));
 }
 
 QModelIndex DocumentTreeModel::index(int row, int column, const QModelIndex& parent) const
@@ -157,7 +176,7 @@ QModelIndex DocumentTreeModel::index(int row, int column, const QModelIndex& par
         return {};
     if (!parent.isValid())
         return row == 0 ? createIndex(0, column, m_document.GetTreeRoot()) : QModelIndex();
-    if (IsReleased(ObjectOf(parent)))
+    if (HidesChildren(ObjectOf(parent)))
         return {};
     Object* child = ObjectOf(parent)->GetChild(static_cast<std::size_t>(row));
     return child ? createIndex(row, column, child) : QModelIndex();
@@ -166,21 +185,21 @@ QModelIndex DocumentTreeModel::index(int row, int column, const QModelIndex& par
 QModelIndex DocumentTreeModel::parent(const QModelIndex& child) const
 {
     const Object* object = ObjectOf(child);
-    return object ? IndexOf(object->GetParent()) : QModelIndex();
+    return object && object->GetParent() ? ShownIndexOf(object->GetParent()) : QModelIndex();
 }
 
 int DocumentTreeModel::rowCount(const QModelIndex& parent) const
 {
     if (!parent.isValid())
         return 1;
-    if (parent.column() != ObjectColumn || IsReleased(ObjectOf(parent)))
+    if (parent.column() != ObjectColumn || HidesChildren(ObjectOf(parent)))
         return 0;
     return RowCountOf(ObjectOf(parent)->GetChildCount());
 }
 
 bool DocumentTreeModel::canFetchMore(const QModelIndex& parent) const
 {
-    return parent.column() == ObjectColumn && IsReleased(ObjectOf(parent));
+    return parent.column() == ObjectColumn && HidesChildren(ObjectOf(parent));
 }
 
 void DocumentTreeModel::fetchMore(const QModelIndex& parent)
@@ -188,13 +207,18 @@ void DocumentTreeModel::fetchMore(const QModelIndex& parent)
     if (!canFetchMore(parent))
         return;
     Object* object = ObjectOf(parent);
+    // A large record is parsed off this thread; its rows come with MoleculeFilled.
+    if (!static_cast<IndexedMolecule*>(object)->FillSoon()) {
+        m_awaited.insert(object);
+        return;
+    }
     const int rows = RowCountOf(object->GetChildCount());
     if (rows == 0) {
-        m_released.erase(object);
+        m_fetched.insert(object);
         return;
     }
     beginInsertRows(parent, 0, rows - 1);
-    m_released.erase(object);
+    m_fetched.insert(object);
     endInsertRows();
 }
 

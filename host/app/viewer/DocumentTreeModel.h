@@ -5,12 +5,16 @@
 #include <unordered_set>
 
 class ChemDoc;
+class Molecule;
 class Object;
+class OpenedFile;
 
 // A document's objects as an item model: one top row for the tree root, and below each object its children. Rows
-// are made only when a view asks for them, so a molecule's atoms and bonds are built only once it is expanded.
-// Children an object released (see BeginReleasingChildren) are fetched again (canFetchMore/fetchMore) before the
-// model shows them: the model then announces them as inserted rows, however they were built meanwhile.
+// are made only when a view asks for them. The atoms and bonds of a molecule of a library (IndexedMolecule) are
+// rows only once fetched (canFetchMore/fetchMore, as expanding it does): counting rows never parses a record. A
+// record parsed off this thread is announced as inserted rows once it is in (MoleculeFilled); rows a molecule
+// released are fetched again the same way. The model follows the file's signals itself: molecules added, released,
+// filled, and all of them cleared for a reload.
 class DocumentTreeModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -18,24 +22,14 @@ class DocumentTreeModel : public QAbstractItemModel
 public:
     enum Column { ObjectColumn, KindColumn, MembersColumn, ColumnCount };
 
-    explicit DocumentTreeModel(ChemDoc& document, QObject* parent = nullptr);
+    explicit DocumentTreeModel(OpenedFile& file, QObject* parent = nullptr);
     ~DocumentTreeModel() override;
 
-    // Invalid for null and for an object of another document.
-    QModelIndex IndexOf(const Object* object) const;
+    // Invalid for null, for an object of another document, and for an atom or bond of a molecule whose record is
+    // still being parsed. The rows of the object's molecule are fetched first.
+    QModelIndex IndexOf(const Object* object);
     // Null for an invalid index.
     Object* ObjectOf(const QModelIndex& index) const;
-
-    // Bracket adding children first..last to the tree root.
-    void BeginAddingTopChildren(int first, int last);
-    void EndAddingTopChildren();
-    // Bracket an object destroying its children (rows of them, 0 when none exist as nodes); the object's rows are
-    // removed, so that no index or view keeps pointing to them.
-    void BeginReleasingChildren(Object* object, int rows);
-    void EndReleasingChildren();
-    // Bracket the document losing all its objects below the tree root (read again).
-    void BeginResetting();
-    void EndResetting();
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -48,12 +42,26 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    // Invalid for an object whose parent's rows were released and not fetched again.
+    void BeginAddingTopChildren(int first, int last);
+    void EndAddingTopChildren();
+    // Bracket a molecule destroying its children (rows of them, 0 when none exist as nodes); its rows are removed,
+    // so that no index or view keeps pointing to them.
+    void BeginReleasingChildren(Molecule* molecule, int rows);
+    void EndReleasingChildren();
+    // Bracket the document losing all its objects below the tree root (read again).
+    void BeginResetting();
+    void EndResetting();
+    // The molecule's record, parsed off this thread, is in: rows fetched for it meanwhile are announced now.
+    void MoleculeFilled(Molecule* molecule);
+    // Invalid for an object whose parent's children are not rows.
     QModelIndex ShownIndexOf(const Object* object) const;
-    bool IsReleased(const Object* object) const;
+    // A molecule of a library whose atoms and bonds are not fetched as rows (yet, or again).
+    bool HidesChildren(const Object* object) const;
 
     ChemDoc& m_document;
-    // Objects whose children were removed as rows and are not rows again yet.
-    std::unordered_set<const Object*> m_released;
+    // Molecules of a library whose atoms and bonds are rows.
+    std::unordered_set<const Object*> m_fetched;
+    // Molecules fetched while their records are parsed off this thread.
+    std::unordered_set<const Object*> m_awaited;
     const Object* m_releasing = nullptr;
 };

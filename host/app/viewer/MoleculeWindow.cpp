@@ -1,12 +1,10 @@
 #include "app/viewer/MoleculeWindow.h"
 
 #include "app/documents/IndexedMolecule.h"
-#include "app/documents/MoleculeFileReader.h"
 #include "app/documents/MoleculeLibrary.h"
-#include "app/documents/MoleculeLoader.h"
+#include "app/documents/OpenedFile.h"
 #include "app/records/DataItemFinder.h"
 #include "app/records/PathProblem.h"
-#include "app/records/RecordIndexer.h"
 #include "app/viewer/DataItemPanel.h"
 #include "app/viewer/DocumentTree.h"
 #include "app/viewer/MoleculeDrawing.h"
@@ -63,10 +61,11 @@ QToolButton* ArrowButton(Qt::ArrowType arrow, const QString& tip, QWidget* paren
 
 }
 
-MoleculeWindow::MoleculeWindow(const boost::shared_ptr<ChemDoc>& document, QWidget* parent)
+MoleculeWindow::MoleculeWindow(std::shared_ptr<OpenedFile> file, QWidget* parent)
     : QWidget(parent)
-    , m_document(document)
-    , m_tree(new DocumentTree(*document))
+    , m_file(std::move(file))
+    , m_document(m_file->Document())
+    , m_tree(new DocumentTree(*m_file))
     , m_splitter(new QSplitter(Qt::Horizontal))
     , m_loadingBar(new QWidget)
     , m_progress(new QProgressBar)
@@ -74,8 +73,8 @@ MoleculeWindow::MoleculeWindow(const boost::shared_ptr<ChemDoc>& document, QWidg
     , m_reload(new QPushButton(QStringLiteral("Reload")))
     , m_problems(new QLabel)
 {
-    const QString file = QFileInfo(QString::fromStdWString(document->GetFilePath())).fileName();
-    setWindowTitle(file.isEmpty() ? QString::fromStdWString(document->GetName()) : file);
+    const QString fileName = QFileInfo(m_file->Path()).fileName();
+    setWindowTitle(fileName.isEmpty() ? QString::fromStdWString(m_document->GetName()) : fileName);
     m_splitter->addWidget(m_tree);
     m_progress->setRange(0, 1000);
     m_progress->setFormat(QStringLiteral("Reading %p%"));
@@ -99,22 +98,12 @@ MoleculeWindow::MoleculeWindow(const boost::shared_ptr<ChemDoc>& document, QWidg
     m_reload->hide();
     connect(m_reload, &QPushButton::clicked, this, &MoleculeWindow::Reload);
 
-    MoleculeLoader* loader = MoleculeLoader::Of(document.get());
-    if (loader) {
-        // Closing the window stops the loader's thread and waits for it.
-        loader->setParent(this);
-        // The first molecule is drawn as soon as it is read.
+    // The first molecule of a file still being read is drawn as soon as it is in.
+    if (!m_file->IsFinished())
         AddDrawing();
-        FollowLoader(*loader);
-    }
-    // A document read at once has its library without a loader: what parsing finds comes from the library.
-    MoleculeLibrary* library = loader ? nullptr : MoleculeLibrary::Of(document);
-    if (library)
-        connect(library, &MoleculeLibrary::recordProblem, this, &MoleculeWindow::ShowProblem);
-    if (!loader || loader->IsFinished())
+    FollowFile();
+    if (m_file->IsFinished())
         LoadingFinished();
-    if (library)
-        FollowLibrary(*library);
 }
 
 MoleculeWindow::~MoleculeWindow()
@@ -129,6 +118,11 @@ MoleculeWindow::~MoleculeWindow()
 const boost::shared_ptr<ChemDoc>& MoleculeWindow::GetDocument() const
 {
     return m_document;
+}
+
+const std::shared_ptr<OpenedFile>& MoleculeWindow::File() const
+{
+    return m_file;
 }
 
 DocumentTree* MoleculeWindow::Tree() const
@@ -263,7 +257,7 @@ bool MoleculeWindow::FindTitle(const std::string& wanted)
 
 bool MoleculeWindow::FindDataItem(const DataItemFinder& finder)
 {
-    MoleculeLibrary* library = MoleculeLibrary::Of(m_document);
+    MoleculeLibrary* library = m_file->Library();
     const long long found = library ? library->Find(finder, SearchStart()) : -1;
     if (found < 0 || static_cast<std::size_t>(found) >= MoleculeCount())
         return false;
@@ -308,6 +302,16 @@ void MoleculeWindow::DrawCurrentMolecule()
     m_keyRepeating = false;
     Molecule* molecule = m_tree->CurrentMolecule();
     HoldDrawnMolecule(molecule);
+    // A large record is parsed off this thread; it is drawn once it is in (MoleculeFilled).
+    auto* indexed = dynamic_cast<IndexedMolecule*>(molecule);
+    if (indexed && !indexed->FillSoon()) {
+        m_drawing->SetMolecule(nullptr);
+        m_dataItems->ShowRecord(nullptr);
+        ShowDataItems(false);
+        m_titleNote->setText(QStringLiteral("reading…"));
+        m_titleNote->show();
+        return;
+    }
     m_drawing->SetMolecule(molecule);
     // Drawing parsed the record, so its data items are known now.
     m_dataItems->ShowRecord(molecule);
@@ -316,6 +320,12 @@ void MoleculeWindow::DrawCurrentMolecule()
         return;
     m_titleNote->setText(SharedTitleNote(*molecule));
     m_titleNote->setVisible(!m_titleNote->text().isEmpty());
+}
+
+void MoleculeWindow::MoleculeFilled(Molecule* molecule)
+{
+    if (m_drawing && molecule == m_tree->CurrentMolecule())
+        DrawCurrentMolecule();
 }
 
 // The panel first appears as wide as it would like, up to a third of the window, taken from the drawing; after
@@ -384,28 +394,24 @@ void MoleculeWindow::HoldDrawnMolecule(Molecule* molecule)
         m_heldMolecule->Hold();
 }
 
-void MoleculeWindow::FollowLoader(MoleculeLoader& loader)
+void MoleculeWindow::FollowFile()
 {
-    for (const QString& problem : loader.Problems())
+    for (const QString& problem : m_file->Problems())
         ShowProblem(problem);
-    m_progress->setValue(loader.Progress());
-    connect(&loader, &MoleculeLoader::moleculesAboutToBeAdded, m_tree, &DocumentTree::BeginAddingMolecules);
-    connect(&loader, &MoleculeLoader::moleculesAdded, m_tree, &DocumentTree::EndAddingMolecules);
-    connect(&loader, &MoleculeLoader::moleculesAdded, this, &MoleculeWindow::RefreshNavigation);
-    connect(&loader, &MoleculeLoader::progressChanged, m_progress, &QProgressBar::setValue);
-    connect(&loader, &MoleculeLoader::problemFound, this, &MoleculeWindow::ShowProblem);
-    connect(&loader, &MoleculeLoader::finished, this, &MoleculeWindow::LoadingFinished);
-    connect(m_cancel, &QPushButton::clicked, &loader, &MoleculeLoader::Cancel);
-    FollowLibrary(*loader.Library());
-}
-
-void MoleculeWindow::FollowLibrary(MoleculeLibrary& library)
-{
-    connect(&library, &MoleculeLibrary::moleculeAboutToBeReleased, m_tree, &DocumentTree::BeginReleasingMolecule);
-    if (m_drawing)
-        connect(&library, &MoleculeLibrary::moleculeAboutToBeReleased, m_drawing, &MoleculeDrawing::ForgetMolecule);
-    connect(&library, &MoleculeLibrary::moleculeReleased, m_tree, &DocumentTree::EndReleasingMolecule);
-    connect(&library, &MoleculeLibrary::fileChanged, this, &MoleculeWindow::FileChanged);
+    m_progress->setValue(m_file->Progress());
+    OpenedFile* file = m_file.get();
+    connect(file, &OpenedFile::moleculesAdded, this, &MoleculeWindow::RefreshNavigation);
+    connect(file, &OpenedFile::progressChanged, m_progress, &QProgressBar::setValue);
+    connect(file, &OpenedFile::problemFound, this, &MoleculeWindow::ShowProblem);
+    connect(file, &OpenedFile::finished, this, &MoleculeWindow::LoadingFinished);
+    connect(m_cancel, &QPushButton::clicked, file, &OpenedFile::Cancel);
+    connect(file, &OpenedFile::moleculeAboutToBeReleased, this, [this](Molecule* molecule, int) {
+        if (m_drawing)
+            m_drawing->ForgetMolecule(molecule);
+    });
+    connect(file, &OpenedFile::moleculesAboutToBeCleared, this, &MoleculeWindow::ForgetMolecules);
+    connect(file, &OpenedFile::fileChanged, this, &MoleculeWindow::FileChanged);
+    connect(file, &OpenedFile::moleculeFilled, this, &MoleculeWindow::MoleculeFilled);
 }
 
 void MoleculeWindow::FileChanged()
@@ -417,31 +423,29 @@ void MoleculeWindow::FileChanged()
 
 void MoleculeWindow::Reload()
 {
-    MoleculeLibrary* previous = MoleculeLibrary::Of(m_document);
-    if (!previous || !m_drawing)
+    if (!m_file->Library() || !m_drawing)
         return;
-    const QString path = QString::fromStdWString(m_document->GetFilePath());
-    auto indexer = MoleculeFileReader::Indexer(path);
     QString problem;
-    if (!indexer->Open(problem)) {
-        ShowProblem(PathProblem::Text(path, problem));
+    if (!m_file->Reload(problem)) {
+        ShowProblem(problem);
         return;
     }
-    // The previous library stays with the document (its molecules pointed to it) and keeps the next one.
-    delete MoleculeLoader::Of(m_document.get());
-    HoldDrawnMolecule(nullptr);
-    m_drawing->ForgetAllMolecules();
-    m_dataItems->ShowRecord(nullptr);
-    m_tree->BeginReloading();
-    m_document->GetTreeRoot()->RemoveChildren();
-    m_tree->EndReloading();
-    ClearProblems();
     m_reload->hide();
-    MoleculeLoader* loader = MoleculeLoader::Reload(std::move(indexer), m_document, *previous);
-    loader->setParent(this);
-    m_loadingBar->show();
-    FollowLoader(*loader);
+    if (!m_file->IsFinished())
+        m_loadingBar->show();
+    else
+        LoadingFinished();
     RefreshNavigation();
+}
+
+void MoleculeWindow::ForgetMolecules()
+{
+    HoldDrawnMolecule(nullptr);
+    if (m_drawing) {
+        m_drawing->ForgetAllMolecules();
+        m_dataItems->ShowRecord(nullptr);
+    }
+    ClearProblems();
 }
 
 void MoleculeWindow::ClearProblems()

@@ -6,6 +6,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 class ChemDoc;
@@ -15,8 +16,7 @@ class DocumentTree;
 class IndexedMolecule;
 class Molecule;
 class MoleculeDrawing;
-class MoleculeLibrary;
-class MoleculeLoader;
+class OpenedFile;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
@@ -32,7 +32,7 @@ class QToolButton;
 // The tree's current index is the one source of truth: navigation moves it, and one slot follows it. Selecting in
 // either the tree or the drawing selects in both; a click in the drawing leaves the selections of the other
 // molecules as they are. While the document's file is indexed, a progress bar with Cancel shows below; what went
-// wrong while reading stays written there. The window owns the document's loader and so its indexing thread. When
+// wrong while reading stays written there. The window shares the file's OpenedFile with whoever opened it. When
 // the file changes on disk, no record of the new version is parsed: the window says so and offers Reload, which
 // reads the file again into the same document.
 class MoleculeWindow : public QWidget
@@ -40,10 +40,11 @@ class MoleculeWindow : public QWidget
     Q_OBJECT
 
 public:
-    explicit MoleculeWindow(const boost::shared_ptr<ChemDoc>& document, QWidget* parent = nullptr);
+    explicit MoleculeWindow(std::shared_ptr<OpenedFile> file, QWidget* parent = nullptr);
     ~MoleculeWindow() override;
 
     const boost::shared_ptr<ChemDoc>& GetDocument() const;
+    const std::shared_ptr<OpenedFile>& File() const;
     DocumentTree* Tree() const;
     // Null for a document without molecules.
     MoleculeDrawing* Drawing() const;
@@ -89,9 +90,10 @@ private:
     std::size_t SearchStart() const;
     bool FindTitle(const std::string& wanted);
     bool FindDataItem(const DataItemFinder& finder);
-    void FollowLoader(MoleculeLoader& loader);
-    void FollowLibrary(MoleculeLibrary& library);
+    void FollowFile();
     void ShowProblem(const QString& problem);
+    // Before the file's molecules are cleared for a reload.
+    void ForgetMolecules();
     void ClearProblems();
     void FileChanged();
     void LoadingFinished();
@@ -100,6 +102,7 @@ private:
     void AddShortcuts();
     void FollowCurrentMolecule(Molecule* molecule);
     void DrawCurrentMolecule();
+    void MoleculeFilled(Molecule* molecule);
     QString SharedTitleNote(const Molecule& molecule) const;
     void ShowDataItems(bool shown);
     void SizeDataItems();
@@ -113,6 +116,7 @@ private:
     std::size_t CurrentPosition() const;
     Molecule* MoleculeAt(std::size_t position) const;
 
+    std::shared_ptr<OpenedFile> m_file;
     boost::shared_ptr<ChemDoc> m_document;
     DocumentTree* m_tree;
     QSplitter* m_splitter;
