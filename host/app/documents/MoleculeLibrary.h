@@ -40,8 +40,10 @@ class MoleculeLibrary : public QObject
 public:
     static constexpr std::size_t CacheSize = 64;
     static constexpr std::size_t ParsedMolecules = 64;
-    // Records up to this long are parsed at once even by ParseSoon: a ligand's record takes a few milliseconds.
-    static constexpr std::uint32_t SmallRecordBytes = 64 * 1024;
+    // Records up to this long are parsed at once even by ParseSoon: a ligand's record takes a few milliseconds, and
+    // even 200 atoms packed on a grid (the toolkit's worst case, its bond and ring perception growing tenfold with
+    // each doubling) stay near 0.1 s.
+    static constexpr std::uint32_t SmallRecordBytes = 16 * 1024;
 
     // When parsed molecules beyond the bound are released: from the event loop, for a document views show, or at
     // once, where no event loop turns.
