@@ -308,7 +308,7 @@ void MoleculeWindow::DrawCurrentMolecule()
     m_keyRepeating = false;
     Molecule* molecule = m_tree->CurrentMolecule();
     HoldDrawnMolecule(molecule);
-    m_drawing->SetMolecule(molecule);
+    m_drawing->SetMolecule(molecule, FileGraph(molecule));
     // Drawing parsed the record, so its data items are known now.
     m_dataItems->ShowRecord(molecule);
     ShowDataItems(m_dataItems->rowCount() > 0);
@@ -373,6 +373,18 @@ QString MoleculeWindow::SharedTitleNote(const Molecule& molecule) const
         .arg(name)
         .arg(first)
         .arg(first + 1);
+}
+
+// The file's statement of a library's molecule (hydrogen counts, radicals, stereo), for RDKit to draw it as the file
+// says; null for any other molecule.
+std::shared_ptr<const ChemicalGraph> MoleculeWindow::FileGraph(Molecule* molecule) const
+{
+    auto* indexed = dynamic_cast<IndexedMolecule*>(molecule);
+    MoleculeLibrary* library = indexed ? MoleculeLibrary::Of(m_document) : nullptr;
+    if (!library)
+        return nullptr;
+    const std::shared_ptr<const ParsedRecord> parsed = library->Parse(indexed->Record(), molecule->GetLabel());
+    return parsed->read ? std::shared_ptr<const ChemicalGraph>(parsed, &parsed->graph) : nullptr;
 }
 
 void MoleculeWindow::HoldDrawnMolecule(Molecule* molecule)

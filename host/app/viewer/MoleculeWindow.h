@@ -6,9 +6,11 @@
 #include <boost/shared_ptr.hpp>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 class ChemDoc;
+struct ChemicalGraph;
 class DataItemFinder;
 class DataItemPanel;
 class DocumentTree;
@@ -105,6 +107,7 @@ private:
     void SizeDataItems();
     // The drawn molecule of a library keeps its atoms and bonds.
     void HoldDrawnMolecule(Molecule* molecule);
+    std::shared_ptr<const ChemicalGraph> FileGraph(Molecule* molecule) const;
     void RefreshNavigation();
     void ClearDrawnSelection();
     void Step(int offset);

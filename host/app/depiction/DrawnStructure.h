@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/chemistry/StructureDepictor.h"
+
+#include <QColor>
+#include <QPointF>
+#include <QSizeF>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QImage;
+class QTransform;
+
+namespace RDKit {
+class ROMol;
+}
+
+// One molecule as RDKit draws it: the molecule StructureDepictor prepared and where RDKit's drawer puts each of its
+// atoms on a canvas of its own size (BondPixels per bond, y downwards). Made on any thread; painted on the image of
+// the window at any scale and offset by the same drawer, so what is on screen is RDKit's drawing and its atoms are
+// where the canvas says.
+class DrawnStructure
+{
+public:
+    static constexpr double BondPixels = 40.0;
+
+    struct Highlights
+    {
+        // Indices of the drawn molecule's atoms and bonds.
+        std::vector<int> atoms;
+        std::vector<int> bonds;
+        QColor colour;
+    };
+
+    // Null with the problem when RDKit cannot draw the molecule.
+    static std::shared_ptr<const DrawnStructure> Make(const StructureDepictor::Request& request, std::string& problem);
+
+    ~DrawnStructure();
+
+    QSizeF CanvasSize() const;
+    // The drawn length of a typical bond on the canvas.
+    double BondLength() const;
+    std::size_t AtomCount() const;
+    std::size_t BondCount() const;
+    // On the canvas.
+    QPointF AtomPosition(std::size_t atom) const;
+    // The graph atom or bond drawn here; -1 for a hydrogen the drawing added, or its bond.
+    int AtomSource(std::size_t atom) const;
+    int BondSource(std::size_t bond) const;
+    std::pair<std::size_t, std::size_t> BondAtoms(std::size_t bond) const;
+    const RDKit::ROMol& Molecule() const;
+
+    // Paints onto an image of Format_ARGB32_Premultiplied, the canvas placed by the transform (scale and offset).
+    void Paint(QImage& image, const QTransform& canvasToImage, const Highlights& highlights) const;
+
+private:
+    DrawnStructure() = default;
+
+    std::unique_ptr<RDKit::ROMol> m_molecule;
+    QSizeF m_canvas;
+    double m_bondLength = BondPixels;
+    std::vector<QPointF> m_atoms;
+    std::vector<int> m_atomSources;
+    std::vector<int> m_bondSources;
+};
