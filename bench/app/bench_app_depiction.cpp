@@ -5,7 +5,7 @@
 // first N atoms of a public protein structure, whose climb sets MoleculeDepiction::LayoutAtomLimit (the size whose
 // layout still fits the drawing's budget).
 #include "app/chemistry/ChemicalGraph.h"
-#include "app/depiction/DrawnStructure.h"
+#include "app/chemistry/DrawnStructure.h"
 #include "app/depiction/MoleculeDepiction.h"
 #include "app/documents/MoleculeFileReader.h"
 #include "app/viewer/MoleculeDrawing.h"

@@ -1,5 +1,5 @@
 #include "app/chemistry/OpenBabelLock.h"
-#include "app/depiction/DrawnStructure.h"
+#include "app/chemistry/DrawnStructure.h"
 #include "app/depiction/MoleculeDepiction.h"
 #include "app/documents/DocumentReader.h"
 #include "app/documents/MoleculeFileReader.h"

@@ -1,4 +1,4 @@
-#include "app/depiction/DrawnStructure.h"
+#include "app/chemistry/DrawnStructure.h"
 #include "app/depiction/MoleculeDepiction.h"
 
 #include "chem/Atom.h"

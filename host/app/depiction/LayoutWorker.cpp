@@ -1,6 +1,6 @@
 #include "app/depiction/LayoutWorker.h"
 
-#include "app/depiction/DrawnStructure.h"
+#include "app/chemistry/DrawnStructure.h"
 
 #include <QMetaObject>
 

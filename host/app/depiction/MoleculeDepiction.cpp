@@ -1,15 +1,14 @@
 #include "app/depiction/MoleculeDepiction.h"
 
 #include "app/chemistry/ChemicalGraph.h"
-#include "app/depiction/DrawnStructure.h"
+#include "app/chemistry/ElementTable.h"
+#include "app/chemistry/DrawnStructure.h"
 
 #include "chem/Atom.h"
 #include "chem/Bond.h"
 #include "chem/Molecule.h"
 #include "chem/RecordDetails.h"
 #include "chem/TreeIterator.h"
-
-#include <GraphMol/PeriodicTable.h>
 
 #include <openbabel/math/matrix3x3.h>
 
@@ -61,16 +60,6 @@ bool AllAtOnePoint(const std::vector<QPointF>& points)
 {
     const QRectF extent = ExtentOf(points);
     return extent.width() < SamePoint && extent.height() < SamePoint;
-}
-
-// 0 for what is no element ("*", "R", a damaged symbol).
-int AtomicNumber(const std::string& element)
-{
-    try {
-        return RDKit::PeriodicTable::getTable()->getAtomicNumber(element);
-    } catch (const std::exception&) {
-        return 0;
-    }
 }
 
 std::pair<int, int> Pair(int first, int second)
@@ -276,7 +265,7 @@ ChemicalGraph MoleculeDepiction::GraphFromAtoms() const
     for (std::size_t i = 0; i < m_atoms.size(); ++i) {
         const Atom& atom = *m_atoms[i];
         ChemicalGraph::Atom added;
-        added.element = AtomicNumber(atom.GetElement());
+        added.element = ElementTable::AtomicNumber(atom.GetElement());
         added.isotope = m_details ? ValueAt(m_details->isotopes, i) : 0;
         added.rGroup = m_details ? ValueAt(m_details->rGroups, i) : 0;
         added.charge = atom.GetCharge();

@@ -1,7 +1,7 @@
 #include "app/viewer/MoleculeDrawing.h"
 
 #include "app/chemistry/ChemicalGraph.h"
-#include "app/depiction/DrawnStructure.h"
+#include "app/chemistry/DrawnStructure.h"
 #include "app/depiction/LayoutWorker.h"
 
 #include "chem/Atom.h"
@@ -14,7 +14,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
-#include <QTransform>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -504,9 +503,8 @@ void MoleculeDrawing::RenderDrawn(QPainter& painter) const
     const QPointF offset = QPointF(width() / 2.0, height() / 2.0) + m_pan +
                            QPointF(-centre.x() * scale, centre.y() * scale);
     const double factor = scale / m_depiction->Drawn()->BondLength();
-    const QTransform canvasToImage(factor * ratio, 0, 0, factor * ratio, offset.x() * ratio, offset.y() * ratio);
     DrawnStructure::Highlights highlights;
-    highlights.colour = SelectionColor;
+    highlights.colour = {SelectionColor.redF(), SelectionColor.greenF(), SelectionColor.blueF()};
     for (std::size_t i = 0; i < m_depiction->Atoms().size(); ++i) {
         if (m_depiction->Atoms()[i]->IsSelected() && m_depiction->DrawnAtomOf(i) >= 0)
             highlights.atoms.push_back(m_depiction->DrawnAtomOf(i));
@@ -515,7 +513,9 @@ void MoleculeDrawing::RenderDrawn(QPainter& painter) const
         if (m_depiction->Bonds()[i]->IsSelected() && m_depiction->DrawnBondOf(i) >= 0)
             highlights.bonds.push_back(m_depiction->DrawnBondOf(i));
     }
-    m_depiction->Drawn()->Paint(image, canvasToImage, highlights);
+    const DrawnStructure::Image target{image.bits(), image.width(), image.height(),
+                                       static_cast<int>(image.bytesPerLine())};
+    m_depiction->Drawn()->Paint(target, factor * ratio, offset * ratio, highlights);
     image.setDevicePixelRatio(ratio);
     painter.drawImage(QPointF(0.0, 0.0), image);
 }

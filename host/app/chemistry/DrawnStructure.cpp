@@ -1,12 +1,9 @@
-#include "app/depiction/DrawnStructure.h"
+#include "app/chemistry/DrawnStructure.h"
 
 #include "app/chemistry/RdkitMolecule.h"
 
 #include <GraphMol/MolDraw2D/MolDraw2DCairo.h>
 #include <GraphMol/RWMol.h>
-
-#include <QImage>
-#include <QTransform>
 
 #include <cairo.h>
 
@@ -129,21 +126,20 @@ const RDKit::ROMol& DrawnStructure::Molecule() const
     return *m_molecule;
 }
 
-void DrawnStructure::Paint(QImage& image, const QTransform& canvasToImage, const Highlights& highlights) const
+void DrawnStructure::Paint(const Image& image, double scale, QPointF offset, const Highlights& highlights) const
 {
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(image.bits(), CAIRO_FORMAT_ARGB32, image.width(),
-                                                                   image.height(), static_cast<int>(image.bytesPerLine()));
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(image.bits, CAIRO_FORMAT_ARGB32, image.width, image.height, image.bytesPerLine);
     cairo_t* context = cairo_create(surface);
     cairo_matrix_t matrix;
-    cairo_matrix_init(&matrix, canvasToImage.m11(), canvasToImage.m12(), canvasToImage.m21(), canvasToImage.m22(),
-                      canvasToImage.dx(), canvasToImage.dy());
+    cairo_matrix_init(&matrix, scale, 0.0, 0.0, scale, offset.x(), offset.y());
     cairo_set_matrix(context, &matrix);
     {
         ContextDrawer drawer(static_cast<int>(m_canvas.width()), static_cast<int>(m_canvas.height()), context);
         Configure(drawer);
         drawer.drawOptions().prepareMolsBeforeDrawing = false;
-        drawer.drawOptions().highlightColour = RDKit::DrawColour(highlights.colour.redF(), highlights.colour.greenF(),
-                                                                 highlights.colour.blueF());
+        drawer.drawOptions().highlightColour =
+            RDKit::DrawColour(highlights.colour[0], highlights.colour[1], highlights.colour[2]);
         drawer.drawMolecule(*m_molecule, &highlights.atoms, &highlights.bonds);
     }
     cairo_destroy(context);

@@ -2,17 +2,14 @@
 
 #include "app/chemistry/StructureDepictor.h"
 
-#include <QColor>
 #include <QPointF>
 #include <QSizeF>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-class QImage;
-class QTransform;
 
 namespace RDKit {
 class ROMol;
@@ -20,8 +17,8 @@ class ROMol;
 
 // One molecule as RDKit draws it: the molecule StructureDepictor prepared and where RDKit's drawer puts each of its
 // atoms on a canvas of its own size (BondPixels per bond, y downwards). Made on any thread; painted on the image of
-// the window at any scale and offset by the same drawer, so what is on screen is RDKit's drawing and its atoms are
-// where the canvas says.
+// the window at any scale and offset by the same drawer (through cairo), so what is on screen is RDKit's drawing and
+// its atoms are where the canvas says.
 class DrawnStructure
 {
 public:
@@ -32,7 +29,16 @@ public:
         // Indices of the drawn molecule's atoms and bonds.
         std::vector<int> atoms;
         std::vector<int> bonds;
-        QColor colour;
+        // Red, green and blue in [0, 1].
+        std::array<double, 3> colour{1.0, 0.5, 0.5};
+    };
+    // 32-bit premultiplied ARGB pixels in native byte order, as cairo and Qt's image keep them.
+    struct Image
+    {
+        unsigned char* bits = nullptr;
+        int width = 0;
+        int height = 0;
+        int bytesPerLine = 0;
     };
 
     // Null with the problem when RDKit cannot draw the molecule.
@@ -53,8 +59,8 @@ public:
     std::pair<std::size_t, std::size_t> BondAtoms(std::size_t bond) const;
     const RDKit::ROMol& Molecule() const;
 
-    // Paints onto an image of Format_ARGB32_Premultiplied, the canvas placed by the transform (scale and offset).
-    void Paint(QImage& image, const QTransform& canvasToImage, const Highlights& highlights) const;
+    // Paints onto the image, a canvas point (x, y) landing at (scale x + dx, scale y + dy).
+    void Paint(const Image& image, double scale, QPointF offset, const Highlights& highlights) const;
 
 private:
     DrawnStructure() = default;
