@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QSemaphore>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
 
@@ -205,6 +207,9 @@ private slots:
     void dataItemsOfPublicSamples();
     void fileAtomNumbersShownBesidePositions_data();
     void fileAtomNumbersShownBesidePositions();
+    void positionIsNeverCut_data();
+    void positionIsNeverCut();
+    void barKeepsItsPlaceWithoutDataItems();
     void sharedTitleSaysWhichRecordIsMeant_data();
     void sharedTitleSaysWhichRecordIsMeant();
 
@@ -939,6 +944,64 @@ void tst_AppDrawing::fileAtomNumbersShownBesidePositions()
     QCOMPARE(index.siblingAtColumn(2).data().toString(), treeDetail);
     if (!problem.isEmpty())
         QVERIFY(m_window->Tree()->IndexOf(molecule).siblingAtColumn(2).data().toString().contains(problem));
+}
+
+void tst_AppDrawing::positionIsNeverCut_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("365") << 365;
+    QTest::newRow("123456") << 123456;
+}
+
+// In a window as narrow as it goes, the box shows the last position whole and the count beside it too.
+void tst_AppDrawing::positionIsNeverCut()
+{
+    QFETCH(int, count);
+    auto document = boost::shared_ptr<ChemDoc>(new ChemDoc(L"many", L""));
+    for (int i = 0; i < count; ++i)
+        document->GetTreeRoot()->AddChild(std::make_unique<Molecule>("m"));
+    MoleculeAt(*document, 0)->AddChild(std::make_unique<Atom>("C", 1));
+    Open(document);
+    m_window->resize(200, 400);
+    m_window->ShowLastMolecule();
+    QSpinBox* box = m_window->PositionBox();
+    QCoreApplication::processEvents();
+    const QString last = QString::number(count);
+    QCOMPARE(box->text(), last);
+    auto* edit = box->findChild<QLineEdit*>();
+    QVERIFY(edit);
+    // A line edit keeps two pixels of margin on each side of its text.
+    QVERIFY2(edit->contentsRect().width() - 4 >= edit->fontMetrics().horizontalAdvance(last),
+             qPrintable(QStringLiteral("%1 px").arg(edit->contentsRect().width())));
+    QLabel* beside = nullptr;
+    for (QLabel* label : m_window->findChildren<QLabel*>()) {
+        if (label->text() == QStringLiteral("/ ") + last)
+            beside = label;
+    }
+    QVERIFY(beside);
+    QVERIFY(beside->width() >= beside->fontMetrics().horizontalAdvance(beside->text()));
+}
+
+// Stepping from a record with data items to one without leaves the bar where it was.
+void tst_AppDrawing::barKeepsItsPlaceWithoutDataItems()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("items.sdf"));
+    const QByteArray methane = "\n  test\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+                               "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\nM  END\n";
+    WriteFile(path, "with" + methane + "> <ID>\nCPD-1\n\n$$$$\nwithout" + methane + "$$$$\n");
+    QStringList problems;
+    const boost::shared_ptr<ChemDoc> document = MoleculeFileReader::Read(path, problems);
+    QVERIFY(document);
+    Open(document);
+    QTRY_VERIFY(m_window->DataItems()->isVisible());
+    QLineEdit* find = m_window->FindBox();
+    const QPoint before = find->mapTo(m_window.get(), QPoint());
+    m_window->ShowNextMolecule();
+    QCOMPARE(m_window->PositionText(), QStringLiteral("2 / 2"));
+    QCoreApplication::processEvents();
+    QCOMPARE(find->mapTo(m_window.get(), QPoint()), before);
+    QVERIFY(m_window->DataItems()->Items().isEmpty());
 }
 
 void tst_AppDrawing::sharedTitleSaysWhichRecordIsMeant_data()

@@ -21,6 +21,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -311,7 +313,8 @@ void MoleculeWindow::DrawCurrentMolecule()
     m_drawing->SetMolecule(molecule, FileGraph(molecule));
     // Drawing parsed the record, so its data items are known now.
     m_dataItems->ShowRecord(molecule);
-    ShowDataItems(m_dataItems->rowCount() > 0);
+    // Once shown, the panel stays for records without items too, so that the bar above the drawing keeps its place.
+    ShowDataItems(m_dataItems->rowCount() > 0 || m_dataItems->isVisible());
     if (!molecule)
         return;
     m_titleNote->setText(SharedTitleNote(*molecule));
@@ -542,6 +545,9 @@ QWidget* MoleculeWindow::BuildNavigationBar()
     m_jump->setToolTip(tr("Go to the molecule at this position"));
     m_jump->setKeyboardTracking(false);
     m_jump->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    // Sized for the largest position in RefreshNavigation: a narrow window never cuts the position.
+    m_jump->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_position->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_find = new QLineEdit(bar);
     m_find->setPlaceholderText(tr("Find name"));
     m_find->setToolTip(tr("Go to the next molecule whose name starts with this text, or (\"<IC50> 5.2\") whose "
@@ -610,6 +616,21 @@ void MoleculeWindow::AddShortcuts()
 }
 
 // The document's molecules may have grown in number.
+// Room for every digit of the count in the box and beside it, whatever the window's width.
+void MoleculeWindow::FitPositionToCount(std::size_t count)
+{
+    const QString widest = QString(QString::number(std::max<std::size_t>(count, 1)).size(), QLatin1Char('8'));
+    const int box = m_jump->fontMetrics().horizontalAdvance(widest);
+    QStyleOptionSpinBox option;
+    option.initFrom(m_jump);
+    option.buttonSymbols = QAbstractSpinBox::NoButtons;
+    const QSize framed = m_jump->style()->sizeFromContents(QStyle::CT_SpinBox, &option,
+                                                           QSize(box + 4, m_jump->sizeHint().height()), m_jump);
+    // A digit to spare for the line edit's own margins, which the style does not count.
+    m_jump->setFixedWidth(framed.width() + m_jump->fontMetrics().horizontalAdvance(QLatin1Char('8')));
+    m_position->setMinimumWidth(m_position->fontMetrics().horizontalAdvance(QStringLiteral("/ ") + widest));
+}
+
 void MoleculeWindow::RefreshNavigation()
 {
     if (!m_drawing)
@@ -626,6 +647,7 @@ void MoleculeWindow::RefreshNavigation()
     const QSignalBlocker blocker(m_jump);
     m_jump->setRange(1, static_cast<int>(std::min<std::size_t>(std::max<std::size_t>(count, 1), INT_MAX)));
     m_jump->setValue(static_cast<int>(std::min<std::size_t>(position + 1, INT_MAX)));
+    FitPositionToCount(count);
 }
 
 void MoleculeWindow::ClearDrawnSelection()

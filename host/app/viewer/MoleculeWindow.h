@@ -109,6 +109,7 @@ private:
     void HoldDrawnMolecule(Molecule* molecule);
     std::shared_ptr<const ChemicalGraph> FileGraph(Molecule* molecule) const;
     void RefreshNavigation();
+    void FitPositionToCount(std::size_t count);
     void ClearDrawnSelection();
     void Step(int offset);
     std::size_t MoleculeCount() const;
