@@ -7,6 +7,8 @@
 #include "app/records/DataItemFinder.h"
 #include "app/records/PathProblem.h"
 #include "app/records/RecordIndexer.h"
+#include "app/documents/RecordSearch.h"
+#include "app/viewer/BackgroundFind.h"
 #include "app/viewer/DataItemPanel.h"
 #include "app/viewer/DocumentTree.h"
 #include "app/viewer/MoleculeDrawing.h"
@@ -229,12 +231,34 @@ bool MoleculeWindow::FindMolecule(const QString& name)
     if (wanted.empty() || count == 0)
         return false;
     const std::optional<DataItemFinder> finder = DataItemFinder::FromQuery(wanted);
-    const bool found = finder ? FindDataItem(*finder) : FindTitle(wanted);
-    if (!found) {
-        m_titleNote->setText(tr("not found"));
-        m_titleNote->show();
-    }
+    if (finder)
+        return FindDataItem(*finder);
+    const bool found = FindTitle(wanted);
+    if (!found)
+        NoteNotFound();
     return found;
+}
+
+void MoleculeWindow::NoteNotFound()
+{
+    m_titleNote->setText(tr("not found"));
+    m_titleNote->show();
+}
+
+bool MoleculeWindow::IsFinding() const
+{
+    return m_search != nullptr;
+}
+
+// A search left behind goes once its thread is done; the window does not wait for it.
+void MoleculeWindow::CancelFind()
+{
+    if (!m_search)
+        return;
+    m_search->Cancel();
+    m_search = nullptr;
+    m_findProgress->hide();
+    m_cancelFind->hide();
 }
 
 std::size_t MoleculeWindow::SearchStart() const
@@ -263,14 +287,36 @@ bool MoleculeWindow::FindTitle(const std::string& wanted)
     return false;
 }
 
+// Reads every record's text, which takes seconds in a large file: on a thread of its own, with progress and Cancel.
 bool MoleculeWindow::FindDataItem(const DataItemFinder& finder)
 {
+    CancelFind();
     MoleculeLibrary* library = MoleculeLibrary::Of(m_document);
-    const long long found = library ? library->Find(finder, SearchStart()) : -1;
-    if (found < 0 || static_cast<std::size_t>(found) >= MoleculeCount())
+    std::unique_ptr<RecordSearch> search = library ? library->MakeSearch() : nullptr;
+    if (!search) {
+        NoteNotFound();
         return false;
-    ShowMolecule(MoleculeAt(static_cast<std::size_t>(found)));
+    }
+    m_search = new BackgroundFind(std::move(search), finder, SearchStart(), this);
+    connect(m_search, &BackgroundFind::ended, m_search, &QObject::deleteLater);
+    connect(m_search, &BackgroundFind::progressed, m_findProgress, &QProgressBar::setValue);
+    connect(m_search, &BackgroundFind::finished, this, &MoleculeWindow::DataItemFound);
+    m_findProgress->setValue(0);
+    m_findProgress->show();
+    m_cancelFind->show();
     return true;
+}
+
+void MoleculeWindow::DataItemFound(long long record)
+{
+    m_search = nullptr;
+    m_findProgress->hide();
+    m_cancelFind->hide();
+    if (record < 0 || static_cast<std::size_t>(record) >= MoleculeCount()) {
+        NoteNotFound();
+        return;
+    }
+    ShowMolecule(MoleculeAt(static_cast<std::size_t>(record)));
 }
 
 void MoleculeWindow::ShowMolecule(Molecule* molecule)
@@ -553,6 +599,17 @@ QWidget* MoleculeWindow::BuildNavigationBar()
     m_find->setToolTip(tr("Go to the next molecule whose name starts with this text, or (\"<IC50> 5.2\") whose "
                           "data item of that name has a value starting with the text after it (Ctrl+F)"));
     m_find->setClearButtonEnabled(true);
+    m_findProgress = new QProgressBar(bar);
+    m_findProgress->setToolTip(tr("Searching the records' data items"));
+    m_findProgress->setMaximumWidth(m_find->sizeHint().width());
+    m_findProgress->setTextVisible(false);
+    m_findProgress->hide();
+    m_cancelFind = new QToolButton(bar);
+    m_cancelFind->setText(tr("Cancel"));
+    m_cancelFind->setToolTip(tr("Stop searching"));
+    m_cancelFind->setAutoRaise(true);
+    m_cancelFind->hide();
+    connect(m_cancelFind, &QToolButton::clicked, this, &MoleculeWindow::CancelFind);
     auto* hydrogens = new QCheckBox(tr("H on carbon"), bar);
     hydrogens->setToolTip(tr("Show the hydrogens bound to carbon"));
     auto* numbers = new QCheckBox(tr("Numbers"), bar);
@@ -580,6 +637,8 @@ QWidget* MoleculeWindow::BuildNavigationBar()
     moving->addWidget(m_name, 1);
     moving->addWidget(m_find);
     auto* looks = new QHBoxLayout;
+    looks->addWidget(m_findProgress);
+    looks->addWidget(m_cancelFind);
     looks->addStretch(1);
     looks->addWidget(hydrogens);
     looks->addWidget(numbers);
