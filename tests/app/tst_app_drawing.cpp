@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QLabel>
@@ -200,6 +201,7 @@ private slots:
     void moleculeWithoutAtomsDrawsNothing();
     void drawingStatesTheFilesChemistry_data();
     void drawingStatesTheFilesChemistry();
+    void shownMoleculeIsCopiedAndSaved();
     void doubleBondConfigurationIsKept_data();
     void doubleBondConfigurationIsKept();
     void fileDetailsReachTheDrawing();
@@ -763,6 +765,31 @@ void tst_AppDrawing::drawingStatesTheFilesChemistry()
             QCOMPARE(drawing.PositionOf(*listed), QPointF(-1, -1));
     }
     QVERIFY(!m_window->Drawing()->grab().isNull());
+}
+
+// What is shown goes to the clipboard as RDKit writes it, and to files as RDKit draws it.
+void tst_AppDrawing::shownMoleculeIsCopiedAndSaved()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("tempo.smi"));
+    WriteFile(path, "[O]N1C(C)(C)CCCC1(C)C TEMPO\n");
+    QStringList problems;
+    const boost::shared_ptr<ChemDoc> document = MoleculeFileReader::Read(path, problems);
+    QVERIFY(document);
+    Open(document);
+    MoleculeDrawing* drawing = m_window->Drawing();
+    QVERIFY(drawing->CopySmiles());
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("CC1(C)CCCC(C)(C)N1[O]"));
+    QVERIFY(drawing->CopyMolfile());
+    QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("M  RAD  1")));
+    const QString svg = folder.filePath(QStringLiteral("tempo.svg"));
+    const QString png = folder.filePath(QStringLiteral("tempo.png"));
+    QVERIFY(drawing->SaveDrawing(svg));
+    QVERIFY(drawing->SaveDrawing(png));
+    QFile saved(svg);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().contains("<svg"));
+    QCOMPARE(QImage(png).size(), drawing->size());
 }
 
 void tst_AppDrawing::doubleBondConfigurationIsKept_data()

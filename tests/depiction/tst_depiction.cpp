@@ -38,8 +38,8 @@ void tst_Depiction::flatMoleculeKeepsItsCoordinates()
     QVERIFY(std::abs(first.x() - 1.0) < 0.05 && std::abs(first.y()) < 0.05);
     QVERIFY(std::abs(second.x()) < 0.05 && std::abs(second.y() - 1.0) < 0.05);
     // The charge is the file's; the hydrogens come from the usual valences when no file states them.
-    const RDKit::Atom& oxygen = *depiction.Drawn()->Molecule().getAtomWithIdx(
-        static_cast<unsigned int>(depiction.DrawnAtomOf(2)));
+    const RDKit::Atom& oxygen =
+        *depiction.Drawn()->Molecule().getAtomWithIdx(static_cast<unsigned int>(depiction.DrawnAtomOf(2)));
     QCOMPARE(oxygen.getFormalCharge(), -1);
     QCOMPARE(oxygen.getTotalNumHs(), 0u);
 

@@ -2,8 +2,11 @@
 
 #include "app/chemistry/RdkitMolecule.h"
 
+#include <GraphMol/FileParsers/FileParsers.h>
 #include <GraphMol/MolDraw2D/MolDraw2DCairo.h>
+#include <GraphMol/MolDraw2D/MolDraw2DSVG.h>
 #include <GraphMol/RWMol.h>
+#include <GraphMol/SmilesParse/SmilesWrite.h>
 
 #include <cairo.h>
 
@@ -126,10 +129,31 @@ const RDKit::ROMol& DrawnStructure::Molecule() const
     return *m_molecule;
 }
 
+std::string DrawnStructure::Smiles() const
+{
+    return RDKit::MolToSmiles(*m_molecule);
+}
+
+std::string DrawnStructure::Molfile() const
+{
+    return RDKit::MolToMolBlock(*m_molecule, true, -1, false);
+}
+
+std::string DrawnStructure::Svg() const
+{
+    RDKit::MolDraw2DSVG drawer(static_cast<int>(m_canvas.width()), static_cast<int>(m_canvas.height()));
+    Configure(drawer);
+    drawer.drawOptions().clearBackground = true;
+    drawer.drawOptions().prepareMolsBeforeDrawing = false;
+    drawer.drawMolecule(*m_molecule);
+    drawer.finishDrawing();
+    return drawer.getDrawingText();
+}
+
 void DrawnStructure::Paint(const Image& image, double scale, QPointF offset, const Highlights& highlights) const
 {
-    cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(image.bits, CAIRO_FORMAT_ARGB32, image.width, image.height, image.bytesPerLine);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(image.bits, CAIRO_FORMAT_ARGB32, image.width,
+                                                                   image.height, image.bytesPerLine);
     cairo_t* context = cairo_create(surface);
     cairo_matrix_t matrix;
     cairo_matrix_init(&matrix, scale, 0.0, 0.0, scale, offset.x(), offset.y());

@@ -58,6 +58,11 @@ public:
     int BondSource(std::size_t bond) const;
     std::pair<std::size_t, std::size_t> BondAtoms(std::size_t bond) const;
     const RDKit::ROMol& Molecule() const;
+    // The molecule as drawn: canonical isomeric SMILES, a molfile with the drawn coordinates and wedges, and RDKit's
+    // drawing as SVG the size of the canvas.
+    std::string Smiles() const;
+    std::string Molfile() const;
+    std::string Svg() const;
 
     // Paints onto the image, a canvas point (x, y) landing at (scale x + dx, scale y + dy).
     void Paint(const Image& image, double scale, QPointF offset, const Highlights& highlights) const;

@@ -50,8 +50,7 @@ OpenBabel::vector3 Coordinates(const Atom& atom)
     return OpenBabel::vector3(Finite(atom.GetX()), Finite(atom.GetY()), Finite(atom.GetZ()));
 }
 
-template <class T>
-int ValueAt(const std::vector<T>& values, std::size_t index)
+template <class T> int ValueAt(const std::vector<T>& values, std::size_t index)
 {
     return index < values.size() ? static_cast<int>(values[index]) : 0;
 }

@@ -9,6 +9,11 @@
 #include "chem/Molecule.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
 #include <QImage>
 #include <QLineF>
 #include <QMouseEvent>
@@ -382,6 +387,58 @@ void MoleculeDrawing::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+void MoleculeDrawing::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    const bool drawn = m_depiction && m_depiction->Drawn();
+    menu.addAction(tr("Copy as SMILES"), this, &MoleculeDrawing::CopySmiles)->setEnabled(drawn);
+    menu.addAction(tr("Copy as molfile"), this, &MoleculeDrawing::CopyMolfile)->setEnabled(drawn);
+    menu.addAction(tr("Save drawing..."), this, &MoleculeDrawing::AskToSaveDrawing)->setEnabled(drawn);
+    menu.exec(event->globalPos());
+}
+
+bool MoleculeDrawing::CopySmiles() const
+{
+    if (!m_depiction || !m_depiction->Drawn())
+        return false;
+    QApplication::clipboard()->setText(QString::fromStdString(m_depiction->Drawn()->Smiles()));
+    return true;
+}
+
+bool MoleculeDrawing::CopyMolfile() const
+{
+    if (!m_depiction || !m_depiction->Drawn())
+        return false;
+    QApplication::clipboard()->setText(QString::fromStdString(m_depiction->Drawn()->Molfile()));
+    return true;
+}
+
+void MoleculeDrawing::AskToSaveDrawing()
+{
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save drawing"), QString(),
+                                                      tr("SVG drawing (*.svg);;PNG picture (*.png)"));
+    if (!path.isEmpty())
+        SaveDrawing(path);
+}
+
+bool MoleculeDrawing::SaveDrawing(const QString& path) const
+{
+    if (!m_depiction || !m_depiction->Drawn())
+        return false;
+    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+        QFile file(path);
+        const std::string svg = m_depiction->Drawn()->Svg();
+        return file.open(QIODevice::WriteOnly) &&
+               file.write(svg.data(), static_cast<qint64>(svg.size())) == static_cast<qint64>(svg.size());
+    }
+    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    RenderDrawn(painter);
+    painter.end();
+    return image.save(path);
+}
+
 // Keeps the point of the molecule under the anchor where it is.
 void MoleculeDrawing::ZoomAround(double factor, const QPointF& anchor)
 {
@@ -500,8 +557,8 @@ void MoleculeDrawing::RenderDrawn(QPainter& painter) const
     image.fill(Qt::transparent);
     const double scale = Scale();
     const QPointF centre = m_depiction->Extent().center();
-    const QPointF offset = QPointF(width() / 2.0, height() / 2.0) + m_pan +
-                           QPointF(-centre.x() * scale, centre.y() * scale);
+    const QPointF offset =
+        QPointF(width() / 2.0, height() / 2.0) + m_pan + QPointF(-centre.x() * scale, centre.y() * scale);
     const double factor = scale / m_depiction->Drawn()->BondLength();
     DrawnStructure::Highlights highlights;
     highlights.colour = {SelectionColor.redF(), SelectionColor.greenF(), SelectionColor.blueF()};

@@ -90,6 +90,12 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // The shown molecule as RDKit draws it, put on the clipboard: false when RDKit's drawing is not there (yet).
+    bool CopySmiles() const;
+    bool CopyMolfile() const;
+    // RDKit's drawing of the shown molecule as SVG, or as PNG at the window's scale, by the path's suffix.
+    bool SaveDrawing(const QString& path) const;
+
 public slots:
     // The data model's selection changed.
     void RefreshSelection();
@@ -105,6 +111,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     struct CachedDepiction
@@ -133,6 +140,7 @@ private:
 
     void Render(QPainter& painter) const;
     void RenderDrawn(QPainter& painter) const;
+    void AskToSaveDrawing();
     void RenderOutline(QPainter& painter) const;
     void RenderSelection(QPainter& painter) const;
 
