@@ -396,6 +396,11 @@ void tst_AppDrawing::treeSelectionIsHighlighted()
     const QImage around = drawing->grab(QRectF(centre - QPointF(6, 6), QSizeF(12, 12)).toRect()).toImage();
     QVERIFY(CountPixels(around, SelectionColor()) > 20);
     QCOMPARE(drawing->NodeAt(centre), atom);
+    // Its tooltip names it, with the file's coordinates.
+    const QString tip = drawing->AtomTipAt(centre);
+    QVERIFY2(tip.startsWith(QString::fromStdString(atom->GetLabel()) + QStringLiteral(", atom ")), qPrintable(tip));
+    QVERIFY2(tip.contains(QString::number(atom->GetX(), 'f', 3)), qPrintable(tip));
+    QVERIFY(drawing->AtomTipAt(QPointF(2, 2)).isEmpty());
 }
 
 void tst_AppDrawing::hydrogensOnCarbonHiddenUntilAskedFor()

@@ -13,7 +13,9 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QHelpEvent>
 #include <QMenu>
+#include <QToolTip>
 #include <QImage>
 #include <QLineF>
 #include <QMouseEvent>
@@ -385,6 +387,31 @@ void MoleculeDrawing::wheelEvent(QWheelEvent* event)
         return;
     ZoomAround(std::pow(ZoomStep, steps / 120.0), event->position());
     event->accept();
+}
+
+QString MoleculeDrawing::AtomTipAt(const QPointF& position) const
+{
+    const auto* atom = dynamic_cast<const Atom*>(NodeAt(position));
+    if (!atom)
+        return {};
+    return tr("%1, atom %2\nx %3, y %4, z %5")
+        .arg(QString::fromStdString(atom->GetLabel()), NumberText(*atom))
+        .arg(atom->GetX(), 0, 'f', 3)
+        .arg(atom->GetY(), 0, 'f', 3)
+        .arg(atom->GetZ(), 0, 'f', 3);
+}
+
+bool MoleculeDrawing::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = AtomTipAt(help->pos());
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), tip, this);
+    return true;
 }
 
 void MoleculeDrawing::contextMenuEvent(QContextMenuEvent* event)

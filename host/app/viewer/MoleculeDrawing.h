@@ -86,6 +86,8 @@ public:
     QPointF PositionOf(const Bond& bond) const;
     // The atom or bond drawn at a widget position (atoms win over bonds); null when there is none.
     TreeNode* NodeAt(const QPointF& position) const;
+    // What the tooltip says of the atom drawn there: its name, number and the file's coordinates; empty elsewhere.
+    QString AtomTipAt(const QPointF& position) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -112,6 +114,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     struct CachedDepiction
