@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   libboost-dev libbenchmark-dev
   libopenbabel-dev openbabel zlib1g-dev
-  rdkit-data librdkit-dev
+  rdkit-data librdkit-dev libcairo2-dev
   clang libclang-rt-14-dev
   binutils dpkg-dev file
 )

@@ -1,9 +1,11 @@
-// The molecule drawing's costs: a depiction per ligand of a public 3D set (Open Babel's 2D layout), a depiction and
-// a full repaint of a 100,000-atom molecule, fitted (the skeleton) and zoomed in (only what is visible), showing such
-// a molecule whole and zoomed in (target: under 5 s of processor time, with 3D coordinates or all at one point), and
-// Open Babel's 2D layout of the first N atoms of a public protein structure, whose steep climb sets
-// MoleculeDepiction::LayoutAtomLimit (the size whose layout still fits the drawing's budget).
-#include "app/chemistry/DepictionLayout.h"
+// The molecule drawing's costs: a depiction per ligand of a public 3D set (RDKit's layout and measured drawing), a
+// repaint of a shown ligand by RDKit's drawer, a depiction and a full repaint of a 100,000-atom molecule, fitted
+// (the skeleton) and zoomed in (only what is visible), showing such a molecule whole and zoomed in (target: under
+// 5 s of processor time, with 3D coordinates or all at one point), and RDKit's layout and measured drawing of the
+// first N atoms of a public protein structure, whose climb sets MoleculeDepiction::LayoutAtomLimit (the size whose
+// layout still fits the drawing's budget).
+#include "app/chemistry/ChemicalGraph.h"
+#include "app/chemistry/DrawnStructure.h"
 #include "app/depiction/MoleculeDepiction.h"
 #include "app/documents/OpenedFile.h"
 #include "app/viewer/MoleculeDrawing.h"
@@ -22,25 +24,23 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
 boost::shared_ptr<ChemDoc> g_ligands;
-DepictionLayout::Input g_protein;
+StructureDepictor::Request g_protein;
 
 // The first atoms of the protein and the bonds among them, to be laid out.
-DepictionLayout::Input ProteinPrefix(std::size_t atoms)
+StructureDepictor::Request ProteinPrefix(std::size_t atoms)
 {
-    DepictionLayout::Input prefix = g_protein;
-    prefix.layOut = true;
-    atoms = std::min(atoms, prefix.elements.size());
-    prefix.elements.resize(atoms);
-    prefix.coordinates.resize(atoms);
-    prefix.charges.resize(atoms);
-    const auto inside = static_cast<int>(atoms);
-    prefix.bonds.erase(std::remove_if(prefix.bonds.begin(), prefix.bonds.end(),
-                                      [inside](const auto& bond) { return bond[0] >= inside || bond[1] >= inside; }),
-                       prefix.bonds.end());
+    StructureDepictor::Request prefix = g_protein;
+    ChemicalGraph& graph = prefix.graph;
+    graph.atoms.resize(std::min(atoms, graph.atoms.size()));
+    const auto inside = static_cast<int>(graph.atoms.size());
+    graph.bonds.erase(std::remove_if(graph.bonds.begin(), graph.bonds.end(),
+                                     [inside](const auto& bond) { return bond.begin >= inside || bond.end >= inside; }),
+                      graph.bonds.end());
     return prefix;
 }
 
@@ -86,9 +86,26 @@ void DepictLargeMolecule(benchmark::State& state)
 
 void LayOutProteinPrefix(benchmark::State& state)
 {
-    const DepictionLayout::Input input = ProteinPrefix(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(DepictionLayout::Compute(input, true).positions.size());
+    const StructureDepictor::Request request = ProteinPrefix(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::string problem;
+        benchmark::DoNotOptimize(DrawnStructure::Make(request, problem));
+    }
+}
+
+// What a selection change or a zoom step costs on a shown ligand: RDKit's drawer paints it anew.
+void PaintLigand(benchmark::State& state)
+{
+    MoleculeDrawing drawing;
+    drawing.resize(800, 600);
+    drawing.SetMolecule(static_cast<Molecule*>(g_ligands->GetTreeRoot()->GetChild(0)));
+    drawing.show();
+    while (drawing.IsLayingOut())
+        QCoreApplication::processEvents();
+    for (auto _ : state) {
+        drawing.RefreshSelection();
+        benchmark::DoNotOptimize(drawing.grab());
+    }
 }
 
 void PaintLargeMolecule(benchmark::State& state)
@@ -127,10 +144,10 @@ void ShowLargeMolecule(benchmark::State& state)
 
 BENCHMARK(DepictLigand)->Unit(benchmark::kMillisecond);
 BENCHMARK(DepictLargeMolecule)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-// Past the limit a single layout takes many seconds: one iteration each.
-BENCHMARK(LayOutProteinPrefix)->ArgName("atoms")->DenseRange(20, 70, 10)->Unit(benchmark::kMillisecond);
-BENCHMARK(LayOutProteinPrefix)->ArgName("atoms")->Arg(75)->Arg(80)->Arg(90)->Arg(100)->Arg(120)->Iterations(1)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(PaintLigand)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayOutProteinPrefix)->ArgName("atoms")->Arg(100)->Arg(250)->Unit(benchmark::kMillisecond);
+// Near the limit a single layout takes seconds: one iteration each.
+BENCHMARK(LayOutProteinPrefix)->ArgName("atoms")->Arg(500)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaintLargeMolecule)->ArgName("zoom steps")->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(ShowLargeMolecule)->ArgName("at one point")->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(
     benchmark::kMillisecond);

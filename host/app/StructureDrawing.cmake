@@ -11,8 +11,12 @@ endforeach()
 
 # The chemistry room lays out and draws with RDKit a molecule that Open Babel read.
 target_sources(OrraChemistry PRIVATE
+  chemistry/DrawnStructure.cpp
   chemistry/OpenBabelGraph.cpp
   chemistry/RdkitMolecule.cpp
   chemistry/StructureDepictor.cpp
 )
 target_link_libraries(OrraChemistry PUBLIC RDKit::Drawing)
+# RDKit's drawer paints the window's drawings through cairo, straight into the widget's image.
+pkg_check_modules(Cairo REQUIRED IMPORTED_TARGET cairo)
+target_link_libraries(OrraChemistry PRIVATE PkgConfig::Cairo)

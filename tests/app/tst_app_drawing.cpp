@@ -1,4 +1,5 @@
 #include "app/chemistry/OpenBabelLock.h"
+#include "app/chemistry/DrawnStructure.h"
 #include "app/depiction/MoleculeDepiction.h"
 #include "app/documents/OpenedFile.h"
 #include "app/viewer/DataItemPanel.h"
@@ -13,13 +14,18 @@
 #include "chem/TreeIterator.h"
 #include "chem/TreeRoot.h"
 
+#include <GraphMol/ROMol.h>
+
 #include <QtTest>
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QSemaphore>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
 
@@ -79,6 +85,14 @@ std::vector<std::string> SelectedLabels(Object& parent)
             labels.push_back(node->GetLabel());
     }
     return labels;
+}
+
+// The drawn molecule's atom that shows a file atom.
+const RDKit::Atom* DrawnAtom(const MoleculeDrawing& drawing, const Atom* atom)
+{
+    const MoleculeDepiction& depiction = *drawing.Depiction();
+    const int drawn = depiction.DrawnAtomOf(static_cast<std::size_t>(depiction.IndexOf(atom)));
+    return drawn < 0 ? nullptr : depiction.Drawn()->Molecule().getAtomWithIdx(static_cast<unsigned int>(drawn));
 }
 
 double Length(const MoleculeDepiction& depiction, const Bond& bond)
@@ -173,7 +187,7 @@ private slots:
     void treeSelectionIsHighlighted();
     void hydrogensOnCarbonHiddenUntilAskedFor();
     void threeDimensionalMoleculesAreLaidOutReadably();
-    void provisionalDrawingIsReplacedWhenOpenBabelIsFree();
+    void layoutDoesNotWaitForOpenBabel();
     void layoutNeverHoldsUpTheWindow_data();
     void layoutNeverHoldsUpTheWindow();
     void steppingAbandonsLayoutsAndKeepsFewDepictions();
@@ -183,13 +197,19 @@ private slots:
     void largeMoleculeIsProjectedAndDrawn_data();
     void largeMoleculeIsProjectedAndDrawn();
     void moleculeWithoutAtomsDrawsNothing();
-    void atomLabelsAsChemistsWriteThem_data();
-    void atomLabelsAsChemistsWriteThem();
+    void drawingStatesTheFilesChemistry_data();
+    void drawingStatesTheFilesChemistry();
+    void shownMoleculeIsCopiedAndSaved();
+    void doubleBondConfigurationIsKept_data();
+    void doubleBondConfigurationIsKept();
     void fileDetailsReachTheDrawing();
     void dataItemsOfPublicSamples_data();
     void dataItemsOfPublicSamples();
     void fileAtomNumbersShownBesidePositions_data();
     void fileAtomNumbersShownBesidePositions();
+    void positionIsNeverCut_data();
+    void positionIsNeverCut();
+    void barKeepsItsPlaceWithoutDataItems();
     void sharedTitleSaysWhichRecordIsMeant_data();
     void sharedTitleSaysWhichRecordIsMeant();
 
@@ -377,6 +397,18 @@ void tst_AppDrawing::treeSelectionIsHighlighted()
     QVERIFY(CountPixels(drawing->grab().toImage(), SelectionColor()) > 20);
     m_window->Tree()->ClearNodeSelection();
     QCOMPARE(CountPixels(drawing->grab().toImage(), SelectionColor()), 0);
+    // RDKit's drawer highlights the atom where the drawing says it is, so a click there picks it.
+    Atom* atom = HeavyAtomBonds(*third).at(4)->GetFirstAtom();
+    m_window->Tree()->SelectNode(atom, false);
+    const QPointF centre = drawing->PositionOf(*atom);
+    const QImage around = drawing->grab(QRectF(centre - QPointF(6, 6), QSizeF(12, 12)).toRect()).toImage();
+    QVERIFY(CountPixels(around, SelectionColor()) > 20);
+    QCOMPARE(drawing->NodeAt(centre), atom);
+    // Its tooltip names it, with the file's coordinates.
+    const QString tip = drawing->AtomTipAt(centre);
+    QVERIFY2(tip.startsWith(QString::fromStdString(atom->GetLabel()) + QStringLiteral(", atom ")), qPrintable(tip));
+    QVERIFY2(tip.contains(QString::number(atom->GetX(), 'f', 3)), qPrintable(tip));
+    QVERIFY(drawing->AtomTipAt(QPointF(2, 2)).isEmpty());
 }
 
 void tst_AppDrawing::hydrogensOnCarbonHiddenUntilAskedFor()
@@ -394,16 +426,18 @@ void tst_AppDrawing::hydrogensOnCarbonHiddenUntilAskedFor()
     }
     QVERIFY(!carbonHydrogens.empty());
     QVERIFY(!otherHydrogens.empty());
+    // Hydrogens on other atoms are written in their atoms' labels (OH, NH2), not drawn as atoms of their own.
     const QPointF hidden(-1, -1);
     for (Atom* hydrogen : carbonHydrogens)
         QCOMPARE(drawing->PositionOf(*hydrogen), hidden);
     for (Atom* hydrogen : otherHydrogens)
-        QVERIFY(drawing->PositionOf(*hydrogen) != hidden);
+        QCOMPARE(drawing->PositionOf(*hydrogen), hidden);
 
     auto* toggle = m_window->findChild<QCheckBox*>();
     QVERIFY(toggle);
     QVERIFY(!toggle->isChecked());
     toggle->click();
+    QTRY_VERIFY(!drawing->IsLayingOut());
     for (Atom* hydrogen : carbonHydrogens) {
         const QPointF position = drawing->PositionOf(*hydrogen);
         QVERIFY(drawing->rect().contains(position.toPoint()));
@@ -413,6 +447,7 @@ void tst_AppDrawing::hydrogensOnCarbonHiddenUntilAskedFor()
     m_window->ShowNextMolecule();
     QVERIFY(drawing->CarbonHydrogensShown());
     toggle->click();
+    QTRY_VERIFY(!drawing->IsLayingOut());
     for (Atom* atom : Children<Atom>(*MoleculeAt(*m_document, 1))) {
         if (drawing->Depiction()->IsCarbonHydrogen(static_cast<std::size_t>(drawing->Depiction()->IndexOf(atom))))
             QCOMPARE(drawing->PositionOf(*atom), hidden);
@@ -425,17 +460,16 @@ void tst_AppDrawing::threeDimensionalMoleculesAreLaidOutReadably()
     ChemDoc& document = *m_document;
     QCOMPARE(document.GetTreeRoot()->GetChildCount(), std::size_t(47));
     MoleculeDrawing* drawing = m_window->Drawing();
-    std::size_t aromaticRings = 0;
     std::size_t laidOut = 0;
     for (std::size_t m = 0; m < 47; ++m) {
         m_window->ShowMolecule(MoleculeAt(document, m));
         QTRY_VERIFY(!drawing->IsLayingOut());
         const MoleculeDepiction& depiction = *drawing->Depiction();
-        QVERIFY(depiction.GetSource() == MoleculeDepiction::Source::Layout ||
-                depiction.GetSource() == MoleculeDepiction::Source::Projection);
         laidOut += depiction.GetSource() == MoleculeDepiction::Source::Layout ? 1 : 0;
+        QVERIFY(depiction.Drawn());
         const auto& atoms = depiction.Atoms();
         for (std::size_t i = 0; i < atoms.size(); ++i) {
+            QVERIFY(!IsHeavy(atoms[i]) || depiction.DrawnAtomOf(i) >= 0);
             for (std::size_t j = i + 1; j < atoms.size(); ++j) {
                 if (IsHeavy(atoms[i]) && IsHeavy(atoms[j]))
                     QVERIFY2(QLineF(depiction.PositionOf(i), depiction.PositionOf(j)).length() > 0.3,
@@ -457,18 +491,19 @@ void tst_AppDrawing::threeDimensionalMoleculesAreLaidOutReadably()
         const QRectF extent = depiction.Extent();
         const QSizeF drawn = extent.size() * drawing->Scale();
         QVERIFY(drawn.width() > drawing->width() * 0.5 || drawn.height() > drawing->height() * 0.5);
-        aromaticRings += depiction.AromaticRings().size();
+        // Aromatic rings are drawn in their Kekule form.
+        for (const RDKit::Bond* bond : depiction.Drawn()->Molecule().bonds())
+            QVERIFY(bond->getBondType() == RDKit::Bond::SINGLE || bond->getBondType() == RDKit::Bond::DOUBLE ||
+                    bond->getBondType() == RDKit::Bond::TRIPLE);
     }
-    QVERIFY(aromaticRings >= 47);
-    qInfo("%zu of 47 laid out", laidOut);
-    QVERIFY(laidOut >= 40);
+    QCOMPARE(laidOut, std::size_t(47));
     // The file's coordinates stay as they were.
     QVERIFY(Children<Atom>(*MoleculeAt(document, 0)).front()->GetZ() != 0.0);
 }
 
-// A loader reading a huge record holds Open Babel: the window shows the file's coordinates at once, keeps turning
-// its event loop, and replaces that provisional drawing by the laid-out one as soon as Open Babel is free.
-void tst_AppDrawing::provisionalDrawingIsReplacedWhenOpenBabelIsFree()
+// A loader reading a huge record holds Open Babel: RDKit, which needs no lock, lays the molecule out and draws it
+// all the same, while the window keeps turning its event loop.
+void tst_AppDrawing::layoutDoesNotWaitForOpenBabel()
 {
     m_window.reset();
     OpenBabelHolder reader;
@@ -478,19 +513,15 @@ void tst_AppDrawing::provisionalDrawingIsReplacedWhenOpenBabelIsFree()
     MoleculeDrawing* drawing = m_window->Drawing();
     QVERIFY(drawing->Depiction()->IsProvisional());
     QCOMPARE(drawing->Depiction()->GetSource(), MoleculeDepiction::Source::Projection);
-    QVERIFY(drawing->Depiction()->AromaticRings().empty());
+    const QImage provisional = drawing->grab().toImage();
     int turns = 0;
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, [&turns] { ++turns; });
     ticker.start(0);
-    QTRY_VERIFY(turns >= 50);
-    QVERIFY(drawing->IsLayingOut());
-    const QImage provisional = drawing->grab().toImage();
-    reader.Release();
     QTRY_VERIFY(!drawing->IsLayingOut());
+    QVERIFY(turns > 0);
     QVERIFY(!drawing->Depiction()->IsProvisional());
     QCOMPARE(drawing->Depiction()->GetSource(), MoleculeDepiction::Source::Layout);
-    QVERIFY(!drawing->Depiction()->AromaticRings().empty());
     QVERIFY(drawing->grab().toImage() != provisional);
 }
 
@@ -499,12 +530,11 @@ void tst_AppDrawing::layoutNeverHoldsUpTheWindow_data()
     QTest::addColumn<int>("atoms");
     QTest::addColumn<int>("budget");
     QTest::addColumn<MoleculeDepiction::Source>("source");
-    QTest::addColumn<bool>("aromatic");
     QTest::newRow("ligand: laid out") << 0 << MoleculeDrawing::DefaultLayoutBudgetMs
-                                      << MoleculeDepiction::Source::Layout << true;
-    QTest::newRow("ligand over budget: face on") << 0 << 0 << MoleculeDepiction::Source::Projection << false;
+                                      << MoleculeDepiction::Source::Layout;
+    QTest::newRow("ligand over budget: face on") << 0 << 0 << MoleculeDepiction::Source::Projection;
     QTest::newRow("200 atoms: laid out, no longer face on")
-        << 200 << MoleculeDrawing::DefaultLayoutBudgetMs << MoleculeDepiction::Source::Layout << false;
+        << 200 << MoleculeDrawing::DefaultLayoutBudgetMs << MoleculeDepiction::Source::Layout;
 }
 
 // The drawing shows a molecule at once and completes it on the worker, while the event loop keeps turning.
@@ -513,7 +543,6 @@ void tst_AppDrawing::layoutNeverHoldsUpTheWindow()
     QFETCH(int, atoms);
     QFETCH(int, budget);
     QFETCH(MoleculeDepiction::Source, source);
-    QFETCH(bool, aromatic);
     const std::unique_ptr<Molecule> helix = Helix(static_cast<std::size_t>(atoms), false);
     Molecule* molecule = atoms > 0 ? helix.get() : MoleculeAt(*m_document, 7);
     MoleculeDrawing drawing;
@@ -532,11 +561,11 @@ void tst_AppDrawing::layoutNeverHoldsUpTheWindow()
     QVERIFY(turns > 0);
     QVERIFY(!drawing.Depiction()->IsProvisional());
     QCOMPARE(drawing.Depiction()->GetSource(), source);
-    QCOMPARE(!drawing.Depiction()->AromaticRings().empty(), aromatic);
+    QCOMPARE(drawing.Depiction()->Drawn() != nullptr, source == MoleculeDepiction::Source::Layout);
     QVERIFY(!drawing.grab().isNull());
 }
 
-// Stepping while Open Babel is busy computes only the molecule stepped to; the depictions kept stay bounded.
+// Stepping computes only the molecule stepped to; the depictions kept stay bounded.
 void tst_AppDrawing::steppingAbandonsLayoutsAndKeepsFewDepictions()
 {
     OpenBabelHolder reader;
@@ -546,7 +575,7 @@ void tst_AppDrawing::steppingAbandonsLayoutsAndKeepsFewDepictions()
         QTest::keyClick(m_window->Tree(), Qt::Key_PageDown);
     QCOMPARE(m_window->PositionText(), QStringLiteral("47 / 47"));
     MoleculeDrawing* drawing = m_window->Drawing();
-    // A drawing closed while its layout waits for Open Babel does not wait with it.
+    // A drawing closed while its layout waits does not wait with it.
     auto closed = std::make_unique<MoleculeDrawing>();
     closed->SetMolecule(MoleculeAt(*m_document, 3));
     closed.reset();
@@ -682,55 +711,138 @@ void tst_AppDrawing::moleculeWithoutAtomsDrawsNothing()
     QVERIFY(!drawing->grab().isNull());
 }
 
-void tst_AppDrawing::atomLabelsAsChemistsWriteThem_data()
+void tst_AppDrawing::drawingStatesTheFilesChemistry_data()
 {
-    // A chain of atoms (element, charge) with bond orders between them, flat; the label of one atom.
-    QTest::addColumn<QStringList>("elements");
-    QTest::addColumn<QList<int>>("charges");
-    QTest::addColumn<QList<int>>("orders");
+    // A SMILES line; the file atom looked at (0-based) and what RDKit draws for it: the hydrogens in its label,
+    // unpaired electrons, charge, mass number; and the double bonds and wedged or hashed bonds drawn in the whole
+    // molecule.
+    QTest::addColumn<QString>("smiles");
     QTest::addColumn<int>("atom");
-    QTest::addColumn<QString>("label");
-    QTest::newRow("hydroxyl") << QStringList{"C", "C", "O"} << QList<int>{0, 0, 0} << QList<int>{1, 1} << -1 << "OH";
-    QTest::newRow("amine") << QStringList{"C", "C", "N"} << QList<int>{0, 0, 0} << QList<int>{1, 1} << -1 << "NH₂";
-    QTest::newRow("iminium") << QStringList{"C", "N", "C"} << QList<int>{0, 1, 0} << QList<int>{1, 2} << 1 << "NH⁺";
-    QTest::newRow("ammonium") << QStringList{"C", "N"} << QList<int>{0, 1} << QList<int>{1} << -1 << "NH₃⁺";
-    QTest::newRow("carbonyl oxygen") << QStringList{"C", "C", "O"} << QList<int>{0, 0, 0} << QList<int>{1, 2} << -1
-                                     << "O";
-    QTest::newRow("alkoxide") << QStringList{"C", "C", "O"} << QList<int>{0, 0, -1} << QList<int>{1, 1} << -1 << "O⁻";
-    QTest::newRow("thiol") << QStringList{"C", "S"} << QList<int>{0, 0} << QList<int>{1} << -1 << "SH";
-    QTest::newRow("chain carbon: no label") << QStringList{"O", "C", "C"} << QList<int>{0, 0, 0} << QList<int>{1, 1}
-                                            << -1 << "";
-    QTest::newRow("lone carbon") << QStringList{"C"} << QList<int>{0} << QList<int>{} << -1 << "CH₄";
-    QTest::newRow("carbanion") << QStringList{"C", "C"} << QList<int>{0, -1} << QList<int>{1} << -1 << "CH₂⁻";
-    QTest::newRow("iron(II)") << QStringList{"Fe"} << QList<int>{2} << QList<int>{} << -1 << "Fe²⁺";
-    QTest::newRow("substituent") << QStringList{"C", "*"} << QList<int>{0, 0} << QList<int>{1} << -1 << "R";
+    QTest::addColumn<int>("hydrogens");
+    QTest::addColumn<int>("radicals");
+    QTest::addColumn<int>("charge");
+    QTest::addColumn<int>("isotope");
+    QTest::addColumn<int>("doubleBonds");
+    QTest::addColumn<int>("wedges");
+    QTest::newRow("azulene in Kekule form") << "c1ccc2cccc2cc1" << 0 << 1 << 0 << 0 << 0 << 5 << 0;
+    QTest::newRow("TEMPO: a radical oxygen") << "[O]N1C(C)(C)CCCC1(C)C" << 0 << 0 << 1 << 0 << 0 << 0 << 0;
+    QTest::newRow("methyl radical") << "[CH3]" << 0 << 3 << 1 << 0 << 0 << 0 << 0;
+    QTest::newRow("trityl radical") << "[C](c1ccccc1)(c1ccccc1)c1ccccc1" << 0 << 0 << 1 << 0 << 0 << 9 << 0;
+    QTest::newRow("ammonium") << "C[NH3+]" << 1 << 3 << 0 << 1 << 0 << 0 << 0;
+    QTest::newRow("tropylium") << "[cH+]1cccccc1" << 0 << 1 << 0 << 1 << 0 << 3 << 0;
+    QTest::newRow("listed hydrogens on labelled carbon")
+        << "[13C]([H])([H])([H])O" << 0 << 3 << 0 << 0 << 13 << 0 << 0;
+    QTest::newRow("listed hydrogen on oxygen") << "[H]OC" << 1 << 1 << 0 << 0 << 0 << 0 << 0;
+    QTest::newRow("carbanion with a listed hydrogen") << "[CH-]([H])C" << 0 << 2 << 0 << -1 << 0 << 0 << 0;
+    QTest::newRow("L-alanine: a wedge at its centre") << "C[C@@H](N)C(=O)O" << 2 << 2 << 0 << 0 << 0 << 1 << 1;
+    QTest::newRow("2-pyridone keeps its carbonyl") << "O=c1cccc[nH]1" << 0 << 0 << 0 << 0 << 0 << 3 << 0;
 }
 
-// The labels drawn, with the hydrogens that Open Babel finds implicit on each atom.
-void tst_AppDrawing::atomLabelsAsChemistsWriteThem()
+// What RDKit draws is the molecule the file states, read as the window reads it.
+void tst_AppDrawing::drawingStatesTheFilesChemistry()
 {
-    QFETCH(QStringList, elements);
-    QFETCH(QList<int>, charges);
-    QFETCH(QList<int>, orders);
+    QFETCH(QString, smiles);
     QFETCH(int, atom);
-    QFETCH(QString, label);
-    Molecule molecule("labels");
-    std::vector<Atom*> atoms;
-    for (int i = 0; i < elements.size(); ++i) {
-        atoms.push_back(molecule.AddChild(std::make_unique<Atom>(elements[i].toStdString(), i + 1, 1.2 * i,
-                                                                 0.5 * (i % 2), 0.0, charges[i])));
-        if (i > 0)
-            molecule.AddChild(std::make_unique<Bond>(atoms[atoms.size() - 2], atoms.back(), orders[i - 1]));
+    QFETCH(int, hydrogens);
+    QFETCH(int, radicals);
+    QFETCH(int, charge);
+    QFETCH(int, isotope);
+    QFETCH(int, doubleBonds);
+    QFETCH(int, wedges);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("case.smi"));
+    WriteFile(path, (smiles + QStringLiteral(" case\n")).toUtf8());
+    QStringList problems;
+    const std::shared_ptr<OpenedFile> opened = OpenedFile::Open(path, {OpenedFile::Reading::AtOnce, {}}, problems);
+    QVERIFY2(opened, qPrintable(problems.join('\n')));
+    const boost::shared_ptr<ChemDoc> document = opened->Document();
+    Open(opened);
+    const MoleculeDrawing& drawing = *m_window->Drawing();
+    QVERIFY(drawing.Depiction()->Drawn());
+    const RDKit::Atom* drawn = DrawnAtom(drawing, Children<Atom>(*MoleculeAt(*document, 0)).at(std::size_t(atom)));
+    QVERIFY(drawn);
+    QCOMPARE(static_cast<int>(drawn->getTotalNumHs()), hydrogens);
+    QCOMPARE(static_cast<int>(drawn->getNumRadicalElectrons()), radicals);
+    QCOMPARE(drawn->getFormalCharge(), charge);
+    QCOMPARE(static_cast<int>(drawn->getIsotope()), isotope);
+    int drawnDoubleBonds = 0;
+    int drawnWedges = 0;
+    for (const RDKit::Bond* bond : drawing.Depiction()->Drawn()->Molecule().bonds()) {
+        drawnDoubleBonds += bond->getBondType() == RDKit::Bond::DOUBLE ? 1 : 0;
+        drawnWedges += bond->getBondDir() == RDKit::Bond::BEGINWEDGE || bond->getBondDir() == RDKit::Bond::BEGINDASH;
     }
-    MoleculeDrawing drawing;
-    drawing.resize(400, 300);
-    drawing.SetMolecule(&molecule);
-    QTRY_VERIFY(!drawing.IsLayingOut());
-    QCOMPARE(drawing.LabelText(*atoms.at(atom < 0 ? atoms.size() - 1 : static_cast<std::size_t>(atom))), label);
-    QVERIFY(!drawing.grab().isNull());
+    QCOMPARE(drawnDoubleBonds, doubleBonds);
+    QCOMPARE(drawnWedges, wedges);
+    // Listed hydrogens other than on carbon are in the labels: no atom of their own is drawn.
+    for (const Atom* listed : Children<Atom>(*MoleculeAt(*document, 0))) {
+        if (!IsHeavy(listed))
+            QCOMPARE(drawing.PositionOf(*listed), QPointF(-1, -1));
+    }
+    QVERIFY(!m_window->Drawing()->grab().isNull());
 }
 
-// R-groups, an isotope and wedge and hash bonds as a molfile gives them, with its data items.
+// What is shown goes to the clipboard as RDKit writes it, and to files as RDKit draws it.
+void tst_AppDrawing::shownMoleculeIsCopiedAndSaved()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("tempo.smi"));
+    WriteFile(path, "[O]N1C(C)(C)CCCC1(C)C TEMPO\n");
+    QStringList problems;
+    const std::shared_ptr<OpenedFile> opened = OpenedFile::Open(path, {OpenedFile::Reading::AtOnce, {}}, problems);
+    QVERIFY2(opened, qPrintable(problems.join('\n')));
+    const boost::shared_ptr<ChemDoc> document = opened->Document();
+    Open(opened);
+    MoleculeDrawing* drawing = m_window->Drawing();
+    QVERIFY(drawing->CopySmiles());
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("CC1(C)CCCC(C)(C)N1[O]"));
+    QVERIFY(drawing->CopyMolfile());
+    QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("M  RAD  1")));
+    const QString svg = folder.filePath(QStringLiteral("tempo.svg"));
+    const QString png = folder.filePath(QStringLiteral("tempo.png"));
+    QVERIFY(drawing->SaveDrawing(svg));
+    QVERIFY(drawing->SaveDrawing(png));
+    QFile saved(svg);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().contains("<svg"));
+    QCOMPARE(QImage(png).size(), drawing->size());
+}
+
+void tst_AppDrawing::doubleBondConfigurationIsKept_data()
+{
+    QTest::addColumn<QString>("smiles");
+    QTest::addColumn<bool>("cis");
+    QTest::newRow("trans difluoroethene") << "F/C=C/F" << false;
+    QTest::newRow("cis difluoroethene") << "F/C=C\\F" << true;
+}
+
+// The fluorines lie on one side of the drawn double bond for cis, on both sides for trans.
+void tst_AppDrawing::doubleBondConfigurationIsKept()
+{
+    QFETCH(QString, smiles);
+    QFETCH(bool, cis);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("alkene.smi"));
+    WriteFile(path, (smiles + QStringLiteral(" alkene\n")).toUtf8());
+    QStringList problems;
+    const std::shared_ptr<OpenedFile> opened = OpenedFile::Open(path, {OpenedFile::Reading::AtOnce, {}}, problems);
+    QVERIFY2(opened, qPrintable(problems.join('\n')));
+    const boost::shared_ptr<ChemDoc> document = opened->Document();
+    Open(opened);
+    const MoleculeDrawing& drawing = *m_window->Drawing();
+    const std::vector<Atom*> atoms = Children<Atom>(*MoleculeAt(*document, 0));
+    QCOMPARE(atoms.size(), std::size_t(4));
+    const QPointF first = drawing.PositionOf(*atoms[1]);
+    const QPointF second = drawing.PositionOf(*atoms[2]);
+    const auto side = [&](const Atom* fluorine) {
+        const QPointF along = second - first;
+        const QPointF out = drawing.PositionOf(*fluorine) - first;
+        return along.x() * out.y() - along.y() * out.x() > 0;
+    };
+    QCOMPARE(side(atoms[0]) == side(atoms[3]), cis);
+}
+
+// R-groups and an isotope as a molfile gives them, with its data items. (Two R-groups on one carbon make no
+// stereocentre of it, whatever the wedges say.)
 void tst_AppDrawing::fileDetailsReachTheDrawing()
 {
     QTemporaryDir folder;
@@ -752,14 +864,10 @@ void tst_AppDrawing::fileDetailsReachTheDrawing()
     Open(file);
     MoleculeDrawing* drawing = m_window->Drawing();
     const std::vector<Atom*> atoms = Children<Atom>(*MoleculeAt(*document, 0));
-    QCOMPARE(drawing->LabelText(*atoms[0]), QStringLiteral("¹³C"));
-    QCOMPARE(drawing->LabelText(*atoms[1]), QStringLiteral("R1"));
-    QCOMPARE(drawing->LabelText(*atoms[2]), QStringLiteral("R10"));
-    QCOMPARE(drawing->LabelText(*atoms[3]), QStringLiteral("OH"));
-    const MoleculeDepiction& depiction = *drawing->Depiction();
-    QCOMPARE(depiction.Stereo(0), 1);
-    QCOMPARE(depiction.Stereo(1), -1);
-    QCOMPARE(depiction.Stereo(2), 0);
+    QCOMPARE(DrawnAtom(*drawing, atoms[0])->getIsotope(), 13u);
+    QCOMPARE(DrawnAtom(*drawing, atoms[1])->getProp<unsigned int>(RDKit::common_properties::_MolFileRLabel), 1u);
+    QCOMPARE(DrawnAtom(*drawing, atoms[2])->getProp<unsigned int>(RDKit::common_properties::_MolFileRLabel), 10u);
+    QCOMPARE(DrawnAtom(*drawing, atoms[3])->getTotalNumHs(), 1u);
     QVERIFY(!drawing->grab().isNull());
     QCOMPARE(m_window->DataItems()->Items(), QStringList({"ID: CPD-7", "pIC50: 6.2"}));
     QVERIFY(m_window->DataItems()->isVisible());
@@ -883,6 +991,65 @@ void tst_AppDrawing::fileAtomNumbersShownBesidePositions()
     QCOMPARE(index.siblingAtColumn(2).data().toString(), treeDetail);
     if (!problem.isEmpty())
         QVERIFY(m_window->Tree()->IndexOf(molecule).siblingAtColumn(2).data().toString().contains(problem));
+}
+
+void tst_AppDrawing::positionIsNeverCut_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("365") << 365;
+    QTest::newRow("123456") << 123456;
+}
+
+// In a window as narrow as it goes, the box shows the last position whole and the count beside it too.
+void tst_AppDrawing::positionIsNeverCut()
+{
+    QFETCH(int, count);
+    auto document = boost::shared_ptr<ChemDoc>(new ChemDoc(L"many", L""));
+    for (int i = 0; i < count; ++i)
+        document->GetTreeRoot()->AddChild(std::make_unique<Molecule>("m"));
+    MoleculeAt(*document, 0)->AddChild(std::make_unique<Atom>("C", 1));
+    Open(document);
+    m_window->resize(200, 400);
+    m_window->ShowLastMolecule();
+    QSpinBox* box = m_window->PositionBox();
+    QCoreApplication::processEvents();
+    const QString last = QString::number(count);
+    QCOMPARE(box->text(), last);
+    auto* edit = box->findChild<QLineEdit*>();
+    QVERIFY(edit);
+    // A line edit keeps two pixels of margin on each side of its text.
+    QVERIFY2(edit->contentsRect().width() - 4 >= edit->fontMetrics().horizontalAdvance(last),
+             qPrintable(QStringLiteral("%1 px").arg(edit->contentsRect().width())));
+    QLabel* beside = nullptr;
+    for (QLabel* label : m_window->findChildren<QLabel*>()) {
+        if (label->text() == QStringLiteral("/ ") + last)
+            beside = label;
+    }
+    QVERIFY(beside);
+    QVERIFY(beside->width() >= beside->fontMetrics().horizontalAdvance(beside->text()));
+}
+
+// Stepping from a record with data items to one without leaves the bar where it was.
+void tst_AppDrawing::barKeepsItsPlaceWithoutDataItems()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("items.sdf"));
+    const QByteArray methane = "\n  test\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+                               "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\nM  END\n";
+    WriteFile(path, "with" + methane + "> <ID>\nCPD-1\n\n$$$$\nwithout" + methane + "$$$$\n");
+    QStringList problems;
+    const std::shared_ptr<OpenedFile> opened = OpenedFile::Open(path, {OpenedFile::Reading::AtOnce, {}}, problems);
+    QVERIFY2(opened, qPrintable(problems.join('\n')));
+    const boost::shared_ptr<ChemDoc> document = opened->Document();
+    Open(opened);
+    QTRY_VERIFY(m_window->DataItems()->isVisible());
+    QLineEdit* find = m_window->FindBox();
+    const QPoint before = find->mapTo(m_window.get(), QPoint());
+    m_window->ShowNextMolecule();
+    QCOMPARE(m_window->PositionText(), QStringLiteral("2 / 2"));
+    QCoreApplication::processEvents();
+    QCOMPARE(find->mapTo(m_window.get(), QPoint()), before);
+    QVERIFY(m_window->DataItems()->Items().isEmpty());
 }
 
 void tst_AppDrawing::sharedTitleSaysWhichRecordIsMeant_data()

@@ -3,6 +3,7 @@
 #include "app/documents/MoleculeLibrary.h"
 #include "app/documents/OpenedFile.h"
 #include "app/shell/HostApplication.h"
+#include "app/viewer/BackgroundFind.h"
 #include "app/viewer/DataItemPanel.h"
 #include "app/viewer/DocumentTree.h"
 #include "app/viewer/DocumentTreeModel.h"
@@ -40,6 +41,9 @@
 #include <thread>
 
 #include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -222,6 +226,7 @@ private slots:
     void heldPageDownDrawsWhereItStops();
     void findByDataItem_data();
     void findByDataItem();
+    void findByDataItemCanBeCancelled();
     void findStepsThroughSharedTitles();
     void exportDrawings_data();
     void exportDrawings();
@@ -854,10 +859,54 @@ void tst_AppMolecules::findByDataItem()
     MoleculeWindow window(loaded.file);
     window.ShowMoleculeAt(from - 1);
     const QString before = window.PositionText();
-    QCOMPARE(window.FindMolecule(query), found > 0);
+    QCOMPARE(window.FindMolecule(query), !file.endsWith(".smi"));
+    QTRY_VERIFY(!window.IsFinding());
     QCOMPARE(window.PositionText(), found > 0 ? QStringLiteral("%1 / %2").arg(found).arg(Records) : before);
+    QCOMPARE(window.SharedTitleText(), found > 0 ? QString() : QStringLiteral("not found"));
     if (found > 0 && !file.endsWith(".smi"))
         QVERIFY(window.DataItems()->Items().contains(QStringLiteral("CODE: code-%1").arg(found, 5, 10, QChar('0'))));
+}
+
+// A search held half-way leaves the window free: it moves between molecules and shows progress; Cancel stops the
+// search, which then neither moves the window nor says anything.
+void tst_AppMolecules::findByDataItemCanBeCancelled()
+{
+    constexpr int Records = 3000;
+    QTemporaryDir folder;
+    const Loaded loaded = Load(WriteFile(folder, "library.sdf", Library(Records, 0)));
+    MoleculeWindow window(loaded.file);
+    window.show();
+    QSemaphore reached;
+    QSemaphore release;
+    std::atomic<int> runs{0};
+    BackgroundFind::BeforeEachRun() = [&] {
+        if (++runs == 1) {
+            reached.release();
+            release.acquire();
+        }
+    };
+    QVERIFY(window.FindMolecule("<MISSING> value"));
+    BackgroundFind::BeforeEachRun() = nullptr;
+    QVERIFY(reached.tryAcquire(1, 5000));
+    QVERIFY(window.IsFinding());
+    const QList<QProgressBar*> progress = window.findChildren<QProgressBar*>();
+    QVERIFY(std::any_of(progress.begin(), progress.end(), [](const QProgressBar* bar) { return bar->isVisible(); }));
+    window.ShowMoleculeAt(9);
+    QCOMPARE(window.PositionText(), QStringLiteral("10 / %1").arg(Records));
+    const QPointer<BackgroundFind> search = window.findChild<BackgroundFind*>();
+    QVERIFY(search);
+    window.CancelFind();
+    QVERIFY(!window.IsFinding());
+    QVERIFY(std::none_of(progress.begin(), progress.end(), [](const QProgressBar* bar) { return bar->isVisible(); }));
+    release.release();
+    // Whatever the cancelled search had to say has been delivered once it is gone.
+    QTRY_VERIFY(search.isNull());
+    QCOMPARE(window.PositionText(), QStringLiteral("10 / %1").arg(Records));
+    QCOMPARE(window.SharedTitleText(), QString());
+    // The window searches again afterwards.
+    QVERIFY(window.FindMolecule("<MISSING> value"));
+    QTRY_VERIFY(!window.IsFinding());
+    QCOMPARE(window.SharedTitleText(), QStringLiteral("not found"));
 }
 
 // Poses sharing a title: Enter in Find steps to the next one each time, wrapping around; a name nowhere says so.

@@ -1,11 +1,15 @@
-#include "app/depiction/AtomLabel.h"
+#include "app/chemistry/DrawnStructure.h"
 #include "app/depiction/MoleculeDepiction.h"
 
 #include "chem/Atom.h"
 #include "chem/Bond.h"
 #include "chem/Molecule.h"
 
+#include <GraphMol/ROMol.h>
+
 #include <QtTest>
+
+#include <cmath>
 
 #include <memory>
 
@@ -15,8 +19,6 @@ class tst_Depiction : public QObject
 
 private slots:
     void flatMoleculeKeepsItsCoordinates();
-    void labelParts_data();
-    void labelParts();
 };
 
 void tst_Depiction::flatMoleculeKeepsItsCoordinates()
@@ -29,9 +31,17 @@ void tst_Depiction::flatMoleculeKeepsItsCoordinates()
     molecule.AddChild(std::make_unique<Bond>(c2, o3));
     const MoleculeDepiction depiction(molecule);
     QCOMPARE(depiction.GetSource(), MoleculeDepiction::Source::File);
-    // Same shape, scaled to bonds of one unit.
-    QCOMPARE(depiction.PositionOf(1) - depiction.PositionOf(0), QPointF(1.0, 0.0));
-    QCOMPARE(depiction.PositionOf(2) - depiction.PositionOf(1), QPointF(0.0, 1.0));
+    QVERIFY(depiction.Drawn());
+    // Same shape as RDKit draws it, scaled to bonds of about one unit.
+    const QPointF first = depiction.PositionOf(1) - depiction.PositionOf(0);
+    const QPointF second = depiction.PositionOf(2) - depiction.PositionOf(1);
+    QVERIFY(std::abs(first.x() - 1.0) < 0.05 && std::abs(first.y()) < 0.05);
+    QVERIFY(std::abs(second.x()) < 0.05 && std::abs(second.y() - 1.0) < 0.05);
+    // The charge is the file's; the hydrogens come from the usual valences when no file states them.
+    const RDKit::Atom& oxygen =
+        *depiction.Drawn()->Molecule().getAtomWithIdx(static_cast<unsigned int>(depiction.DrawnAtomOf(2)));
+    QCOMPARE(oxygen.getFormalCharge(), -1);
+    QCOMPARE(oxygen.getTotalNumHs(), 0u);
 
     Molecule stacked("stacked");
     Atom* a = stacked.AddChild(std::make_unique<Atom>("C", 1));
@@ -40,58 +50,6 @@ void tst_Depiction::flatMoleculeKeepsItsCoordinates()
     const MoleculeDepiction laidOut(stacked);
     QCOMPARE(laidOut.GetSource(), MoleculeDepiction::Source::Layout);
     QVERIFY(QLineF(laidOut.PositionOf(0), laidOut.PositionOf(1)).length() > 0.5);
-}
-
-void tst_Depiction::labelParts_data()
-{
-    QTest::addColumn<QString>("element");
-    QTest::addColumn<int>("hydrogens");
-    QTest::addColumn<int>("charge");
-    QTest::addColumn<int>("isotope");
-    QTest::addColumn<int>("rGroup");
-    QTest::addColumn<QString>("before");
-    QTest::addColumn<QString>("after");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("carbon-13") << "C" << 0 << 0 << 13 << 0 << "¹³"
-                               << ""
-                               << "¹³C";
-    QTest::newRow("deuterium oxide hydrogen") << "H" << 0 << 0 << 2 << 0 << "²"
-                                              << ""
-                                              << "²H";
-    QTest::newRow("labelled ammonium") << "N" << 3 << 1 << 15 << 0 << "¹⁵"
-                                       << "H₃⁺"
-                                       << "¹⁵NH₃⁺";
-    QTest::newRow("R1") << "*" << 0 << 0 << 0 << 1 << ""
-                        << ""
-                        << "R1";
-    QTest::newRow("R10") << "*" << 0 << 0 << 0 << 10 << ""
-                         << ""
-                         << "R10";
-    QTest::newRow("dianion") << "O" << 0 << -2 << 0 << 0 << ""
-                             << "²⁻"
-                             << "O²⁻";
-    QTest::newRow("damaged charge not drawn") << "O" << 1 << 100 << 0 << 0 << ""
-                                              << "H"
-                                              << "OH";
-    QTest::newRow("damaged hydrogen count not drawn") << "N" << 40 << 0 << 0 << 0 << ""
-                                                      << ""
-                                                      << "N";
-}
-
-void tst_Depiction::labelParts()
-{
-    QFETCH(QString, element);
-    QFETCH(int, hydrogens);
-    QFETCH(int, charge);
-    QFETCH(int, isotope);
-    QFETCH(int, rGroup);
-    QFETCH(QString, before);
-    QFETCH(QString, after);
-    QFETCH(QString, text);
-    const AtomLabel label(element.toStdString(), hydrogens, charge, isotope, rGroup);
-    QCOMPARE(label.Before(), before);
-    QCOMPARE(label.After(), after);
-    QCOMPARE(label.Text(), text);
 }
 
 QTEST_GUILESS_MAIN(tst_Depiction)

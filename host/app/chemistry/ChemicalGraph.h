@@ -15,11 +15,14 @@ struct ChemicalGraph
         int isotope = 0;
         int charge = 0;
         int radicalElectrons = 0;
-        // Hydrogens the file leaves implicit on this atom; hydrogens it lists are atoms of their own.
+        // Hydrogens the file leaves implicit on this atom; hydrogens it lists are atoms of their own. -1 when the
+        // source does not say: the element's usual valence decides.
         int hydrogens = 0;
         double x = 0;
         double y = 0;
         double z = 0;
+        // The R-group number of a substituent atom (element 0), 0 for none.
+        int rGroup = 0;
     };
     struct Bond
     {

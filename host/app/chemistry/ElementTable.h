@@ -1,12 +1,11 @@
 #pragma once
 
-#include <array>
 #include <string>
 
-// The toolkit's element colours as a table read once, so that painting looks colours up without the toolkit.
+// The toolkit's element symbols as a table read once, so that any thread may look them up without the toolkit.
 class ElementTable
 {
 public:
-    // Red, green and blue in [0, 1] for an element symbol; the colour of an unknown element for anything else.
-    static std::array<double, 3> Rgb(const std::string& symbol);
+    // 0 for what is no element ("*", "R", a damaged symbol).
+    static int AtomicNumber(const std::string& symbol);
 };

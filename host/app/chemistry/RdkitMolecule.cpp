@@ -44,9 +44,16 @@ void AddAtoms(const ChemicalGraph& graph, RDKit::RWMol& mol)
         atom->setFormalCharge(source.charge);
         atom->setIsotope(static_cast<unsigned int>(std::max(source.isotope, 0)));
         atom->setNumRadicalElectrons(static_cast<unsigned int>(std::clamp(source.radicalElectrons, 0, 4)));
-        // The reader's hydrogen count is the file's statement; RDKit must not add hydrogens of its own.
-        atom->setNumExplicitHs(static_cast<unsigned int>(std::clamp(source.hydrogens, 0, 8)));
-        atom->setNoImplicit(true);
+        // The reader's hydrogen count is the file's statement; RDKit must not add hydrogens of its own. Without
+        // one, the element's usual valence decides.
+        if (source.hydrogens >= 0) {
+            atom->setNumExplicitHs(static_cast<unsigned int>(std::min(source.hydrogens, 8)));
+            atom->setNoImplicit(true);
+        }
+        if (source.rGroup > 0) {
+            atom->setProp(RDKit::common_properties::_MolFileRLabel, static_cast<unsigned int>(source.rGroup));
+            atom->setProp(RDKit::common_properties::dummyLabel, "R" + std::to_string(source.rGroup));
+        }
         atom->setProp(RdkitMolecule::SourceProperty, static_cast<int>(i));
         mol.addAtom(atom, true, true);
         conformer->setAtomPos(static_cast<unsigned int>(i), RDGeom::Point3D(source.x, source.y, source.z));

@@ -1,5 +1,7 @@
 #include "app/chemistry/RecordParser.h"
 
+#include <algorithm>
+
 #include "app/chemistry/OpenBabelGraph.h"
 #include "app/chemistry/OpenBabelLock.h"
 #include "app/chemistry/RecordDetailsReader.h"
@@ -62,6 +64,11 @@ void Collect(OpenBabel::OBMol& mol, const std::string& text, ParsedRecord& recor
     if (!finite)
         record.notes << QStringLiteral("some atoms have no finite coordinates");
     record.details = RecordDetailsReader::Read(mol, text);
+    if (record.details) {
+        const auto& rGroups = record.details->rGroups;
+        for (std::size_t i = 0; i < std::min(rGroups.size(), record.graph.atoms.size()); ++i)
+            record.graph.atoms[i].rGroup = rGroups[i];
+    }
     if (record.details && !record.details->note.empty())
         record.notes << QString::fromStdString(record.details->note);
 }

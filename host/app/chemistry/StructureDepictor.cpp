@@ -131,14 +131,17 @@ int OrderOf(const RDKit::Bond& bond)
     }
 }
 
-void Draw(RDKit::RWMol& mol, const StructureDepictor::Request& request, StructureDepictor::Result& result)
+void AddNotes(RDKit::RWMol& mol, const std::vector<std::string>& notes)
 {
     for (RDKit::Atom* atom : mol.atoms()) {
         const int source = SourceOf(*atom);
-        if (source >= 0 && source < static_cast<int>(request.atomNotes.size()) &&
-            !request.atomNotes[static_cast<std::size_t>(source)].empty())
-            atom->setProp(RDKit::common_properties::atomNote, request.atomNotes[static_cast<std::size_t>(source)]);
+        if (source >= 0 && source < static_cast<int>(notes.size()) && !notes[static_cast<std::size_t>(source)].empty())
+            atom->setProp(RDKit::common_properties::atomNote, notes[static_cast<std::size_t>(source)]);
     }
+}
+
+void Draw(const RDKit::RWMol& mol, const StructureDepictor::Request& request, StructureDepictor::Result& result)
+{
     RDKit::MolDraw2DSVG drawer(request.width, request.height);
     // The molecule is prepared already; preparing it again could wedge other bonds than the molfile states.
     drawer.drawOptions().prepareMolsBeforeDrawing = false;
@@ -170,18 +173,11 @@ void Collect(const RDKit::RWMol& mol, StructureDepictor::Result& result)
 
 StructureDepictor::Result StructureDepictor::Depict(const Request& request)
 {
-    PrepareToolkit();
     Result result;
-    std::unique_ptr<RDKit::RWMol> mol = RdkitMolecule::Build(request.graph, result.problem);
+    std::unique_ptr<RDKit::RWMol> mol = Prepare(request, result.problem);
     if (!mol)
         return result;
     try {
-        const bool keepCoordinates = request.graph.dimension == 2;
-        SettleHydrogens(*mol, request.carbonHydrogens, keepCoordinates);
-        if (!keepCoordinates)
-            ComputeLayout(*mol);
-        RDKit::MolOps::Kekulize(*mol, true);
-        RDKit::WedgeMolBonds(*mol, &mol->getConformer());
         Collect(*mol, result);
         result.molfile = RDKit::MolToMolBlock(*mol, true, -1, true);
         if (request.width > 0 && request.height > 0)
@@ -193,21 +189,23 @@ StructureDepictor::Result StructureDepictor::Depict(const Request& request)
     return result;
 }
 
-std::vector<std::array<double, 2>> StructureDepictor::LayOut(const ChemicalGraph& graph)
+std::unique_ptr<RDKit::RWMol> StructureDepictor::Prepare(const Request& request, std::string& problem)
 {
     PrepareToolkit();
-    std::string problem;
-    std::unique_ptr<RDKit::RWMol> mol = RdkitMolecule::Build(graph, problem);
-    std::vector<std::array<double, 2>> positions;
-    if (!mol || mol->getNumAtoms() != graph.atoms.size())
-        return positions;
+    std::unique_ptr<RDKit::RWMol> mol = RdkitMolecule::Build(request.graph, problem);
+    if (!mol)
+        return mol;
     try {
-        ComputeLayout(*mol);
-    } catch (const std::exception&) {
-        return positions;
+        const bool keepCoordinates = request.graph.dimension == 2;
+        SettleHydrogens(*mol, request.carbonHydrogens, keepCoordinates);
+        if (!keepCoordinates)
+            ComputeLayout(*mol);
+        RDKit::MolOps::Kekulize(*mol, true);
+        RDKit::WedgeMolBonds(*mol, &mol->getConformer());
+        AddNotes(*mol, request.atomNotes);
+    } catch (const std::exception& error) {
+        problem = error.what();
+        mol.reset();
     }
-    const RDKit::Conformer& conformer = mol->getConformer();
-    for (unsigned int i = 0; i < mol->getNumAtoms(); ++i)
-        positions.push_back({conformer.getAtomPos(i).x, conformer.getAtomPos(i).y});
-    return positions;
+    return mol;
 }

@@ -2,9 +2,13 @@
 
 #include "app/chemistry/ChemicalGraph.h"
 
-#include <array>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace RDKit {
+class RWMol;
+}
 
 // Lays out and draws one molecule with RDKit, on plain input and result values so that it runs on any thread and
 // needs no lock: the drawn molecule (hydrogens left implicit except those that carry stereo or were asked for, 2D
@@ -60,7 +64,8 @@ public:
     };
 
     static Result Depict(const Request& request);
-    // 2D positions for every atom of the graph, hydrogens included, in the graph's order (about one unit per bond,
-    // y upwards); empty when RDKit cannot lay the molecule out.
-    static std::vector<std::array<double, 2>> LayOut(const ChemicalGraph& graph);
+    // The molecule as it is drawn, ready for RDKit's drawer: hydrogens settled, 2D coordinates, Kekule bonds,
+    // wedges, and the request's atom notes; every atom and bond from the graph carries its position there as
+    // RdkitMolecule::SourceProperty. Null with the problem when RDKit cannot make sense of it.
+    static std::unique_ptr<RDKit::RWMol> Prepare(const Request& request, std::string& problem);
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/chemistry/DepictionLayout.h"
+#include "app/chemistry/StructureDepictor.h"
 
 #include <QObject>
 
@@ -10,11 +10,13 @@
 #include <optional>
 #include <thread>
 
-// One thread that computes depiction layouts, newest request first: a request made while another waits replaces
-// it, so stepping quickly through molecules computes only the one stepped to. While it waits for Open Babel (held by
-// a loader) a newer request or the destructor takes over at once. A layout already running cannot be interrupted
-// inside Open Babel; its result is still delivered and the receiver drops what it no longer wants. The destructor
-// waits for the running layout, which the callers keep short by never asking for a hopeless one.
+class DrawnStructure;
+
+// One thread on which RDKit lays out and measures drawings, newest request first: a request made while another
+// waits replaces it, so stepping quickly through molecules computes only the one stepped to. RDKit needs no lock,
+// so a loader reading a file never holds a layout up. A layout already running cannot be interrupted; its result is
+// still delivered and the receiver drops what it no longer wants. The destructor waits for the running layout,
+// which the callers keep short by never asking for a hopeless one.
 class LayoutWorker : public QObject
 {
     Q_OBJECT
@@ -24,20 +26,20 @@ public:
     ~LayoutWorker() override;
 
     // Returns the ticket that the result will carry.
-    quint64 Request(DepictionLayout::Input input);
+    quint64 Request(StructureDepictor::Request request);
     // The waiting request, if any, is not computed.
     void DropWaiting();
 
 signals:
-    // Both on the worker's owner thread. Started: Open Babel is free and the layout begins.
+    // Both on the worker's owner thread. Started: the layout begins. Finished: null when RDKit could not draw it.
     void started(quint64 ticket);
-    void finished(quint64 ticket, std::shared_ptr<const DepictionLayout::Result> result);
+    void finished(quint64 ticket, std::shared_ptr<const DrawnStructure> drawn);
 
 private:
     struct Job
     {
         quint64 ticket;
-        DepictionLayout::Input input;
+        StructureDepictor::Request request;
     };
 
     void Run();

@@ -1,6 +1,8 @@
 #include "app/depiction/MoleculeDepiction.h"
 
-#include "app/chemistry/OpenBabelLock.h"
+#include "app/chemistry/ChemicalGraph.h"
+#include "app/chemistry/ElementTable.h"
+#include "app/chemistry/DrawnStructure.h"
 
 #include "chem/Atom.h"
 #include "chem/Bond.h"
@@ -14,24 +16,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <limits>
-#include <mutex>
+#include <map>
 
 namespace {
 
 // Coordinates closer than this count as one point.
 constexpr double SamePoint = 1e-4;
-// Heavy atoms closer than this share of the typical bond length are drawn on top of each other.
-constexpr double ClashDistance = 0.3;
-constexpr int UntangleRounds = 300;
-constexpr double SettledShift = 1e-3;
-// Two neighbours of one atom this far apart (in bond lengths) make an angle of about 100 degrees.
-constexpr double AngleDistance = 1.5;
-// Untangling compares every pair of atoms in each round: beyond this size it would keep the user waiting.
-constexpr std::size_t UntangleAtomLimit = 400;
-// Heavy-atom bonds drawn longer than this many times the shortest one look like a different structure.
-constexpr double MaxBondRatio = 2.1;
+
+double Finite(double coordinate)
+{
+    return std::isfinite(coordinate) ? coordinate : 0.0;
+}
 
 QRectF ExtentOf(const std::vector<QPointF>& points)
 {
@@ -52,12 +47,10 @@ QRectF ExtentOf(const std::vector<QPointF>& points)
 
 OpenBabel::vector3 Coordinates(const Atom& atom)
 {
-    return OpenBabel::vector3(DepictionLayout::Finite(atom.GetX()), DepictionLayout::Finite(atom.GetY()),
-                              DepictionLayout::Finite(atom.GetZ()));
+    return OpenBabel::vector3(Finite(atom.GetX()), Finite(atom.GetY()), Finite(atom.GetZ()));
 }
 
-template <class T>
-int ValueAt(const std::vector<T>& values, std::size_t index)
+template <class T> int ValueAt(const std::vector<T>& values, std::size_t index)
 {
     return index < values.size() ? static_cast<int>(values[index]) : 0;
 }
@@ -68,61 +61,97 @@ bool AllAtOnePoint(const std::vector<QPointF>& points)
     return extent.width() < SamePoint && extent.height() < SamePoint;
 }
 
+std::pair<int, int> Pair(int first, int second)
+{
+    return {std::min(first, second), std::max(first, second)};
+}
+
+}
+
+MoleculeDepiction::MoleculeDepiction(Molecule& molecule, std::shared_ptr<const ChemicalGraph> graph, Style style,
+                                     Completion completion)
+    : m_style(style)
+{
+    Collect(molecule);
+    if (graph && graph->atoms.size() == m_atoms.size())
+        m_graph = std::move(graph);
+    FindCarbonHydrogens();
+    if (!m_usable2D)
+        UseProjection();
+    if (AllAtOnePoint(m_positions) && m_atoms.size() > 1)
+        UseGrid();
+    NormaliseBondLength();
+    m_extent = ExtentOf(m_positions);
+    m_provisional = !m_atoms.empty() && m_heavyAtoms <= LayoutAtomLimit;
+    if (completion == Completion::Now && m_provisional) {
+        std::string problem;
+        Complete(DrawnStructure::Make(LayoutInput(), problem));
+    }
 }
 
 MoleculeDepiction::MoleculeDepiction(Molecule& molecule, Completion completion)
+    : MoleculeDepiction(molecule, nullptr, Style(), completion)
 {
-    Collect(molecule);
-    FindCarbonHydrogens();
-    if (!HasUsable2D())
-        UseProjection();
-    m_provisional = m_atoms.size() <= PerceptionAtomLimit;
-    Finish();
-    if (completion == Completion::Later || !m_provisional)
-        return;
-    // A loader may hold Open Babel for minutes inside a huge record; the user is not kept waiting for it.
-    std::unique_lock<std::mutex> lock(OpenBabelLock::Mutex(), std::try_to_lock);
-    if (lock.owns_lock())
-        Complete(DepictionLayout::Compute(LayoutInput(), false));
 }
 
-DepictionLayout::Input MoleculeDepiction::LayoutInput() const
+MoleculeDepiction::~MoleculeDepiction() = default;
+
+StructureDepictor::Request MoleculeDepiction::LayoutInput() const
 {
-    DepictionLayout::Input input;
-    input.elements.reserve(m_atoms.size());
-    input.coordinates.reserve(m_atoms.size());
-    input.charges.reserve(m_atoms.size());
-    for (const Atom* atom : m_atoms) {
-        input.elements.push_back(atom->GetElement());
-        input.coordinates.push_back({atom->GetX(), atom->GetY(), atom->GetZ()});
-        input.charges.push_back(atom->GetCharge());
+    StructureDepictor::Request request;
+    request.graph = m_graph ? *m_graph : GraphFromAtoms();
+    request.carbonHydrogens = m_style.carbonHydrogens;
+    if (m_style.atomNumbers) {
+        for (std::size_t i = 0; i < m_atoms.size(); ++i)
+            request.atomNotes.push_back(NumberText(i).toStdString());
     }
-    input.bonds.reserve(m_bonds.size());
-    for (const Bond* bond : m_bonds)
-        input.bonds.push_back({IndexOf(bond->GetFirstAtom()), IndexOf(bond->GetSecondAtom()), bond->GetOrder()});
-    input.layOut = !HasUsable2D() && m_atoms.size() <= LayoutAtomLimit;
-    return input;
+    return request;
 }
 
-void MoleculeDepiction::Complete(const DepictionLayout::Result& result)
+void MoleculeDepiction::Complete(std::shared_ptr<const DrawnStructure> drawn)
 {
     if (!m_provisional)
         return;
     m_provisional = false;
-    // A result for other atoms (it cannot happen through LayoutInput) leaves the drawing as it is.
-    if (result.aromaticBonds.size() != m_bonds.size() || result.implicitHydrogens.size() != m_atoms.size())
+    if (!drawn)
         return;
-    m_aromaticBonds = result.aromaticBonds;
-    m_aromaticRings = result.aromaticRings;
-    m_implicitHydrogens = result.implicitHydrogens;
-    if (!HasUsable2D() && result.positions.size() == m_atoms.size() && !AllAtOnePoint(result.positions))
-        UseLayout(result.positions);
-    Finish();
+    m_drawn = std::move(drawn);
+    m_drawnAtoms.assign(m_atoms.size(), -1);
+    for (std::size_t i = 0; i < m_drawn->AtomCount(); ++i) {
+        const int source = m_drawn->AtomSource(i);
+        if (source >= 0 && source < static_cast<int>(m_atoms.size()))
+            m_drawnAtoms[static_cast<std::size_t>(source)] = static_cast<int>(i);
+    }
+    // Bonds by the atoms they join: the file's bond list and the molecule's may differ where the file named a bond
+    // twice or to no atom.
+    std::map<std::pair<int, int>, int> drawnBonds;
+    for (std::size_t i = 0; i < m_drawn->BondCount(); ++i) {
+        const auto [begin, end] = m_drawn->BondAtoms(i);
+        const int first = m_drawn->AtomSource(begin);
+        const int second = m_drawn->AtomSource(end);
+        if (first >= 0 && second >= 0)
+            drawnBonds[Pair(first, second)] = static_cast<int>(i);
+    }
+    m_drawnBonds.assign(m_bonds.size(), -1);
+    for (std::size_t i = 0; i < m_bonds.size(); ++i) {
+        const auto found =
+            drawnBonds.find(Pair(IndexOf(m_bonds[i]->GetFirstAtom()), IndexOf(m_bonds[i]->GetSecondAtom())));
+        if (found != drawnBonds.end())
+            m_drawnBonds[i] = found->second;
+    }
+    const QSizeF canvas = m_drawn->CanvasSize() / m_drawn->BondLength();
+    m_extent = QRectF(QPointF(0.0, -canvas.height()), canvas);
+    m_source = m_usable2D && (!m_graph || m_graph->dimension == 2) ? Source::File : Source::Layout;
 }
 
 void MoleculeDepiction::Settle()
 {
     m_provisional = false;
+}
+
+MoleculeDepiction::Style MoleculeDepiction::GetStyle() const
+{
+    return m_style;
 }
 
 MoleculeDepiction::Source MoleculeDepiction::GetSource() const
@@ -146,9 +175,30 @@ int MoleculeDepiction::IndexOf(const Atom* atom) const
     return found == m_indices.end() ? -1 : found->second;
 }
 
+const DrawnStructure* MoleculeDepiction::Drawn() const
+{
+    return m_drawn.get();
+}
+
+int MoleculeDepiction::DrawnAtomOf(std::size_t atom) const
+{
+    return m_drawn ? m_drawnAtoms[atom] : -1;
+}
+
+int MoleculeDepiction::DrawnBondOf(std::size_t bond) const
+{
+    return m_drawn ? m_drawnBonds[bond] : -1;
+}
+
 QPointF MoleculeDepiction::PositionOf(std::size_t atom) const
 {
-    return m_positions[atom];
+    if (!m_drawn)
+        return m_positions[atom];
+    const int drawn = m_drawnAtoms[atom];
+    if (drawn < 0)
+        return {};
+    const QPointF point = m_drawn->AtomPosition(static_cast<std::size_t>(drawn)) / m_drawn->BondLength();
+    return QPointF(point.x(), -point.y());
 }
 
 QRectF MoleculeDepiction::Extent() const
@@ -161,31 +211,6 @@ bool MoleculeDepiction::IsCarbonHydrogen(std::size_t atom) const
     return m_carbonHydrogens[atom];
 }
 
-bool MoleculeDepiction::IsAromatic(std::size_t bond) const
-{
-    return m_aromaticBonds[bond];
-}
-
-const std::vector<std::vector<std::size_t>>& MoleculeDepiction::AromaticRings() const
-{
-    return m_aromaticRings;
-}
-
-int MoleculeDepiction::Isotope(std::size_t atom) const
-{
-    return m_details ? ValueAt(m_details->isotopes, atom) : 0;
-}
-
-int MoleculeDepiction::RGroup(std::size_t atom) const
-{
-    return m_details ? ValueAt(m_details->rGroups, atom) : 0;
-}
-
-int MoleculeDepiction::Stereo(std::size_t bond) const
-{
-    return m_details ? ValueAt(m_details->bondStereo, m_bondRecords[bond]) : 0;
-}
-
 std::uint32_t MoleculeDepiction::FileNumber(std::size_t atom) const
 {
     if (!m_details || atom >= m_details->atomNumbers.size() || m_details->atomNumbers[atom] == atom + 1)
@@ -193,9 +218,11 @@ std::uint32_t MoleculeDepiction::FileNumber(std::size_t atom) const
     return m_details->atomNumbers[atom];
 }
 
-int MoleculeDepiction::ImplicitHydrogens(std::size_t atom) const
+QString MoleculeDepiction::NumberText(std::size_t atom) const
 {
-    return m_implicitHydrogens[atom];
+    const std::uint32_t fileNumber = FileNumber(atom);
+    const QString position = QString::number(atom + 1);
+    return fileNumber == 0 ? position : QStringLiteral("%1 [%2]").arg(position).arg(fileNumber);
 }
 
 bool MoleculeDepiction::IsProvisional() const
@@ -209,139 +236,49 @@ void MoleculeDepiction::Collect(Molecule& molecule)
     while (Object* atom = atoms.GetNext()) {
         m_indices.emplace(static_cast<Atom*>(atom), static_cast<int>(m_atoms.size()));
         m_atoms.push_back(static_cast<Atom*>(atom));
+        m_heavyAtoms += static_cast<Atom*>(atom)->GetElement() == "H" ? 0 : 1;
     }
     DescendentIterator bonds(&molecule, Bond::classType, false, Iterator::Ignore);
-    for (std::size_t record = 0; Object* object = bonds.GetNext(); ++record) {
+    while (Object* object = bonds.GetNext()) {
         auto* bond = static_cast<Bond*>(object);
         // A bond to an atom outside the molecule cannot be drawn.
-        if (IndexOf(bond->GetFirstAtom()) >= 0 && IndexOf(bond->GetSecondAtom()) >= 0) {
+        if (IndexOf(bond->GetFirstAtom()) >= 0 && IndexOf(bond->GetSecondAtom()) >= 0)
             m_bonds.push_back(bond);
-            m_bondRecords.push_back(record);
-        }
     }
     m_details = molecule.GetRecordDetails();
     m_positions.reserve(m_atoms.size());
     for (const Atom* atom : m_atoms)
-        m_positions.emplace_back(DepictionLayout::Finite(atom->GetX()), DepictionLayout::Finite(atom->GetY()));
-    m_aromaticBonds.assign(m_bonds.size(), false);
-    m_implicitHydrogens.assign(m_atoms.size(), 0);
+        m_positions.emplace_back(Finite(atom->GetX()), Finite(atom->GetY()));
     // Judged once, before the positions are replaced by a projection or a grid.
-    const bool flat = std::all_of(m_atoms.begin(), m_atoms.end(),
-                                  [](const Atom* atom) { return DepictionLayout::Finite(atom->GetZ()) == 0.0; });
+    const bool flat =
+        std::all_of(m_atoms.begin(), m_atoms.end(), [](const Atom* atom) { return Finite(atom->GetZ()) == 0.0; });
     m_usable2D = flat && !AllAtOnePoint(m_positions);
 }
 
-bool MoleculeDepiction::HasUsable2D() const
+// A molecule no file states (one a protocol made): its atoms' usual valences give the hydrogens, its coordinates
+// the dimension.
+ChemicalGraph MoleculeDepiction::GraphFromAtoms() const
 {
-    return m_usable2D;
-}
-
-// A molecule without atoms at one point is drawn on a grid; bonds are made one unit long.
-void MoleculeDepiction::Finish()
-{
-    if (AllAtOnePoint(m_positions) && m_atoms.size() > 1)
-        UseGrid();
-    NormaliseBondLength();
-    m_extent = ExtentOf(m_positions);
-}
-
-void MoleculeDepiction::UseLayout(const std::vector<QPointF>& laidOut)
-{
-    const std::size_t clashes = CountClashes(laidOut);
-    m_positions = laidOut;
-    m_source = Source::Layout;
-    if (IsReadable(laidOut))
-        return;
-    // The layout tangles some fused ring systems; a flat molecule seen face on may then read better.
-    UseProjection();
-    if (CountClashes(m_positions) >= clashes) {
-        m_positions = laidOut;
-        m_source = Source::Layout;
+    ChemicalGraph graph;
+    bool spread = false;
+    for (std::size_t i = 0; i < m_atoms.size(); ++i) {
+        const Atom& atom = *m_atoms[i];
+        ChemicalGraph::Atom added;
+        added.element = ElementTable::AtomicNumber(atom.GetElement());
+        added.isotope = m_details ? ValueAt(m_details->isotopes, i) : 0;
+        added.rGroup = m_details ? ValueAt(m_details->rGroups, i) : 0;
+        added.charge = atom.GetCharge();
+        added.hydrogens = -1;
+        added.x = Finite(atom.GetX());
+        added.y = Finite(atom.GetY());
+        added.z = Finite(atom.GetZ());
+        spread = spread || added.z != 0.0;
+        graph.atoms.push_back(added);
     }
-    if (m_atoms.size() <= UntangleAtomLimit)
-        Untangle();
-}
-
-bool MoleculeDepiction::IsReadable(const std::vector<QPointF>& positions) const
-{
-    double shortest = std::numeric_limits<double>::max();
-    double longest = 0.0;
-    for (const Bond* bond : m_bonds) {
-        if (bond->GetFirstAtom()->GetElement() == "H" || bond->GetSecondAtom()->GetElement() == "H")
-            continue;
-        const double length = QLineF(positions[static_cast<std::size_t>(IndexOf(bond->GetFirstAtom()))],
-                                     positions[static_cast<std::size_t>(IndexOf(bond->GetSecondAtom()))])
-                                  .length();
-        shortest = std::min(shortest, length);
-        longest = std::max(longest, length);
-    }
-    return (longest == 0.0 || longest <= MaxBondRatio * shortest) && CountClashes(positions) == 0;
-}
-
-// Pushes apart atoms drawn too close together while keeping bonds at about one length: non-bonded atoms to at least
-// one bond length, two neighbours of one atom to an open angle.
-void MoleculeDepiction::Untangle()
-{
-    const double unit = MedianBondLength(m_positions);
-    for (QPointF& position : m_positions)
-        position /= unit;
-    const std::size_t count = m_positions.size();
-    // 0: apart, 1: bonded, 2: neighbours of one atom.
-    std::vector<std::uint8_t> relation(count * count, 0);
-    std::vector<std::vector<std::size_t>> neighbours(count);
-    std::vector<std::pair<std::size_t, std::size_t>> bonded;
-    for (const Bond* bond : m_bonds) {
-        const auto first = static_cast<std::size_t>(IndexOf(bond->GetFirstAtom()));
-        const auto second = static_cast<std::size_t>(IndexOf(bond->GetSecondAtom()));
-        bonded.emplace_back(first, second);
-        neighbours[first].push_back(second);
-        neighbours[second].push_back(first);
-    }
-    for (const auto& around : neighbours) {
-        for (std::size_t a : around) {
-            for (std::size_t b : around)
-                relation[a * count + b] = a == b ? 0 : 2;
-        }
-    }
-    for (const auto& [first, second] : bonded) {
-        relation[first * count + second] = 1;
-        relation[second * count + first] = 1;
-    }
-    for (int round = 0; round < UntangleRounds; ++round) {
-        std::vector<QPointF> shifts(count);
-        double largest = 0.0;
-        for (std::size_t i = 0; i < count; ++i) {
-            for (std::size_t j = i + 1; j < count; ++j) {
-                const std::uint8_t kind = relation[i * count + j];
-                const double target = kind == 2 ? AngleDistance : 1.0;
-                QPointF apart = m_positions[j] - m_positions[i];
-                const double distance = std::hypot(apart.x(), apart.y());
-                if (kind == 1 || distance >= target)
-                    continue;
-                // Atoms on one spot part along a direction of their own.
-                const auto spin = static_cast<double>(i + j);
-                apart = distance < SamePoint ? QPointF(std::cos(spin), std::sin(spin)) : apart / distance;
-                const QPointF push = apart * (0.25 * (target - distance));
-                shifts[i] -= push;
-                shifts[j] += push;
-            }
-        }
-        for (const auto& [first, second] : bonded) {
-            const QPointF along = m_positions[second] - m_positions[first];
-            const double length = std::hypot(along.x(), along.y());
-            if (length < SamePoint)
-                continue;
-            const QPointF pull = along / length * (0.25 * (length - 1.0));
-            shifts[first] += pull;
-            shifts[second] -= pull;
-        }
-        for (std::size_t i = 0; i < count; ++i) {
-            m_positions[i] += shifts[i];
-            largest = std::max(largest, std::hypot(shifts[i].x(), shifts[i].y()));
-        }
-        if (largest < SettledShift)
-            return;
-    }
+    for (const Bond* bond : m_bonds)
+        graph.bonds.push_back({IndexOf(bond->GetFirstAtom()), IndexOf(bond->GetSecondAtom()), bond->GetOrder()});
+    graph.dimension = m_usable2D ? 2 : spread ? 3 : 0;
+    return graph;
 }
 
 // The file's coordinates seen face on: projected onto the plane in which the atoms spread most.
@@ -374,22 +311,6 @@ void MoleculeDepiction::UseProjection()
     }
 }
 
-// Pairs of heavy atoms drawn on top of each other.
-std::size_t MoleculeDepiction::CountClashes(const std::vector<QPointF>& positions) const
-{
-    const double limit = ClashDistance * MedianBondLength(positions);
-    std::size_t clashes = 0;
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        if (m_atoms[i]->GetElement() == "H")
-            continue;
-        for (std::size_t j = i + 1; j < positions.size(); ++j) {
-            if (m_atoms[j]->GetElement() != "H" && QLineF(positions[i], positions[j]).length() < limit)
-                ++clashes;
-        }
-    }
-    return clashes;
-}
-
 // The last resort for atoms without usable coordinates: a square grid in file order.
 void MoleculeDepiction::UseGrid()
 {
@@ -416,29 +337,22 @@ void MoleculeDepiction::FindCarbonHydrogens()
         m_carbonHydrogens[i] = m_atoms[i]->GetElement() == "H" && neighbours[i] == 1 && onCarbon[i];
 }
 
-// 1 when no bond has a length.
-double MoleculeDepiction::MedianBondLength(const std::vector<QPointF>& positions) const
+// Scales the skeleton so that a typical bond is one unit long, whatever the units of the coordinates.
+void MoleculeDepiction::NormaliseBondLength()
 {
     std::vector<double> lengths;
     lengths.reserve(m_bonds.size());
     for (const Bond* bond : m_bonds) {
-        const double length = QLineF(positions[static_cast<std::size_t>(IndexOf(bond->GetFirstAtom()))],
-                                     positions[static_cast<std::size_t>(IndexOf(bond->GetSecondAtom()))])
+        const double length = QLineF(m_positions[static_cast<std::size_t>(IndexOf(bond->GetFirstAtom()))],
+                                     m_positions[static_cast<std::size_t>(IndexOf(bond->GetSecondAtom()))])
                                   .length();
         if (length > SamePoint)
             lengths.push_back(length);
     }
     if (lengths.empty())
-        return 1.0;
+        return;
     auto middle = lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2);
     std::nth_element(lengths.begin(), middle, lengths.end());
-    return *middle;
-}
-
-// Scales the drawing so that a typical bond is one unit long, whatever the units of the coordinates.
-void MoleculeDepiction::NormaliseBondLength()
-{
-    const double scale = 1.0 / MedianBondLength(m_positions);
     for (QPointF& position : m_positions)
-        position *= scale;
+        position /= *middle;
 }

@@ -1,103 +1,110 @@
 #pragma once
 
-#include "app/chemistry/DepictionLayout.h"
+#include "app/chemistry/StructureDepictor.h"
 
 #include <QPointF>
 #include <QRectF>
+#include <QString>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 class Atom;
 class Bond;
+class DrawnStructure;
 class Molecule;
+struct ChemicalGraph;
 struct RecordDetails;
 
-// Where each atom of one molecule is drawn, in units of about one bond length, with y growing upwards. A flat 2D
-// molecule keeps its own coordinates; a 3D molecule, or one whose atoms all share a point, is laid out in 2D by Open
-// Babel. A molecule too large for that, or one the layout draws with atoms on top of each other, is projected onto
-// the plane in which its atoms spread most; atoms without usable coordinates go on a grid. The atoms' own
-// coordinates are never changed. The molecule must outlive the depiction.
-//
-// Made in two steps so that Open Babel's part can run on a worker: at once, the file's coordinates (seen face on
-// when 3D), marked provisional; then Complete with what DepictionLayout computed from LayoutInput.
+// How one molecule is drawn. RDKit draws it (DrawnStructure: its layout, or the file's 2D drawing, with its labels,
+// Kekule bonds, wedges, radicals and charges) from the molecule as the file states it; until that arrives from the
+// layout worker, or for a molecule above LayoutAtomLimit heavy atoms, the drawing is the skeleton of the file's
+// coordinates (seen face on when 3D, on a grid when they are all one point). Positions are in bond lengths, y
+// upwards. The molecule must outlive the depiction.
 class MoleculeDepiction
 {
 public:
     enum class Source { File, Layout, Projection, Grid };
     enum class Completion { Now, Later };
 
-    // Above this many atoms aromatic rings and implicit hydrogens are not perceived: the drawing is final at once.
-    static constexpr std::size_t PerceptionAtomLimit = 1000;
-    // Every molecule up to this many atoms, hydrogens counted, is laid out (RDKit's depictor does 500 atoms in
-    // about a second, on the layout worker); a protein beyond it keeps the projection.
+    struct Style
+    {
+        // Hydrogens on carbon drawn as atoms, the file's and the implicit ones.
+        bool carbonHydrogens = false;
+        // Each atom's number written beside it (NumberText).
+        bool atomNumbers = false;
+    };
+
+    // RDKit lays out 500 atoms in about a second on the worker; a protein beyond this keeps the skeleton.
     static constexpr std::size_t LayoutAtomLimit = 1000;
 
-    // Now: complete on the calling thread, unless Open Babel is busy reading a file (then provisional).
+    // The graph is the file's statement of the molecule (its hydrogen counts, radicals, stereo); without one, or
+    // for other atoms than the molecule's, it is made from the molecule's atoms and bonds. Now: RDKit draws it on
+    // the calling thread.
+    MoleculeDepiction(Molecule& molecule, std::shared_ptr<const ChemicalGraph> graph, Style style,
+                      Completion completion);
     explicit MoleculeDepiction(Molecule& molecule, Completion completion = Completion::Now);
+    ~MoleculeDepiction();
 
-    // What DepictionLayout needs; meaningful while provisional.
-    DepictionLayout::Input LayoutInput() const;
-    // Takes the aromatic rings, implicit hydrogens and layout; the depiction is then final.
-    void Complete(const DepictionLayout::Result& result);
-    // Keeps the drawing as it is, final (its layout took too long).
+    // What RDKit needs; meaningful while provisional.
+    StructureDepictor::Request LayoutInput() const;
+    // Takes RDKit's drawing (null: it could not draw the molecule, the skeleton stays); the depiction is then final.
+    void Complete(std::shared_ptr<const DrawnStructure> drawn);
+    // Keeps the skeleton, final (its layout took too long).
     void Settle();
 
+    Style GetStyle() const;
     Source GetSource() const;
     // Atoms and bonds in the data model's order.
     const std::vector<Atom*>& Atoms() const;
     const std::vector<Bond*>& Bonds() const;
     // -1 for an atom of another molecule.
     int IndexOf(const Atom* atom) const;
+    // Null while the skeleton is drawn.
+    const DrawnStructure* Drawn() const;
+    // The drawn atom or bond that shows this one; -1 when it is not drawn (a hydrogen in its atom's label, or
+    // while the skeleton is drawn).
+    int DrawnAtomOf(std::size_t atom) const;
+    int DrawnBondOf(std::size_t bond) const;
+    // Where the atom is: on RDKit's drawing when there is one, on the skeleton otherwise.
     QPointF PositionOf(std::size_t atom) const;
+    // What is drawn, labels included.
     QRectF Extent() const;
 
-    // A hydrogen bound to one carbon only, which chemists leave out of a drawing.
+    // A hydrogen bound to one carbon only, which the skeleton leaves out unless asked for.
     bool IsCarbonHydrogen(std::size_t atom) const;
-    bool IsAromatic(std::size_t bond) const;
-    // Each aromatic ring as the indices of its atoms.
-    const std::vector<std::vector<std::size_t>>& AromaticRings() const;
-    // From the file, 0 where it says nothing: the mass number, the R-group number, +1 for a wedge bond and -1 for
-    // a hash bond (narrow end at the bond's first atom), the file's own number of an atom where it differs from the
-    // atom's position.
-    int Isotope(std::size_t atom) const;
-    int RGroup(std::size_t atom) const;
-    int Stereo(std::size_t bond) const;
+    // The file's own number of an atom where it differs from the atom's position, 0 otherwise.
     std::uint32_t FileNumber(std::size_t atom) const;
-    // Hydrogens that the file leaves implicit on the atom; 0 while provisional.
-    int ImplicitHydrogens(std::size_t atom) const;
-    // True until completed or settled: the drawing is the coordinates seen face on, without aromatic rings.
+    // "12", or "12 [2131]" with the file's own number.
+    QString NumberText(std::size_t atom) const;
+    // True until completed or settled.
     bool IsProvisional() const;
 
 private:
     void Collect(Molecule& molecule);
-    bool HasUsable2D() const;
-    void Finish();
-    void UseLayout(const std::vector<QPointF>& laidOut);
+    ChemicalGraph GraphFromAtoms() const;
     void UseProjection();
     void UseGrid();
-    void Untangle();
-    bool IsReadable(const std::vector<QPointF>& positions) const;
-    std::size_t CountClashes(const std::vector<QPointF>& positions) const;
-    double MedianBondLength(const std::vector<QPointF>& positions) const;
     void FindCarbonHydrogens();
     void NormaliseBondLength();
 
     Source m_source = Source::File;
+    Style m_style;
     bool m_provisional = false;
     bool m_usable2D = false;
+    std::size_t m_heavyAtoms = 0;
     std::vector<Atom*> m_atoms;
     std::vector<Bond*> m_bonds;
-    // Each drawn bond's place among the molecule's bonds, which is its record's.
-    std::vector<std::size_t> m_bondRecords;
     const RecordDetails* m_details = nullptr;
+    std::shared_ptr<const ChemicalGraph> m_graph;
     std::unordered_map<const Atom*, int> m_indices;
     std::vector<QPointF> m_positions;
     std::vector<bool> m_carbonHydrogens;
-    std::vector<bool> m_aromaticBonds;
-    std::vector<int> m_implicitHydrogens;
-    std::vector<std::vector<std::size_t>> m_aromaticRings;
+    std::shared_ptr<const DrawnStructure> m_drawn;
+    std::vector<int> m_drawnAtoms;
+    std::vector<int> m_drawnBonds;
     QRectF m_extent;
 };

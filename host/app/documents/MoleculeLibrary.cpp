@@ -1,5 +1,7 @@
 #include "app/documents/MoleculeLibrary.h"
 
+#include "app/documents/RecordSearch.h"
+
 #include "app/documents/IndexedMolecule.h"
 #include "app/documents/MoleculeFileReader.h"
 #include "app/records/DataItemFinder.h"
@@ -150,37 +152,22 @@ void MoleculeLibrary::TakeParsed(std::size_t record, const std::shared_ptr<const
 
 long long MoleculeLibrary::Find(const DataItemFinder& finder, std::size_t from)
 {
-    const std::size_t count = m_offsets.size();
-    if (m_format != RecordFormat::Sdf || count == 0)
-        return -1;
-    if (!m_changed && m_identity.ChangeOf(m_path) != FileIdentity::Change::None)
-        NoteChanged();
-    from %= count;
-    std::string run;
-    // Two sweeps: from the start record to the end, then from the first record up to it.
-    for (const auto& [begin, end] : {std::pair{from, count}, std::pair{std::size_t{0}, from}}) {
-        for (std::size_t first = begin; first < end && !m_changed;) {
-            const std::size_t last = std::min(RunEnd(first), end);
-            run.resize(m_offsets[last - 1] + m_lengths[last - 1] - m_offsets[first]);
-            if (!ReadBytes(m_offsets[first], run))
-                return -1;
-            for (std::size_t record = first; record < last; ++record) {
-                if (finder.Matches(run.data() + (m_offsets[record] - m_offsets[first]), m_lengths[record]))
-                    return static_cast<long long>(record);
-            }
-            first = last;
-        }
-    }
-    return -1;
+    const std::unique_ptr<RecordSearch> search = MakeSearch();
+    return search ? search->Find(finder, from) : -1;
 }
 
-std::size_t MoleculeLibrary::RunEnd(std::size_t first) const
+std::unique_ptr<RecordSearch> MoleculeLibrary::MakeSearch()
 {
-    constexpr std::uint64_t RunBytes = 4 * 1024 * 1024;
-    std::size_t last = first + 1;
-    while (last < m_offsets.size() && m_offsets[last] + m_lengths[last] - m_offsets[first] <= RunBytes)
-        ++last;
-    return last;
+    if (m_format != RecordFormat::Sdf || m_offsets.empty())
+        return nullptr;
+    if (!m_changed && m_identity.ChangeOf(m_path) != FileIdentity::Change::None)
+        NoteChanged();
+    if (m_changed)
+        return nullptr;
+    return std::make_unique<RecordSearch>(std::vector<std::uint64_t>(m_offsets.begin(), m_offsets.end()),
+                                          std::vector<std::uint32_t>(m_lengths.begin(), m_lengths.end()),
+                                          ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC),
+                                          m_accessIndex, m_compressed != nullptr);
 }
 
 void MoleculeLibrary::Filled(IndexedMolecule& molecule)

@@ -25,6 +25,7 @@ class DataItemFinder;
 class GzipAccessIndex;
 class IndexedMolecule;
 class Molecule;
+class RecordSearch;
 class WorkerThread;
 
 // The records of one molecule file, found by its index, and their molecules parsed when first needed. The most
@@ -82,6 +83,8 @@ public:
     // or the library's records are not SD records, or the file changed on disk. Reads the records' bytes in long
     // runs and parses none.
     long long Find(const DataItemFinder& finder, std::size_t from);
+    // The same search, to run on a thread of its own; null when there is nothing to search (see Find).
+    std::unique_ptr<RecordSearch> MakeSearch();
     // Bookkeeping of the parsed molecule nodes, by IndexedMolecule.
     void Filled(IndexedMolecule& molecule);
     void Forget(IndexedMolecule& molecule);
@@ -116,7 +119,6 @@ private:
     bool IsIndexedRecord(const std::string& bytes, std::size_t record, const std::string& label) const;
     void NoteChanged();
     // Records first.. that lie in one run of bytes of the file, at most RunBytes long (at least one record).
-    std::size_t RunEnd(std::size_t first) const;
     bool ReadBytes(std::uint64_t offset, std::string& bytes);
     void ReleaseOldest();
     void Remember(std::size_t record, const std::shared_ptr<const ParsedRecord>& parsed);

@@ -1,16 +1,22 @@
 #include "app/viewer/MoleculeDrawing.h"
 
-#include "app/chemistry/ElementTable.h"
-#include "app/depiction/AtomLabel.h"
+#include "app/chemistry/ChemicalGraph.h"
+#include "app/chemistry/DrawnStructure.h"
 #include "app/depiction/LayoutWorker.h"
-#include "app/depiction/MoleculeDepiction.h"
 
 #include "chem/Atom.h"
 #include "chem/Bond.h"
 #include "chem/Molecule.h"
 
 #include <QApplication>
-#include <QFontMetricsF>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QToolTip>
+#include <QImage>
 #include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,37 +29,17 @@
 namespace {
 
 constexpr double Margin = 24.0;
-// A small molecule is not blown up beyond this when fitted.
-constexpr double MaxFitPixelsPerBond = 45.0;
+// A small molecule is not blown up beyond RDKit's own drawing when fitted.
+constexpr double MaxFitPixelsPerBond = DrawnStructure::BondPixels;
 constexpr double MaxPixelsPerBond = 400.0;
 constexpr double MinZoom = 0.25;
 constexpr double ZoomStep = 1.25;
-// Below this many pixels per bond, labels and ring circles would be unreadable: the drawing shows the skeleton.
+// Below this many pixels per bond, labels would be unreadable: the drawing shows the skeleton.
 constexpr double DetailPixelsPerBond = 9.0;
 constexpr double BondPickDistance = 6.0;
-constexpr double MultipleBondGap = 0.12;
-constexpr double WedgeHalfWidth = 0.1;
 const QPointF NotDrawn(-1.0, -1.0);
 const QColor SelectionColor(255, 140, 0);
 const QColor SkeletonColor(70, 70, 70);
-const QColor NumberColor(0, 130, 140);
-
-QColor ElementColor(const std::string& element)
-{
-    static const std::unordered_map<std::string, QColor> colors = {
-        {"H", QColor(120, 120, 120)}, {"C", QColor(40, 40, 40)},    {"N", QColor(40, 70, 230)},
-        {"O", QColor(220, 20, 20)},   {"S", QColor(185, 150, 0)},   {"P", QColor(230, 110, 0)},
-        {"F", QColor(40, 160, 50)},   {"Cl", QColor(30, 150, 30)},  {"Br", QColor(160, 40, 40)},
-        {"I", QColor(140, 0, 150)},   {"B", QColor(210, 100, 90)},  {"Si", QColor(150, 120, 80)},
-    };
-    const auto found = colors.find(element);
-    if (found != colors.end())
-        return found->second;
-    const std::array<double, 3> rgb = ElementTable::Rgb(element);
-    // The element tables are made for dark backgrounds.
-    return QColor::fromRgbF(static_cast<float>(rgb[0]), static_cast<float>(rgb[1]), static_cast<float>(rgb[2]))
-        .darker(160);
-}
 
 double DistanceToSegment(const QPointF& point, const QPointF& a, const QPointF& b)
 {
@@ -63,16 +49,6 @@ double DistanceToSegment(const QPointF& point, const QPointF& a, const QPointF& 
         return QLineF(point, a).length();
     const double t = std::clamp(QPointF::dotProduct(point - a, ab) / lengthSquared, 0.0, 1.0);
     return QLineF(point, a + t * ab).length();
-}
-
-// The segment from a to b with its ends pulled back by the given lengths (for atom labels).
-QLineF Shortened(const QPointF& a, const QPointF& b, double fromA, double fromB)
-{
-    const QLineF line(a, b);
-    const double length = line.length();
-    if (length <= fromA + fromB)
-        return QLineF(line.center(), line.center());
-    return QLineF(line.pointAt(fromA / length), line.pointAt(1.0 - fromB / length));
 }
 
 }
@@ -92,18 +68,29 @@ MoleculeDrawing::MoleculeDrawing(QWidget* parent)
 
 MoleculeDrawing::~MoleculeDrawing() = default;
 
-void MoleculeDrawing::SetMolecule(Molecule* molecule)
+void MoleculeDrawing::SetMolecule(Molecule* molecule, std::shared_ptr<const ChemicalGraph> graph)
 {
     if (molecule == m_molecule)
         return;
     AbandonLayout();
     m_molecule = molecule;
+    m_graph = molecule ? std::move(graph) : nullptr;
     m_depiction = molecule ? &DepictionFor(*molecule) : nullptr;
     m_zoom = 1.0;
     m_pan = QPointF();
-    CountVisibleBonds();
+    Invalidate();
     if (m_depiction && m_depiction->IsProvisional())
         RequestLayout();
+}
+
+// Hydrogens on carbon and atom numbers change what RDKit draws: the shown molecule is drawn anew, the others when
+// they are shown again.
+void MoleculeDrawing::Restyle()
+{
+    Molecule* molecule = m_molecule;
+    std::shared_ptr<const ChemicalGraph> graph = m_graph;
+    SetMolecule(nullptr);
+    SetMolecule(molecule, std::move(graph));
 }
 
 void MoleculeDrawing::ForgetMolecule(Molecule* molecule)
@@ -125,8 +112,11 @@ MoleculeDepiction& MoleculeDrawing::DepictionFor(Molecule& molecule)
 {
     CachedDepiction& cached = m_depictions[&molecule];
     cached.lastShown = ++m_showCount;
-    if (!cached.depiction)
-        cached.depiction = std::make_unique<MoleculeDepiction>(molecule, MoleculeDepiction::Completion::Later);
+    const MoleculeDepiction::Style style = CurrentStyle();
+    if (!cached.depiction || cached.depiction->GetStyle().carbonHydrogens != style.carbonHydrogens ||
+        cached.depiction->GetStyle().atomNumbers != style.atomNumbers)
+        cached.depiction =
+            std::make_unique<MoleculeDepiction>(molecule, m_graph, style, MoleculeDepiction::Completion::Later);
     MoleculeDepiction& depiction = *cached.depiction;
     if (m_depictions.size() > CachedDepictions) {
         auto oldest = std::min_element(m_depictions.begin(), m_depictions.end(), [](const auto& a, const auto& b) {
@@ -142,8 +132,7 @@ void MoleculeDrawing::RequestLayout()
     m_awaitedTicket = m_worker->Request(m_depiction->LayoutInput());
 }
 
-// The budget counts from here, not from the request: waiting for a loader to let go of Open Babel is not the
-// layout's time.
+// The budget counts from here, not from the request: waiting behind an abandoned layout is not this one's time.
 void MoleculeDrawing::LayoutStarted(quint64 ticket)
 {
     if (ticket != m_awaitedTicket)
@@ -152,7 +141,7 @@ void MoleculeDrawing::LayoutStarted(quint64 ticket)
     m_budget->start(m_layoutBudgetMs);
 }
 
-void MoleculeDrawing::LayoutFinished(quint64 ticket, const std::shared_ptr<const DepictionLayout::Result>& result)
+void MoleculeDrawing::LayoutFinished(quint64 ticket, const std::shared_ptr<const DrawnStructure>& drawn)
 {
     if (ticket != m_awaitedTicket || !m_depiction)
         return;
@@ -164,10 +153,10 @@ void MoleculeDrawing::LayoutFinished(quint64 ticket, const std::shared_ptr<const
     m_awaitedTicket = 0;
     m_budget->stop();
     m_layoutClock.invalidate();
-    m_depiction->Complete(*result);
+    m_depiction->Complete(drawn);
     m_zoom = 1.0;
     m_pan = QPointF();
-    CountVisibleBonds();
+    Invalidate();
 }
 
 void MoleculeDrawing::LayoutTookTooLong()
@@ -222,23 +211,18 @@ bool MoleculeDrawing::IsEmpty() const
 
 void MoleculeDrawing::SetCarbonHydrogensShown(bool shown)
 {
+    if (shown == m_carbonHydrogensShown)
+        return;
     m_carbonHydrogensShown = shown;
-    CountVisibleBonds();
+    Restyle();
 }
 
-void MoleculeDrawing::CountVisibleBonds()
+MoleculeDepiction::Style MoleculeDrawing::CurrentStyle() const
 {
-    m_visibleBondCounts.clear();
-    if (m_depiction) {
-        m_visibleBondCounts.assign(m_depiction->Atoms().size(), 0);
-        for (const Bond* bond : m_depiction->Bonds()) {
-            if (IsShown(*bond)) {
-                ++m_visibleBondCounts[IndexOf(*bond->GetFirstAtom())];
-                ++m_visibleBondCounts[IndexOf(*bond->GetSecondAtom())];
-            }
-        }
-    }
-    Invalidate();
+    MoleculeDepiction::Style style;
+    style.carbonHydrogens = m_carbonHydrogensShown;
+    style.atomNumbers = m_atomNumbersShown;
+    return style;
 }
 
 bool MoleculeDrawing::CarbonHydrogensShown() const
@@ -294,7 +278,7 @@ TreeNode* MoleculeDrawing::NodeAt(const QPointF& position) const
 {
     if (!m_depiction)
         return nullptr;
-    const double radius = std::max(LabelPixels() * 0.6, 4.0);
+    const double radius = PickPixels();
     const auto& atoms = m_depiction->Atoms();
     Atom* nearestAtom = nullptr;
     double nearestAtomDistance = radius;
@@ -311,13 +295,12 @@ TreeNode* MoleculeDrawing::NodeAt(const QPointF& position) const
         return nearestAtom;
     Bond* nearest = nullptr;
     double nearestDistance = BondPickDistance;
-    for (Bond* bond : m_depiction->Bonds()) {
-        if (!IsShown(*bond))
+    for (std::size_t i = 0; i < m_depiction->Bonds().size(); ++i) {
+        if (!IsBondShown(i))
             continue;
-        const double distance =
-            DistanceToSegment(position, PositionOf(*bond->GetFirstAtom()), PositionOf(*bond->GetSecondAtom()));
+        const double distance = DistanceToSegment(position, BondEnd(i, false), BondEnd(i, true));
         if (distance <= nearestDistance) {
-            nearest = bond;
+            nearest = m_depiction->Bonds()[i];
             nearestDistance = distance;
         }
     }
@@ -406,6 +389,83 @@ void MoleculeDrawing::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+QString MoleculeDrawing::AtomTipAt(const QPointF& position) const
+{
+    const auto* atom = dynamic_cast<const Atom*>(NodeAt(position));
+    if (!atom)
+        return {};
+    return tr("%1, atom %2\nx %3, y %4, z %5")
+        .arg(QString::fromStdString(atom->GetLabel()), NumberText(*atom))
+        .arg(atom->GetX(), 0, 'f', 3)
+        .arg(atom->GetY(), 0, 'f', 3)
+        .arg(atom->GetZ(), 0, 'f', 3);
+}
+
+bool MoleculeDrawing::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = AtomTipAt(help->pos());
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), tip, this);
+    return true;
+}
+
+void MoleculeDrawing::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    const bool drawn = m_depiction && m_depiction->Drawn();
+    menu.addAction(tr("Copy as SMILES"), this, &MoleculeDrawing::CopySmiles)->setEnabled(drawn);
+    menu.addAction(tr("Copy as molfile"), this, &MoleculeDrawing::CopyMolfile)->setEnabled(drawn);
+    menu.addAction(tr("Save drawing..."), this, &MoleculeDrawing::AskToSaveDrawing)->setEnabled(drawn);
+    menu.exec(event->globalPos());
+}
+
+bool MoleculeDrawing::CopySmiles() const
+{
+    if (!m_depiction || !m_depiction->Drawn())
+        return false;
+    QApplication::clipboard()->setText(QString::fromStdString(m_depiction->Drawn()->Smiles()));
+    return true;
+}
+
+bool MoleculeDrawing::CopyMolfile() const
+{
+    if (!m_depiction || !m_depiction->Drawn())
+        return false;
+    QApplication::clipboard()->setText(QString::fromStdString(m_depiction->Drawn()->Molfile()));
+    return true;
+}
+
+void MoleculeDrawing::AskToSaveDrawing()
+{
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save drawing"), QString(),
+                                                      tr("SVG drawing (*.svg);;PNG picture (*.png)"));
+    if (!path.isEmpty())
+        SaveDrawing(path);
+}
+
+bool MoleculeDrawing::SaveDrawing(const QString& path) const
+{
+    if (!m_depiction || !m_depiction->Drawn())
+        return false;
+    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+        QFile file(path);
+        const std::string svg = m_depiction->Drawn()->Svg();
+        return file.open(QIODevice::WriteOnly) &&
+               file.write(svg.data(), static_cast<qint64>(svg.size())) == static_cast<qint64>(svg.size());
+    }
+    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    RenderDrawn(painter);
+    painter.end();
+    return image.save(path);
+}
+
 // Keeps the point of the molecule under the anchor where it is.
 void MoleculeDrawing::ZoomAround(double factor, const QPointF& anchor)
 {
@@ -451,57 +511,48 @@ double MoleculeDrawing::FitScale() const
                      usableHeight / std::max(extent.height(), 0.1)});
 }
 
-double MoleculeDrawing::LabelPixels() const
+// How near an atom a click picks it.
+double MoleculeDrawing::PickPixels() const
 {
-    return std::clamp(Scale() * 0.45, 7.0, 22.0);
+    return std::clamp(Scale() * 0.27, 4.0, 13.0);
 }
 
+// RDKit's drawing shows the atoms it drew (a hydrogen in its atom's label is not one); the skeleton hides hydrogens
+// on carbon unless asked for.
 bool MoleculeDrawing::IsShown(std::size_t atom) const
 {
+    if (m_depiction->Drawn())
+        return m_depiction->DrawnAtomOf(atom) >= 0;
     return m_carbonHydrogensShown || !m_depiction->IsCarbonHydrogen(atom);
 }
 
-bool MoleculeDrawing::IsLabelled(std::size_t atom) const
+bool MoleculeDrawing::IsBondShown(std::size_t bond) const
 {
-    const Atom& shown = *m_depiction->Atoms()[atom];
-    return shown.GetElement() != "C" || shown.GetCharge() != 0 || m_depiction->Isotope(atom) != 0 ||
-           m_visibleBondCounts[atom] == 0;
+    if (m_depiction->Drawn())
+        return m_depiction->DrawnBondOf(bond) >= 0;
+    const Bond& shown = *m_depiction->Bonds()[bond];
+    return IsShown(static_cast<std::size_t>(m_depiction->IndexOf(shown.GetFirstAtom()))) &&
+           IsShown(static_cast<std::size_t>(m_depiction->IndexOf(shown.GetSecondAtom())));
 }
 
-bool MoleculeDrawing::IsShown(const Bond& bond) const
+QPointF MoleculeDrawing::BondEnd(std::size_t bond, bool second) const
 {
-    return IsShown(IndexOf(*bond.GetFirstAtom())) && IsShown(IndexOf(*bond.GetSecondAtom()));
-}
-
-AtomLabel MoleculeDrawing::LabelOf(std::size_t atom) const
-{
-    const Atom& shown = *m_depiction->Atoms()[atom];
-    return AtomLabel(shown.GetElement(), m_depiction->ImplicitHydrogens(atom), shown.GetCharge(),
-                     m_depiction->Isotope(atom), m_depiction->RGroup(atom));
-}
-
-QString MoleculeDrawing::LabelText(const Atom& atom) const
-{
-    const int index = m_depiction ? m_depiction->IndexOf(&atom) : -1;
-    if (index < 0 || !IsShown(static_cast<std::size_t>(index)) || !IsLabelled(static_cast<std::size_t>(index)))
-        return {};
-    return LabelOf(static_cast<std::size_t>(index)).Text();
+    const Bond& shown = *m_depiction->Bonds()[bond];
+    return PositionOf(second ? *shown.GetSecondAtom() : *shown.GetFirstAtom());
 }
 
 QString MoleculeDrawing::NumberText(const Atom& atom) const
 {
     const int index = m_depiction ? m_depiction->IndexOf(&atom) : -1;
-    if (index < 0)
-        return {};
-    const std::uint32_t fileNumber = m_depiction->FileNumber(static_cast<std::size_t>(index));
-    const QString position = QString::number(index + 1);
-    return fileNumber == 0 ? position : QStringLiteral("%1 [%2]").arg(position).arg(fileNumber);
+    return index < 0 ? QString() : m_depiction->NumberText(static_cast<std::size_t>(index));
 }
 
 void MoleculeDrawing::SetAtomNumbersShown(bool shown)
 {
+    if (shown == m_atomNumbersShown)
+        return;
     m_atomNumbersShown = shown;
-    Invalidate();
+    Restyle();
 }
 
 bool MoleculeDrawing::AtomNumbersShown() const
@@ -509,71 +560,65 @@ bool MoleculeDrawing::AtomNumbersShown() const
     return m_atomNumbersShown;
 }
 
-std::size_t MoleculeDrawing::IndexOf(const Atom& atom) const
-{
-    return static_cast<std::size_t>(m_depiction->IndexOf(&atom));
-}
-
 void MoleculeDrawing::Render(QPainter& painter) const
 {
     if (IsEmpty()) {
         painter.setPen(palette().color(QPalette::PlaceholderText));
-        painter.drawText(rect(), Qt::AlignCenter, m_molecule ? tr("No atoms to draw (see the problems below, if any).") : QString());
+        painter.drawText(rect(), Qt::AlignCenter,
+                         m_molecule ? tr("No atoms to draw (see the problems below, if any).") : QString());
+        return;
+    }
+    if (m_depiction->Drawn() && Scale() >= DetailPixelsPerBond) {
+        RenderDrawn(painter);
         return;
     }
     RenderSelection(painter);
-    if (Scale() < DetailPixelsPerBond) {
-        RenderOutline(painter);
-        return;
-    }
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF visible = QRectF(rect()).adjusted(-Margin, -Margin, Margin, Margin);
-    for (std::size_t i = 0; i < m_depiction->Bonds().size(); ++i) {
-        const Bond& bond = *m_depiction->Bonds()[i];
-        if (!IsShown(bond))
-            continue;
-        const QRectF box = QRectF(PositionOf(*bond.GetFirstAtom()), PositionOf(*bond.GetSecondAtom())).normalized();
-        if (visible.intersects(box.adjusted(-1, -1, 1, 1)))
-            RenderBond(painter, i);
-    }
-    RenderAromaticRings(painter);
-    for (std::size_t i = 0; i < m_depiction->Atoms().size(); ++i) {
-        if (IsShown(i) && IsLabelled(i) && visible.contains(ToWidget(m_depiction->PositionOf(i))))
-            RenderAtom(painter, i);
-    }
-    if (m_atomNumbersShown)
-        RenderAtomNumbers(painter, visible);
+    RenderOutline(painter);
 }
 
-// Below right of each atom, small and in a colour of its own so that it does not read as part of the label.
-void MoleculeDrawing::RenderAtomNumbers(QPainter& painter, const QRectF& visible) const
+// RDKit's drawer paints its drawing at the widget's scale and offset, with the selection as its highlights.
+void MoleculeDrawing::RenderDrawn(QPainter& painter) const
 {
-    QFont numberFont = font();
-    numberFont.setPixelSize(std::max(7, static_cast<int>(LabelPixels() * 0.6)));
-    painter.setFont(numberFont);
-    painter.setPen(NumberColor);
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const double scale = Scale();
+    const QPointF centre = m_depiction->Extent().center();
+    const QPointF offset =
+        QPointF(width() / 2.0, height() / 2.0) + m_pan + QPointF(-centre.x() * scale, centre.y() * scale);
+    const double factor = scale / m_depiction->Drawn()->BondLength();
+    DrawnStructure::Highlights highlights;
+    highlights.colour = {SelectionColor.redF(), SelectionColor.greenF(), SelectionColor.blueF()};
     for (std::size_t i = 0; i < m_depiction->Atoms().size(); ++i) {
-        const QPointF centre = ToWidget(m_depiction->PositionOf(i));
-        if (IsShown(i) && visible.contains(centre))
-            painter.drawText(centre + QPointF(LabelPixels() * 0.45, LabelPixels() * 0.8),
-                             NumberText(*m_depiction->Atoms()[i]));
+        if (m_depiction->Atoms()[i]->IsSelected() && m_depiction->DrawnAtomOf(i) >= 0)
+            highlights.atoms.push_back(m_depiction->DrawnAtomOf(i));
     }
+    for (std::size_t i = 0; i < m_depiction->Bonds().size(); ++i) {
+        if (m_depiction->Bonds()[i]->IsSelected() && m_depiction->DrawnBondOf(i) >= 0)
+            highlights.bonds.push_back(m_depiction->DrawnBondOf(i));
+    }
+    const DrawnStructure::Image target{image.bits(), image.width(), image.height(),
+                                       static_cast<int>(image.bytesPerLine())};
+    m_depiction->Drawn()->Paint(target, factor * ratio, offset * ratio, highlights);
+    image.setDevicePixelRatio(ratio);
+    painter.drawImage(QPointF(0.0, 0.0), image);
 }
 
-// A large molecule seen whole: every bond as one thin line, drawn in one call.
+// The provisional drawing, or a large molecule seen whole: every bond as one thin line, drawn in one call, and the
+// atoms as points.
 void MoleculeDrawing::RenderOutline(QPainter& painter) const
 {
     std::vector<QLineF> lines;
     lines.reserve(m_depiction->Bonds().size());
-    for (const Bond* bond : m_depiction->Bonds()) {
-        if (IsShown(*bond))
-            lines.emplace_back(PositionOf(*bond->GetFirstAtom()), PositionOf(*bond->GetSecondAtom()));
+    for (std::size_t i = 0; i < m_depiction->Bonds().size(); ++i) {
+        if (IsBondShown(i))
+            lines.emplace_back(BondEnd(i, false), BondEnd(i, true));
     }
     painter.setPen(QPen(SkeletonColor, 1.0));
     painter.drawLines(lines.data(), static_cast<int>(lines.size()));
     std::vector<QPointF> points;
     for (std::size_t i = 0; i < m_depiction->Atoms().size(); ++i) {
-        if (m_visibleBondCounts[i] == 0 && IsShown(i))
+        if (IsShown(i))
             points.push_back(ToWidget(m_depiction->PositionOf(i)));
     }
     painter.setPen(QPen(SkeletonColor, 2.0));
@@ -586,105 +631,16 @@ void MoleculeDrawing::RenderSelection(QPainter& painter) const
     painter.setRenderHint(QPainter::Antialiasing);
     const double width = std::clamp(Scale() * 0.22, 4.0, 12.0);
     painter.setPen(QPen(SelectionColor, width, Qt::SolidLine, Qt::RoundCap));
-    for (const Bond* bond : m_depiction->Bonds()) {
-        if (bond->IsSelected() && IsShown(*bond))
-            painter.drawLine(PositionOf(*bond->GetFirstAtom()), PositionOf(*bond->GetSecondAtom()));
+    for (std::size_t i = 0; i < m_depiction->Bonds().size(); ++i) {
+        if (m_depiction->Bonds()[i]->IsSelected() && IsBondShown(i))
+            painter.drawLine(BondEnd(i, false), BondEnd(i, true));
     }
     painter.setPen(Qt::NoPen);
     painter.setBrush(SelectionColor);
-    const double radius = std::max(LabelPixels() * 0.75, width);
+    const double radius = std::max(PickPixels(), width);
     for (std::size_t i = 0; i < m_depiction->Atoms().size(); ++i) {
         if (m_depiction->Atoms()[i]->IsSelected() && IsShown(i))
             painter.drawEllipse(ToWidget(m_depiction->PositionOf(i)), radius, radius);
     }
     painter.restore();
-}
-
-void MoleculeDrawing::RenderBond(QPainter& painter, std::size_t index) const
-{
-    const Bond& bond = *m_depiction->Bonds()[index];
-    const std::size_t first = IndexOf(*bond.GetFirstAtom());
-    const std::size_t second = IndexOf(*bond.GetSecondAtom());
-    const double labelGap = LabelPixels() * 0.6;
-    const QLineF line = Shortened(ToWidget(m_depiction->PositionOf(first)), ToWidget(m_depiction->PositionOf(second)),
-                                  IsLabelled(first) ? labelGap : 0.0, IsLabelled(second) ? labelGap : 0.0);
-    if (line.length() <= 0.0)
-        return;
-    const int stereo = m_depiction->Stereo(index);
-    if (stereo != 0 && bond.GetOrder() == 1) {
-        RenderStereoBond(painter, line, stereo > 0, ElementColor(bond.GetFirstAtom()->GetElement()));
-        return;
-    }
-    const int lines = m_depiction->IsAromatic(index) ? 1 : std::clamp(bond.GetOrder(), 1, 3);
-    const QPointF normal = QPointF(-line.dy(), line.dx()) / line.length() * (Scale() * MultipleBondGap);
-    const double width = std::clamp(Scale() * 0.04, 1.0, 3.0);
-    const QColor firstColor = ElementColor(bond.GetFirstAtom()->GetElement());
-    const QColor secondColor = ElementColor(bond.GetSecondAtom()->GetElement());
-    for (int i = 0; i < lines; ++i) {
-        const QPointF offset = normal * (2.0 * i - (lines - 1));
-        const QLineF shifted = line.translated(offset);
-        // Each half in the colour of its atom.
-        painter.setPen(QPen(firstColor, width, Qt::SolidLine, Qt::FlatCap));
-        painter.drawLine(shifted.p1(), shifted.center());
-        painter.setPen(QPen(secondColor, width, Qt::SolidLine, Qt::FlatCap));
-        painter.drawLine(shifted.center(), shifted.p2());
-    }
-}
-
-// A wedge is a filled triangle widening away from the stereo centre; a hash, rungs widening the same way.
-void MoleculeDrawing::RenderStereoBond(QPainter& painter, const QLineF& line, bool wedge, const QColor& color) const
-{
-    const QPointF across = QPointF(-line.dy(), line.dx()) / line.length() * (Scale() * WedgeHalfWidth);
-    painter.save();
-    if (wedge) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
-        const QPointF triangle[3] = {line.p1(), line.p2() + across, line.p2() - across};
-        painter.drawPolygon(triangle, 3);
-    } else {
-        painter.setPen(QPen(color, std::clamp(Scale() * 0.03, 1.0, 2.0)));
-        const int rungs = std::max(3, static_cast<int>(line.length() / 4.0));
-        for (int i = 1; i <= rungs; ++i) {
-            const double t = static_cast<double>(i) / rungs;
-            const QPointF centre = line.pointAt(t);
-            painter.drawLine(centre + across * t, centre - across * t);
-        }
-    }
-    painter.restore();
-}
-
-void MoleculeDrawing::RenderAromaticRings(QPainter& painter) const
-{
-    painter.setPen(QPen(SkeletonColor, std::clamp(Scale() * 0.03, 1.0, 2.5)));
-    painter.setBrush(Qt::NoBrush);
-    for (const auto& ring : m_depiction->AromaticRings()) {
-        QPointF centre;
-        for (std::size_t atom : ring)
-            centre += m_depiction->PositionOf(atom);
-        centre /= static_cast<double>(ring.size());
-        double distance = 0.0;
-        for (std::size_t atom : ring)
-            distance += QLineF(centre, m_depiction->PositionOf(atom)).length();
-        const double radius = 0.6 * distance / static_cast<double>(ring.size()) * Scale();
-        painter.drawEllipse(ToWidget(centre), radius, radius);
-    }
-}
-
-void MoleculeDrawing::RenderAtom(QPainter& painter, std::size_t index) const
-{
-    const Atom& atom = *m_depiction->Atoms()[index];
-    const AtomLabel label = LabelOf(index);
-    const QPointF centre = ToWidget(m_depiction->PositionOf(index));
-    QFont labelFont = font();
-    labelFont.setPixelSize(static_cast<int>(LabelPixels()));
-    painter.setFont(labelFont);
-    painter.setPen(ElementColor(atom.GetElement()));
-    // The element sits on the atom's position; the mass number goes before it, hydrogens and charge after.
-    const QFontMetricsF metrics(labelFont);
-    const double left = centre.x() - metrics.horizontalAdvance(label.Before()) -
-                        metrics.horizontalAdvance(label.Element()) / 2.0;
-    const double height = LabelPixels() * 2.0;
-    const QRectF box(QPointF(left, centre.y() - height / 2.0), QSizeF(metrics.horizontalAdvance(label.Text()) + 2.0,
-                                                                      height));
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, label.Text());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/chemistry/DepictionLayout.h"
+#include "app/depiction/MoleculeDepiction.h"
 
 #include <QElapsedTimer>
 #include <QPixmap>
@@ -13,22 +13,19 @@
 #include <vector>
 
 class Atom;
-class AtomLabel;
 class Bond;
+class DrawnStructure;
 class LayoutWorker;
 class Molecule;
-class MoleculeDepiction;
-class QColor;
-class QLineF;
 class QPainter;
-class QRectF;
 class QTimer;
 class TreeNode;
+struct ChemicalGraph;
 
 // A 2D drawing of one molecule at a time, fitted to the widget and zoomable (wheel around the pointer, ZoomIn,
-// ZoomOut, ResetZoom; dragging empty space pans). A molecule is drawn at once from its file's coordinates (seen face
-// on when 3D); Open Babel's part (aromatic rings, implicit hydrogens, a 2D layout for a small 3D molecule) runs on a
-// worker thread and replaces that provisional drawing when it arrives. Showing another molecule abandons the one in
+// ZoomOut, ResetZoom; dragging empty space pans). A molecule is drawn at once as the skeleton of its file's
+// coordinates (seen face on when 3D); RDKit's layout and drawing are made on a worker thread and replace that
+// provisional drawing when they arrive, and RDKit's drawer paints them. Showing another molecule abandons the one in
 // flight; a layout that takes longer than the budget is not waited for (the provisional drawing stays, final). The
 // depictions of the most recently shown molecules are kept. Hydrogens bound to carbon are hidden unless asked for.
 // Selected atoms and bonds are highlighted; a click on an atom or a bond asks for it to be selected (with Ctrl or
@@ -45,8 +42,9 @@ public:
     explicit MoleculeDrawing(QWidget* parent = nullptr);
     ~MoleculeDrawing() override;
 
-    // Null shows nothing. The molecule must outlive the drawing, or be forgotten first.
-    void SetMolecule(Molecule* molecule);
+    // Null shows nothing. The molecule must outlive the drawing, or be forgotten first. The graph is the file's
+    // statement of it, null when there is none.
+    void SetMolecule(Molecule* molecule, std::shared_ptr<const ChemicalGraph> graph = nullptr);
     // Drops what the drawing keeps of the molecule (its cached depiction points to its atoms); shows nothing when
     // it is the shown one.
     void ForgetMolecule(Molecule* molecule);
@@ -59,8 +57,8 @@ public:
     bool IsEmpty() const;
     // True while the shown molecule's depiction is being completed on the worker.
     bool IsLayingOut() const;
-    // How long a layout may run before its molecule keeps the provisional drawing; counted from when Open Babel is
-    // free for it.
+    // How long a layout may run before its molecule keeps the provisional drawing; counted from when the worker
+    // starts it.
     void SetLayoutBudget(int milliseconds);
     // How many depictions are kept now.
     std::size_t CachedDepictionCount() const;
@@ -86,13 +84,19 @@ public:
     // is not drawn (it belongs to another molecule, or is a hidden hydrogen).
     QPointF PositionOf(const Atom& atom) const;
     QPointF PositionOf(const Bond& bond) const;
-    // The atom's label as drawn ("NH₂", "O⁻"); empty for an atom drawn without one (a carbon) or not drawn.
-    QString LabelText(const Atom& atom) const;
     // The atom or bond drawn at a widget position (atoms win over bonds); null when there is none.
     TreeNode* NodeAt(const QPointF& position) const;
+    // What the tooltip says of the atom drawn there: its name, number and the file's coordinates; empty elsewhere.
+    QString AtomTipAt(const QPointF& position) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+    // The shown molecule as RDKit draws it, put on the clipboard: false when RDKit's drawing is not there (yet).
+    bool CopySmiles() const;
+    bool CopyMolfile() const;
+    // RDKit's drawing of the shown molecule as SVG, or as PNG at the window's scale, by the path's suffix.
+    bool SaveDrawing(const QString& path) const;
 
 public slots:
     // The data model's selection changed.
@@ -109,6 +113,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     struct CachedDepiction
@@ -120,34 +126,31 @@ private:
     MoleculeDepiction& DepictionFor(Molecule& molecule);
     void RequestLayout();
     void LayoutStarted(quint64 ticket);
-    void LayoutFinished(quint64 ticket, const std::shared_ptr<const DepictionLayout::Result>& result);
+    void LayoutFinished(quint64 ticket, const std::shared_ptr<const DrawnStructure>& drawn);
+    void Restyle();
     void LayoutTookTooLong();
     void AbandonLayout();
-    void CountVisibleBonds();
     void ZoomAround(double factor, const QPointF& anchor);
     void Invalidate();
     QPointF ToWidget(const QPointF& point) const;
     QPointF FromWidget(const QPointF& point) const;
     double FitScale() const;
-    double LabelPixels() const;
+    double PickPixels() const;
     bool IsShown(std::size_t atom) const;
-    bool IsLabelled(std::size_t atom) const;
-    bool IsShown(const Bond& bond) const;
-    std::size_t IndexOf(const Atom& atom) const;
-    AtomLabel LabelOf(std::size_t atom) const;
+    bool IsBondShown(std::size_t bond) const;
+    QPointF BondEnd(std::size_t bond, bool second) const;
+    MoleculeDepiction::Style CurrentStyle() const;
 
     void Render(QPainter& painter) const;
+    void RenderDrawn(QPainter& painter) const;
+    void AskToSaveDrawing();
     void RenderOutline(QPainter& painter) const;
     void RenderSelection(QPainter& painter) const;
-    void RenderBond(QPainter& painter, std::size_t bond) const;
-    void RenderStereoBond(QPainter& painter, const QLineF& line, bool wedge, const QColor& color) const;
-    void RenderAromaticRings(QPainter& painter) const;
-    void RenderAtomNumbers(QPainter& painter, const QRectF& visible) const;
-    void RenderAtom(QPainter& painter, std::size_t atom) const;
 
     std::unordered_map<const Molecule*, CachedDepiction> m_depictions;
     std::uint64_t m_showCount = 0;
     Molecule* m_molecule = nullptr;
+    std::shared_ptr<const ChemicalGraph> m_graph;
     MoleculeDepiction* m_depiction = nullptr;
     LayoutWorker* m_worker;
     QTimer* m_budget;
@@ -155,7 +158,6 @@ private:
     int m_layoutBudgetMs = DefaultLayoutBudgetMs;
     // The layout asked for the shown molecule; 0 when none is awaited.
     quint64 m_awaitedTicket = 0;
-    std::vector<int> m_visibleBondCounts;
     bool m_carbonHydrogensShown = false;
     bool m_atomNumbersShown = false;
     double m_zoom = 1.0;

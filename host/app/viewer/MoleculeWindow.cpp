@@ -5,6 +5,8 @@
 #include "app/documents/OpenedFile.h"
 #include "app/records/DataItemFinder.h"
 #include "app/records/PathProblem.h"
+#include "app/documents/RecordSearch.h"
+#include "app/viewer/BackgroundFind.h"
 #include "app/viewer/DataItemPanel.h"
 #include "app/viewer/DocumentTree.h"
 #include "app/viewer/MoleculeDrawing.h"
@@ -19,6 +21,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -221,12 +225,34 @@ bool MoleculeWindow::FindMolecule(const QString& name)
     if (wanted.empty() || count == 0)
         return false;
     const std::optional<DataItemFinder> finder = DataItemFinder::FromQuery(wanted);
-    const bool found = finder ? FindDataItem(*finder) : FindTitle(wanted);
-    if (!found) {
-        m_titleNote->setText(tr("not found"));
-        m_titleNote->show();
-    }
+    if (finder)
+        return FindDataItem(*finder);
+    const bool found = FindTitle(wanted);
+    if (!found)
+        NoteNotFound();
     return found;
+}
+
+void MoleculeWindow::NoteNotFound()
+{
+    m_titleNote->setText(tr("not found"));
+    m_titleNote->show();
+}
+
+bool MoleculeWindow::IsFinding() const
+{
+    return m_search != nullptr;
+}
+
+// A search left behind goes once its thread is done; the window does not wait for it.
+void MoleculeWindow::CancelFind()
+{
+    if (!m_search)
+        return;
+    m_search->Cancel();
+    m_search = nullptr;
+    m_findProgress->hide();
+    m_cancelFind->hide();
 }
 
 std::size_t MoleculeWindow::SearchStart() const
@@ -255,14 +281,36 @@ bool MoleculeWindow::FindTitle(const std::string& wanted)
     return false;
 }
 
+// Reads every record's text, which takes seconds in a large file: on a thread of its own, with progress and Cancel.
 bool MoleculeWindow::FindDataItem(const DataItemFinder& finder)
 {
+    CancelFind();
     MoleculeLibrary* library = m_file->Library();
-    const long long found = library ? library->Find(finder, SearchStart()) : -1;
-    if (found < 0 || static_cast<std::size_t>(found) >= MoleculeCount())
+    std::unique_ptr<RecordSearch> search = library ? library->MakeSearch() : nullptr;
+    if (!search) {
+        NoteNotFound();
         return false;
-    ShowMolecule(MoleculeAt(static_cast<std::size_t>(found)));
+    }
+    m_search = new BackgroundFind(std::move(search), finder, SearchStart(), this);
+    connect(m_search, &BackgroundFind::ended, m_search, &QObject::deleteLater);
+    connect(m_search, &BackgroundFind::progressed, m_findProgress, &QProgressBar::setValue);
+    connect(m_search, &BackgroundFind::finished, this, &MoleculeWindow::DataItemFound);
+    m_findProgress->setValue(0);
+    m_findProgress->show();
+    m_cancelFind->show();
     return true;
+}
+
+void MoleculeWindow::DataItemFound(long long record)
+{
+    m_search = nullptr;
+    m_findProgress->hide();
+    m_cancelFind->hide();
+    if (record < 0 || static_cast<std::size_t>(record) >= MoleculeCount()) {
+        NoteNotFound();
+        return;
+    }
+    ShowMolecule(MoleculeAt(static_cast<std::size_t>(record)));
 }
 
 void MoleculeWindow::ShowMolecule(Molecule* molecule)
@@ -307,15 +355,15 @@ void MoleculeWindow::DrawCurrentMolecule()
     if (indexed && !indexed->FillSoon()) {
         m_drawing->SetMolecule(nullptr);
         m_dataItems->ShowRecord(nullptr);
-        ShowDataItems(false);
         m_titleNote->setText(QStringLiteral("reading…"));
         m_titleNote->show();
         return;
     }
-    m_drawing->SetMolecule(molecule);
+    m_drawing->SetMolecule(molecule, FileGraph(molecule));
     // Drawing parsed the record, so its data items are known now.
     m_dataItems->ShowRecord(molecule);
-    ShowDataItems(m_dataItems->rowCount() > 0);
+    // Once shown, the panel stays for records without items too, so that the bar above the drawing keeps its place.
+    ShowDataItems(m_dataItems->rowCount() > 0 || m_dataItems->isVisible());
     if (!molecule)
         return;
     m_titleNote->setText(SharedTitleNote(*molecule));
@@ -383,6 +431,18 @@ QString MoleculeWindow::SharedTitleNote(const Molecule& molecule) const
         .arg(name)
         .arg(first)
         .arg(first + 1);
+}
+
+// The file's statement of a library's molecule (hydrogen counts, radicals, stereo), for RDKit to draw it as the file
+// says; null for any other molecule.
+std::shared_ptr<const ChemicalGraph> MoleculeWindow::FileGraph(Molecule* molecule) const
+{
+    auto* indexed = dynamic_cast<IndexedMolecule*>(molecule);
+    MoleculeLibrary* library = indexed ? m_file->Library() : nullptr;
+    if (!library)
+        return nullptr;
+    const std::shared_ptr<const ParsedRecord> parsed = library->Parse(indexed->Record(), molecule->GetLabel());
+    return parsed->read ? std::shared_ptr<const ChemicalGraph>(parsed, &parsed->graph) : nullptr;
 }
 
 void MoleculeWindow::HoldDrawnMolecule(Molecule* molecule)
@@ -534,11 +594,25 @@ QWidget* MoleculeWindow::BuildNavigationBar()
     m_jump->setToolTip(tr("Go to the molecule at this position"));
     m_jump->setKeyboardTracking(false);
     m_jump->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    // Sized for the largest position in RefreshNavigation: a narrow window never cuts the position.
+    m_jump->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_position->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_find = new QLineEdit(bar);
     m_find->setPlaceholderText(tr("Find name"));
     m_find->setToolTip(tr("Go to the next molecule whose name starts with this text, or (\"<IC50> 5.2\") whose "
                           "data item of that name has a value starting with the text after it (Ctrl+F)"));
     m_find->setClearButtonEnabled(true);
+    m_findProgress = new QProgressBar(bar);
+    m_findProgress->setToolTip(tr("Searching the records' data items"));
+    m_findProgress->setMaximumWidth(m_find->sizeHint().width());
+    m_findProgress->setTextVisible(false);
+    m_findProgress->hide();
+    m_cancelFind = new QToolButton(bar);
+    m_cancelFind->setText(tr("Cancel"));
+    m_cancelFind->setToolTip(tr("Stop searching"));
+    m_cancelFind->setAutoRaise(true);
+    m_cancelFind->hide();
+    connect(m_cancelFind, &QToolButton::clicked, this, &MoleculeWindow::CancelFind);
     auto* hydrogens = new QCheckBox(tr("H on carbon"), bar);
     hydrogens->setToolTip(tr("Show the hydrogens bound to carbon"));
     auto* numbers = new QCheckBox(tr("Numbers"), bar);
@@ -566,6 +640,8 @@ QWidget* MoleculeWindow::BuildNavigationBar()
     moving->addWidget(m_name, 1);
     moving->addWidget(m_find);
     auto* looks = new QHBoxLayout;
+    looks->addWidget(m_findProgress);
+    looks->addWidget(m_cancelFind);
     looks->addStretch(1);
     looks->addWidget(hydrogens);
     looks->addWidget(numbers);
@@ -602,6 +678,21 @@ void MoleculeWindow::AddShortcuts()
 }
 
 // The document's molecules may have grown in number.
+// Room for every digit of the count in the box and beside it, whatever the window's width.
+void MoleculeWindow::FitPositionToCount(std::size_t count)
+{
+    const QString widest = QString(QString::number(std::max<std::size_t>(count, 1)).size(), QLatin1Char('8'));
+    const int box = m_jump->fontMetrics().horizontalAdvance(widest);
+    QStyleOptionSpinBox option;
+    option.initFrom(m_jump);
+    option.buttonSymbols = QAbstractSpinBox::NoButtons;
+    const QSize framed = m_jump->style()->sizeFromContents(QStyle::CT_SpinBox, &option,
+                                                           QSize(box + 4, m_jump->sizeHint().height()), m_jump);
+    // A digit to spare for the line edit's own margins, which the style does not count.
+    m_jump->setFixedWidth(framed.width() + m_jump->fontMetrics().horizontalAdvance(QLatin1Char('8')));
+    m_position->setMinimumWidth(m_position->fontMetrics().horizontalAdvance(QStringLiteral("/ ") + widest));
+}
+
 void MoleculeWindow::RefreshNavigation()
 {
     if (!m_drawing)
@@ -618,6 +709,7 @@ void MoleculeWindow::RefreshNavigation()
     const QSignalBlocker blocker(m_jump);
     m_jump->setRange(1, static_cast<int>(std::min<std::size_t>(std::max<std::size_t>(count, 1), INT_MAX)));
     m_jump->setValue(static_cast<int>(std::min<std::size_t>(position + 1, INT_MAX)));
+    FitPositionToCount(count);
 }
 
 void MoleculeWindow::ClearDrawnSelection()

@@ -9,7 +9,9 @@
 #include <memory>
 #include <string>
 
+class BackgroundFind;
 class ChemDoc;
+struct ChemicalGraph;
 class DataItemFinder;
 class DataItemPanel;
 class DocumentTree;
@@ -79,8 +81,12 @@ public slots:
     void ShowMoleculeAt(long long position);
     // The first molecule after the current one, wrapping around, whose name starts with the text (exact names
     // first); false, saying "not found", when there is none. "<NAME> value" finds, in an SD file, the first whose
-    // data item NAME has a value starting with value, from the records' bytes.
+    // data item NAME has a value starting with value, from the records' bytes: a search on a thread of its own,
+    // with progress and Cancel, that shows what it finds (or says "not found") when done; true when it started.
     bool FindMolecule(const QString& name);
+    // A search by a data item's value is running.
+    bool IsFinding() const;
+    void CancelFind();
     // Makes the molecule current in the tree, leaving the selection as it is; the drawing follows. Null is ignored.
     void ShowMolecule(Molecule* molecule);
     // Reads the document's file again: its molecules are replaced by those of the file as it is now.
@@ -108,7 +114,11 @@ private:
     void SizeDataItems();
     // The drawn molecule of a library keeps its atoms and bonds.
     void HoldDrawnMolecule(Molecule* molecule);
+    std::shared_ptr<const ChemicalGraph> FileGraph(Molecule* molecule) const;
     void RefreshNavigation();
+    void FitPositionToCount(std::size_t count);
+    void NoteNotFound();
+    void DataItemFound(long long record);
     void ClearDrawnSelection();
     void Step(int offset);
     std::size_t MoleculeCount() const;
@@ -137,6 +147,9 @@ private:
     bool m_dataItemsSized = false;
     QWidget* m_loadingBar;
     QProgressBar* m_progress;
+    QProgressBar* m_findProgress = nullptr;
+    QToolButton* m_cancelFind = nullptr;
+    BackgroundFind* m_search = nullptr;
     QPushButton* m_cancel;
     QPushButton* m_reload;
     QLabel* m_problems;

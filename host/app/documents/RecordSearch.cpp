@@ -1,0 +1,95 @@
+#include "app/documents/RecordSearch.h"
+
+#include "app/records/DataItemFinder.h"
+#include "app/records/GzipAccessIndex.h"
+
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+
+RecordSearch::RecordSearch(std::vector<std::uint64_t> offsets, std::vector<std::uint32_t> lengths, int descriptor,
+                           std::shared_ptr<const GzipAccessIndex> accessIndex, bool compressed)
+    : m_offsets(std::move(offsets))
+    , m_lengths(std::move(lengths))
+    , m_descriptor(descriptor)
+    , m_accessIndex(std::move(accessIndex))
+{
+    if (compressed && m_descriptor >= 0)
+        m_compressed = gzdopen(::dup(m_descriptor), "rb");
+}
+
+RecordSearch::~RecordSearch()
+{
+    if (m_compressed)
+        gzclose(m_compressed);
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+}
+
+long long RecordSearch::Find(const DataItemFinder& finder, std::size_t from, const Progress& progress)
+{
+    const std::size_t count = m_offsets.size();
+    if (count == 0)
+        return -1;
+    from %= count;
+    std::string run;
+    std::size_t done = 0;
+    // Two sweeps: from the start record to the end, then from the first record up to it.
+    for (const auto& [begin, end] : {std::pair{from, count}, std::pair{std::size_t{0}, from}}) {
+        for (std::size_t first = begin; first < end;) {
+            if (progress && !progress(done, count))
+                return -1;
+            const std::size_t last = std::min(RunEnd(first), end);
+            run.resize(m_offsets[last - 1] + m_lengths[last - 1] - m_offsets[first]);
+            if (!ReadBytes(m_offsets[first], run))
+                return -1;
+            for (std::size_t record = first; record < last; ++record) {
+                if (finder.Matches(run.data() + (m_offsets[record] - m_offsets[first]), m_lengths[record]))
+                    return static_cast<long long>(record);
+            }
+            done += last - first;
+            first = last;
+        }
+    }
+    return -1;
+}
+
+std::size_t RecordSearch::RunEnd(std::size_t first) const
+{
+    constexpr std::uint64_t RunBytes = 4 * 1024 * 1024;
+    std::size_t last = first + 1;
+    while (last < m_offsets.size() && m_offsets[last] + m_lengths[last] - m_offsets[first] <= RunBytes)
+        ++last;
+    return last;
+}
+
+bool RecordSearch::ReadBytes(std::uint64_t offset, std::string& bytes)
+{
+    if (m_accessIndex && m_accessIndex->Read(m_descriptor, offset, bytes))
+        return true;
+    if (m_compressed) {
+        // zlib seeks forward by inflating from where it is, backward by starting over.
+        if (gzseek(m_compressed, static_cast<z_off_t>(offset), SEEK_SET) < 0)
+            return false;
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const int count = gzread(m_compressed, bytes.data() + done, static_cast<unsigned>(bytes.size() - done));
+            if (count <= 0)
+                return false;
+            done += static_cast<std::size_t>(count);
+        }
+        return true;
+    }
+    if (m_descriptor < 0)
+        return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count =
+            ::pread(m_descriptor, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        if (count <= 0)
+            return false;
+        done += static_cast<std::size_t>(count);
+    }
+    return true;
+}
