@@ -59,6 +59,10 @@ QStringList CutParts(const MoleculeWindow& window)
         const auto* label = qobject_cast<const QLabel*>(part);
         const bool fixedLabel = label && !label->wordWrap() && !label->text().isEmpty() &&
                                 label->sizePolicy().horizontalPolicy() != QSizePolicy::Ignored;
+        // A name of common length is shown whole.
+        if (label && part->objectName() == QLatin1String("moleculeName") && label->text().size() <= 16 &&
+            part->width() < label->fontMetrics().horizontalAdvance(label->text()))
+            cut << QStringLiteral("the name \"%1\" is %2 wide").arg(label->text()).arg(part->width());
         if (!control && !readable && !fixedLabel)
             continue;
         const QString name = QStringLiteral("%1 \"%2\"").arg(part->metaObject()->className(),
@@ -95,6 +99,7 @@ private slots:
     void init();
     void cleanup();
 
+    void fiveDocumentsFitACommonScreen_data();
     void fiveDocumentsFitACommonScreen();
     void sideBySideStaysInTheArea();
     void keysMoveBetweenAndCloseDocuments_data();
@@ -155,10 +160,20 @@ MoleculeWindow* tst_AppLayout::InFront() const
     return m_window->CurrentMoleculeWindow();
 }
 
+void tst_AppLayout::fiveDocumentsFitACommonScreen_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("the whole screen") << CommonScreen;
+    // The size a first window takes on that screen.
+    QTest::newRow("nine tenths of it") << CommonScreen * 9 / 10;
+}
+
 void tst_AppLayout::fiveDocumentsFitACommonScreen()
 {
+    QFETCH(QSize, size);
+    m_window->setGeometry(QRect(QPoint(0, 0), size));
     OpenFiveDocuments();
-    QCOMPARE(m_window->size(), CommonScreen);
+    QCOMPARE(m_window->size(), size);
     const QRect inside = m_window->rect();
     QVERIFY(inside.contains(RectIn(m_window->menuBar(), m_window.get())));
     QVERIFY(inside.contains(RectIn(m_window->Grid(), m_window.get())));

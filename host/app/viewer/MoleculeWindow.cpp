@@ -394,10 +394,15 @@ void MoleculeWindow::SizeDataItems()
     if (m_dataItemsSized || !m_dataItems->isVisible() || sizes.size() < 3 || sizes[1] <= 0)
         return;
     m_dataItemsSized = true;
-    const int wanted = std::min(m_dataItems->sizeHint().width(), m_splitter->width() / 3);
-    const int taken = std::max(0, std::min(wanted - sizes[2], sizes[1] - m_drawing->minimumSizeHint().width()));
-    sizes[1] -= taken;
-    sizes[2] += taken;
+    // Showing the panel took some of the tree's width too: the tree gets back what it needs to show names whole,
+    // then the panel takes what it would like; the drawing keeps the rest, and at least its minimum.
+    constexpr int ReadableTree = 170;
+    const int total = sizes[0] + sizes[1] + sizes[2];
+    const int drawingLeast = m_splitter->widget(1)->minimumSizeHint().width();
+    sizes[0] = std::max(sizes[0], std::min(ReadableTree, total - drawingLeast - m_dataItems->minimumWidth()));
+    sizes[2] = std::max(m_dataItems->minimumWidth(),
+                        std::min({m_dataItems->sizeHint().width(), total / 3, total - sizes[0] - drawingLeast}));
+    sizes[1] = total - sizes[0] - sizes[2];
     m_splitter->setSizes(sizes);
 }
 
@@ -578,6 +583,7 @@ QWidget* MoleculeWindow::BuildNavigationBar()
     m_next = ArrowButton(Qt::RightArrow, tr("Next molecule (Page Down)"), bar);
     m_position = new QLabel(bar);
     m_name = new QLabel(bar);
+    m_name->setObjectName(QStringLiteral("moleculeName"));
     m_name->setTextFormat(Qt::PlainText);
     m_name->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_titleNote = new QLabel(bar);
@@ -588,7 +594,7 @@ QWidget* MoleculeWindow::BuildNavigationBar()
     m_titleNote->hide();
     connect(m_titleNote, &QLabel::linkActivated, this,
             [this](const QString& link) { ShowMoleculeAt(link.toLongLong()); });
-    // A long name is cut rather than widening every tiled window.
+    // A long name is cut (its tooltip holds it whole) rather than widening the window.
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_jump = new QSpinBox(bar);
     m_jump->setToolTip(tr("Go to the molecule at this position"));
@@ -630,14 +636,14 @@ QWidget* MoleculeWindow::BuildNavigationBar()
     connect(fit, &QToolButton::clicked, m_drawing, &MoleculeDrawing::ResetZoom);
     connect(m_jump, &QSpinBox::valueChanged, this, [this](int value) { ShowMoleculeAt(value - 1); });
     connect(m_find, &QLineEdit::returnPressed, this, [this] { FindMolecule(m_find->text()); });
-    // Moving and finding on one row, how the drawing looks on the next, so that tiled windows stay narrow; a note on
-    // a shared title below them.
+    // Moving and finding on one row, the molecule's name on a row of its own (beside the find box it was cut in a
+    // narrow window), how the drawing looks below; a note on a shared title last.
     auto* moving = new QHBoxLayout;
     moving->addWidget(m_previous);
     moving->addWidget(m_jump);
     moving->addWidget(m_position);
     moving->addWidget(m_next);
-    moving->addWidget(m_name, 1);
+    moving->addStretch(1);
     moving->addWidget(m_find);
     auto* looks = new QHBoxLayout;
     looks->addWidget(m_findProgress);
@@ -650,6 +656,7 @@ QWidget* MoleculeWindow::BuildNavigationBar()
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(0);
     layout->addLayout(moving);
+    layout->addWidget(m_name);
     layout->addLayout(looks);
     layout->addWidget(m_titleNote);
     return bar;
