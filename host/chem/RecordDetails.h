@@ -19,6 +19,13 @@ struct RecordDetails
     std::vector<std::uint16_t> rGroups;
     // +1 wedge (towards the viewer) and -1 hash (away) from the bond's first atom; 0 plain.
     std::vector<std::int8_t> bondStereo;
+    // A MOL2 record's partial charge of each atom, as the file gives it.
+    std::vector<float> partialCharges;
+    // A PDB record's atom name of each atom ("CA") and its residue ("ALA 42 A").
+    std::vector<std::string> atomNames;
+    std::vector<std::string> residues;
+    // The format states no bond orders (PDB, XYZ): the reader guessed them from the geometry.
+    bool bondOrdersGuessed = false;
     // Something the reader lost from the record without failing it ("the bonds were dropped ...").
     std::string note;
 };

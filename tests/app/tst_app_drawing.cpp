@@ -11,6 +11,7 @@
 #include "chem/Bond.h"
 #include "chem/ChemDoc.h"
 #include "chem/Molecule.h"
+#include "chem/RecordDetails.h"
 #include "chem/TreeIterator.h"
 #include "chem/TreeRoot.h"
 
@@ -185,6 +186,8 @@ private slots:
     void navigationFollowsALoadingFile();
     void drawingClicksSelectWithinTheShownMolecule();
     void treeSelectionIsHighlighted();
+    void fileDetailsInTheTip_data();
+    void fileDetailsInTheTip();
     void hydrogensOnCarbonHiddenUntilAskedFor();
     void threeDimensionalMoleculesAreLaidOutReadably();
     void layoutDoesNotWaitForOpenBabel();
@@ -409,6 +412,54 @@ void tst_AppDrawing::treeSelectionIsHighlighted()
     QVERIFY2(tip.startsWith(QString::fromStdString(atom->GetLabel()) + QStringLiteral(", atom ")), qPrintable(tip));
     QVERIFY2(tip.contains(QString::number(atom->GetX(), 'f', 3)), qPrintable(tip));
     QVERIFY(drawing->AtomTipAt(QPointF(2, 2)).isEmpty());
+}
+
+// What the file says of an atom beyond the drawing is in its tooltip; orders the file did not state are called guessed.
+void tst_AppDrawing::fileDetailsInTheTip_data()
+{
+    QTest::addColumn<QString>("name");
+    // A file of rdkit-data, or the text of one.
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("tipPart");
+    QTest::addColumn<bool>("guessed");
+    const QByteArray ethanol = "@<TRIPOS>MOLECULE\nethanol\n 3 2 0 0 0\nSMALL\nUSER_CHARGES\n\n@<TRIPOS>ATOM\n"
+                               "      1 C1   0.0000 0.0000 0.0000 C.3 1 UNL1 -0.0420\n"
+                               "      2 C2   1.5000 0.0000 0.0000 C.3 1 UNL1  0.0480\n"
+                               "      3 O3   2.2000 1.2000 0.0000 O.3 1 UNL1 -0.3950\n"
+                               "@<TRIPOS>BOND\n     1 1 2 1\n     2 2 3 1\n";
+    QTest::newRow("MOL2: partial charge") << "ethanol.mol2" << ethanol << "partial charge -0.0420" << false;
+    QTest::newRow("PDB ligand: atom and residue names, guessed orders")
+        << "" << QByteArray(RDKIT_DATA "/Contrib/CalcLigRMSD/data/1d4i_BEG.pdb") << "C01 of BEG 501 A" << true;
+    QTest::newRow("SD file: neither") << "" << LigandSet.toUtf8() << "" << false;
+}
+
+void tst_AppDrawing::fileDetailsInTheTip()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, tipPart);
+    QFETCH(bool, guessed);
+    QTemporaryDir folder;
+    QString path = QString::fromUtf8(contents);
+    if (!name.isEmpty()) {
+        path = folder.filePath(name);
+        WriteFile(path, contents);
+    }
+    QStringList problems;
+    const std::shared_ptr<OpenedFile> opened = OpenedFile::Open(path, {OpenedFile::Reading::AtOnce, {}}, problems);
+    QVERIFY2(opened, qPrintable(problems.join('\n')));
+    Open(opened);
+    MoleculeDrawing* drawing = m_window->Drawing();
+    QTRY_VERIFY(drawing->Depiction() && drawing->Depiction()->Drawn());
+    Molecule* molecule = MoleculeAt(*opened->Document(), 0);
+    const Atom* first = Children<Atom>(*molecule).front();
+    const QString tip = drawing->AtomTipAt(drawing->PositionOf(*first));
+    QVERIFY2(tipPart.isEmpty() ? !tip.contains('\n' + QStringLiteral("partial")) && tip.count('\n') == 1
+                               : tip.contains(tipPart),
+             qPrintable(tip));
+    const RecordDetails* details = molecule->GetRecordDetails();
+    QCOMPARE(details && details->bondOrdersGuessed, guessed);
+    drawing->grab();
 }
 
 void tst_AppDrawing::hydrogensOnCarbonHiddenUntilAskedFor()

@@ -9,6 +9,7 @@
 #include <openbabel/residue.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <sstream>
 
@@ -88,6 +89,57 @@ std::vector<std::uint32_t> PdbSerials(OpenBabel::OBMol& mol)
     return serials;
 }
 
+// The ninth field of each line of the MOL2 ATOM section; empty when a line has none.
+std::vector<float> Mol2PartialCharges(const std::string& text)
+{
+    std::vector<float> charges;
+    std::istringstream lines(text);
+    std::string line;
+    bool atoms = false;
+    while (std::getline(lines, line)) {
+        if (atoms && StartsWith(line, Mol2Section))
+            break;
+        if (!atoms) {
+            atoms = StartsWith(line, Mol2Atoms);
+            continue;
+        }
+        if (line.find_first_not_of(" \t\r") == std::string::npos)
+            continue;
+        std::istringstream fields(line);
+        std::string skipped;
+        for (int field = 0; field < 8; ++field)
+            fields >> skipped;
+        float charge = 0;
+        if (!(fields >> charge) || !std::isfinite(charge))
+            return {};
+        charges.push_back(charge);
+    }
+    return charges;
+}
+
+// The atom and residue names of a record whose file gave residues (see PdbSerials).
+void PdbNames(OpenBabel::OBMol& mol, RecordDetails& details)
+{
+    if (mol.NumResidues() == 0)
+        return;
+    for (unsigned int i = 1; i <= mol.NumAtoms(); ++i) {
+        OpenBabel::OBAtom* atom = mol.GetAtom(static_cast<int>(i));
+        OpenBabel::OBResidue* residue = atom->GetResidue();
+        if (!residue) {
+            details.atomNames.clear();
+            details.residues.clear();
+            return;
+        }
+        std::string name = residue->GetAtomID(atom);
+        name.erase(0, name.find_first_not_of(' '));
+        name.erase(name.find_last_not_of(' ') + 1);
+        std::string chain(1, residue->GetChain());
+        details.atomNames.push_back(name);
+        details.residues.push_back(residue->GetName() + " " + std::to_string(residue->GetNum()) +
+                                   (chain == " " || chain[0] == '\0' ? std::string() : " " + chain));
+    }
+}
+
 // Kept only when some number differs from its atom's 1-based position.
 std::vector<std::uint32_t> FileAtomNumbers(OpenBabel::OBMol& mol, const std::string& recordText)
 {
@@ -121,7 +173,7 @@ int RGroupOf(OpenBabel::OBAtom& atom)
 }
 
 std::shared_ptr<const RecordDetails> RecordDetailsReader::Read(const OpenBabel::OBMol& record,
-                                                               const std::string& recordText)
+                                                               const std::string& recordText, bool bondOrdersGuessed)
 {
     // Open Babel's accessors are not const.
     auto& mol = const_cast<OpenBabel::OBMol&>(record);
@@ -131,6 +183,11 @@ std::shared_ptr<const RecordDetails> RecordDetailsReader::Read(const OpenBabel::
             details->dataItems.emplace_back(data->GetAttribute(), data->GetValue());
     }
     details->atomNumbers = FileAtomNumbers(mol, recordText);
+    details->partialCharges = Mol2PartialCharges(recordText);
+    if (details->partialCharges.size() != mol.NumAtoms())
+        details->partialCharges.clear();
+    PdbNames(mol, *details);
+    details->bondOrdersGuessed = bondOrdersGuessed && mol.NumBonds() > 0;
     for (unsigned int i = 1; i <= mol.NumAtoms(); ++i) {
         OpenBabel::OBAtom* atom = mol.GetAtom(static_cast<int>(i));
         details->isotopes.push_back(static_cast<std::uint16_t>(std::min<unsigned int>(atom->GetIsotope(), MaxNumber)));
@@ -150,7 +207,8 @@ std::shared_ptr<const RecordDetails> RecordDetailsReader::Read(const OpenBabel::
                         " atom ids that Open Babel could not match and " +
                         (unmatched == 1 ? "was" : "were") + " dropped";
     if (details->dataItems.empty() && details->atomNumbers.empty() && details->isotopes.empty() &&
-        details->rGroups.empty() && details->bondStereo.empty() && details->note.empty())
+        details->rGroups.empty() && details->bondStereo.empty() && details->partialCharges.empty() &&
+        details->atomNames.empty() && !details->bondOrdersGuessed && details->note.empty())
         return {};
     return details;
 }

@@ -15,6 +15,8 @@ class OBMol;
 class RecordDetailsReader
 {
 public:
-    // The record's text, for SD and MOL2 files; empty for formats read as a whole stream.
-    static std::shared_ptr<const RecordDetails> Read(const OpenBabel::OBMol& mol, const std::string& recordText);
+    // The record's text, for SD and MOL2 files; empty for formats read as a whole stream. bondOrdersGuessed: the
+    // format states none.
+    static std::shared_ptr<const RecordDetails> Read(const OpenBabel::OBMol& mol, const std::string& recordText,
+                                                     bool bondOrdersGuessed);
 };

@@ -45,7 +45,17 @@ QString MessagesOf(OpenBabel::obMessageLevel level)
     return reason;
 }
 
-void Collect(OpenBabel::OBMol& mol, const std::string& text, ParsedRecord& record)
+// Formats that state no bond orders: Open Babel guesses them from the geometry.
+bool GuessesBondOrders(const OpenBabel::OBFormat* format)
+{
+    for (const char* id : {"pdb", "ent", "pqr", "pdbqt", "xyz"}) {
+        if (format && format == OpenBabel::OBConversion::FindFormat(id))
+            return true;
+    }
+    return false;
+}
+
+void Collect(OpenBabel::OBMol& mol, const std::string& text, bool bondOrdersGuessed, ParsedRecord& record)
 {
     record.graph = OpenBabelGraph::From(mol);
     record.title = mol.GetTitle();
@@ -63,7 +73,7 @@ void Collect(OpenBabel::OBMol& mol, const std::string& text, ParsedRecord& recor
     }
     if (!finite)
         record.notes << QStringLiteral("some atoms have no finite coordinates");
-    record.details = RecordDetailsReader::Read(mol, text);
+    record.details = RecordDetailsReader::Read(mol, text, bondOrdersGuessed);
     if (record.details) {
         const auto& rGroups = record.details->rGroups;
         for (std::size_t i = 0; i < std::min(rGroups.size(), record.graph.atoms.size()); ++i)
@@ -83,7 +93,7 @@ bool ReadOne(OpenBabel::OBConversion& conversion, std::istream* input, const std
     try {
         read = input ? conversion.Read(&mol, input) : conversion.Read(&mol);
         if (read)
-            Collect(mol, text, record);
+            Collect(mol, text, GuessesBondOrders(conversion.GetInFormat()), record);
     } catch (const std::exception& error) {
         read = false;
         record.problem = QStringLiteral("Open Babel failed on it: %1").arg(QString::fromLocal8Bit(error.what()));

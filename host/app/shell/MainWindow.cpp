@@ -701,7 +701,7 @@ void MainWindow::CreateEditAsText(QMenu* edit)
 void MainWindow::CreateDocumentMenu()
 {
     QMenu* menu = menuBar()->addMenu(QStringLiteral("&Documents"));
-    const auto add = [this, menu](const QString& text, const QString& name, const QList<QKeySequence>& keys) {
+    const auto add = [menu](const QString& text, const QString& name, const QList<QKeySequence>& keys) {
         QAction* action = menu->addAction(text);
         action->setObjectName(name);
         action->setShortcuts(keys);

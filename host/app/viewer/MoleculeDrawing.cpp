@@ -7,6 +7,7 @@
 #include "chem/Atom.h"
 #include "chem/Bond.h"
 #include "chem/Molecule.h"
+#include "chem/RecordDetails.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -394,11 +395,22 @@ QString MoleculeDrawing::AtomTipAt(const QPointF& position) const
     const auto* atom = dynamic_cast<const Atom*>(NodeAt(position));
     if (!atom)
         return {};
-    return tr("%1, atom %2\nx %3, y %4, z %5")
-        .arg(QString::fromStdString(atom->GetLabel()), NumberText(*atom))
-        .arg(atom->GetX(), 0, 'f', 3)
-        .arg(atom->GetY(), 0, 'f', 3)
-        .arg(atom->GetZ(), 0, 'f', 3);
+    QString tip = tr("%1, atom %2\nx %3, y %4, z %5")
+                      .arg(QString::fromStdString(atom->GetLabel()), NumberText(*atom))
+                      .arg(atom->GetX(), 0, 'f', 3)
+                      .arg(atom->GetY(), 0, 'f', 3)
+                      .arg(atom->GetZ(), 0, 'f', 3);
+    const RecordDetails* details = m_molecule ? m_molecule->GetRecordDetails() : nullptr;
+    const int index = m_depiction ? m_depiction->IndexOf(atom) : -1;
+    if (!details || index < 0)
+        return tip;
+    const auto at = static_cast<std::size_t>(index);
+    if (at < details->partialCharges.size())
+        tip += tr("\npartial charge %1").arg(details->partialCharges[at], 0, 'f', 4);
+    if (at < details->atomNames.size() && at < details->residues.size())
+        tip += tr("\n%1 of %2").arg(QString::fromStdString(details->atomNames[at]),
+                                   QString::fromStdString(details->residues[at]));
+    return tip;
 }
 
 bool MoleculeDrawing::event(QEvent* event)
@@ -570,10 +582,21 @@ void MoleculeDrawing::Render(QPainter& painter) const
     }
     if (m_depiction->Drawn() && Scale() >= DetailPixelsPerBond) {
         RenderDrawn(painter);
-        return;
+    } else {
+        RenderSelection(painter);
+        RenderOutline(painter);
     }
-    RenderSelection(painter);
-    RenderOutline(painter);
+    // A chemist must not read a guessed double bond as the file's statement.
+    const RecordDetails* details = m_molecule ? m_molecule->GetRecordDetails() : nullptr;
+    if (details && details->bondOrdersGuessed) {
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+        painter.drawText(rect().adjusted(6, 4, -6, -4), Qt::AlignLeft | Qt::AlignBottom, GuessedBondOrdersNote());
+    }
+}
+
+QString MoleculeDrawing::GuessedBondOrdersNote()
+{
+    return tr("Bond orders guessed from the geometry: the file states none");
 }
 
 // RDKit's drawer paints its drawing at the widget's scale and offset, with the selection as its highlights.

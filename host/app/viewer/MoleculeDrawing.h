@@ -86,8 +86,11 @@ public:
     QPointF PositionOf(const Bond& bond) const;
     // The atom or bond drawn at a widget position (atoms win over bonds); null when there is none.
     TreeNode* NodeAt(const QPointF& position) const;
-    // What the tooltip says of the atom drawn there: its name, number and the file's coordinates; empty elsewhere.
+    // What the tooltip says of the atom drawn there: its name, number and the file's coordinates, and its partial
+    // charge and PDB atom and residue names where the file gives them; empty elsewhere.
     QString AtomTipAt(const QPointF& position) const;
+    // Written under a drawing whose bond orders the file did not state.
+    static QString GuessedBondOrdersNote();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
