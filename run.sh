@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/ensure-packages.sh
+source scripts/compiler-cache.sh
 cmake --preset default
 cmake --build --preset default --target orra-host
 exec build/bin/orra-host "$@"

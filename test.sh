@@ -20,6 +20,7 @@ if $werror; then
 fi
 
 scripts/ensure-packages.sh
+source scripts/compiler-cache.sh
 cmake --preset "$preset"
 cmake --build --preset "$preset"
 ctest --preset "$preset" -j "$(nproc)"

@@ -9,7 +9,7 @@ packages=(
   libopenbabel-dev openbabel zlib1g-dev
   rdkit-data librdkit-dev libcairo2-dev
   clang libclang-rt-14-dev
-  binutils dpkg-dev file
+  binutils dpkg-dev file ccache
 )
 
 missing=()

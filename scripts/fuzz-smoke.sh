@@ -10,6 +10,7 @@ werror=OFF
 [ "${2:-}" = "--werror" ] && werror=ON
 
 scripts/ensure-packages.sh
+source scripts/compiler-cache.sh
 cmake --preset fuzz -DQUILLON_WERROR="$werror"
 cmake --build --preset fuzz
 
