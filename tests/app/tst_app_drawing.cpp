@@ -219,11 +219,17 @@ private slots:
 private:
     void Open(const std::shared_ptr<OpenedFile>& file);
     void Open(const boost::shared_ptr<ChemDoc>& document);
+    // Reads the file at once and shows it in a new window; its document, or null after a failed check.
+    ChemDoc* Show(const QString& path);
+    // Writes the text to a file of that name, in a folder of its own, and shows it.
+    ChemDoc* ShowWritten(const QString& name, const QByteArray& text);
     QToolButton* ArrowButton(Qt::ArrowType arrow) const;
 
     std::unique_ptr<MoleculeWindow> m_window;
     std::shared_ptr<OpenedFile> m_file;
     boost::shared_ptr<ChemDoc> m_document;
+    QTemporaryDir m_scratch;
+    int m_written = 0;
 };
 
 // The set is read once; every test opens its own window on it and leaves nothing selected.
@@ -252,6 +258,27 @@ void tst_AppDrawing::cleanup()
 void tst_AppDrawing::Open(const boost::shared_ptr<ChemDoc>& document)
 {
     Open(OpenedFile::Holding(document));
+}
+
+ChemDoc* tst_AppDrawing::Show(const QString& path)
+{
+    QStringList problems;
+    const std::shared_ptr<OpenedFile> opened = OpenedFile::Open(path, {OpenedFile::Reading::AtOnce, {}}, problems);
+    if (!opened || !problems.isEmpty()) {
+        QTest::qFail(qPrintable(problems.join('\n')), __FILE__, __LINE__);
+        return nullptr;
+    }
+    Open(opened);
+    return opened->Document().get();
+}
+
+ChemDoc* tst_AppDrawing::ShowWritten(const QString& name, const QByteArray& text)
+{
+    const QString folder = QString::number(++m_written);
+    QDir(m_scratch.path()).mkpath(folder);
+    const QString path = QDir(m_scratch.filePath(folder)).filePath(name);
+    WriteFile(path, text);
+    return Show(path);
 }
 
 void tst_AppDrawing::Open(const std::shared_ptr<OpenedFile>& file)
@@ -439,19 +466,11 @@ void tst_AppDrawing::fileDetailsInTheTip()
     QFETCH(QByteArray, contents);
     QFETCH(QString, tipPart);
     QFETCH(bool, guessed);
-    QTemporaryDir folder;
-    QString path = QString::fromUtf8(contents);
-    if (!name.isEmpty()) {
-        path = folder.filePath(name);
-        WriteFile(path, contents);
-    }
-    QStringList problems;
-    const std::shared_ptr<OpenedFile> opened = OpenedFile::Open(path, {OpenedFile::Reading::AtOnce, {}}, problems);
-    QVERIFY2(opened, qPrintable(problems.join('\n')));
-    Open(opened);
+    ChemDoc* document = name.isEmpty() ? Show(QString::fromUtf8(contents)) : ShowWritten(name, contents);
+    QVERIFY(document);
     MoleculeDrawing* drawing = m_window->Drawing();
     QTRY_VERIFY(drawing->Depiction() && drawing->Depiction()->Drawn());
-    Molecule* molecule = MoleculeAt(*opened->Document(), 0);
+    Molecule* molecule = MoleculeAt(*document, 0);
     const Atom* first = Children<Atom>(*molecule).front();
     const QString tip = drawing->AtomTipAt(drawing->PositionOf(*first));
     QVERIFY2(tipPart.isEmpty() ? !tip.contains('\n' + QStringLiteral("partial")) && tip.count('\n') == 1
@@ -800,14 +819,8 @@ void tst_AppDrawing::drawingStatesTheFilesChemistry()
     QFETCH(int, isotope);
     QFETCH(int, doubleBonds);
     QFETCH(int, wedges);
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("case.smi"));
-    WriteFile(path, (smiles + QStringLiteral(" case\n")).toUtf8());
-    QStringList problems;
-    const std::shared_ptr<OpenedFile> opened = OpenedFile::Open(path, {OpenedFile::Reading::AtOnce, {}}, problems);
-    QVERIFY2(opened, qPrintable(problems.join('\n')));
-    const boost::shared_ptr<ChemDoc> document = opened->Document();
-    Open(opened);
+    ChemDoc* document = ShowWritten(QStringLiteral("case.smi"), (smiles + QStringLiteral(" case\n")).toUtf8());
+    QVERIFY(document);
     const MoleculeDrawing& drawing = *m_window->Drawing();
     QVERIFY(drawing.Depiction()->Drawn());
     const RDKit::Atom* drawn = DrawnAtom(drawing, Children<Atom>(*MoleculeAt(*document, 0)).at(std::size_t(atom)));
@@ -836,13 +849,7 @@ void tst_AppDrawing::drawingStatesTheFilesChemistry()
 void tst_AppDrawing::shownMoleculeIsCopiedAndSaved()
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("tempo.smi"));
-    WriteFile(path, "[O]N1C(C)(C)CCCC1(C)C TEMPO\n");
-    QStringList problems;
-    const std::shared_ptr<OpenedFile> opened = OpenedFile::Open(path, {OpenedFile::Reading::AtOnce, {}}, problems);
-    QVERIFY2(opened, qPrintable(problems.join('\n')));
-    const boost::shared_ptr<ChemDoc> document = opened->Document();
-    Open(opened);
+    QVERIFY(ShowWritten(QStringLiteral("tempo.smi"), "[O]N1C(C)(C)CCCC1(C)C TEMPO\n"));
     MoleculeDrawing* drawing = m_window->Drawing();
     QVERIFY(drawing->CopySmiles());
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("CC1(C)CCCC(C)(C)N1[O]"));
@@ -871,14 +878,8 @@ void tst_AppDrawing::doubleBondConfigurationIsKept()
 {
     QFETCH(QString, smiles);
     QFETCH(bool, cis);
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("alkene.smi"));
-    WriteFile(path, (smiles + QStringLiteral(" alkene\n")).toUtf8());
-    QStringList problems;
-    const std::shared_ptr<OpenedFile> opened = OpenedFile::Open(path, {OpenedFile::Reading::AtOnce, {}}, problems);
-    QVERIFY2(opened, qPrintable(problems.join('\n')));
-    const boost::shared_ptr<ChemDoc> document = opened->Document();
-    Open(opened);
+    ChemDoc* document = ShowWritten(QStringLiteral("alkene.smi"), (smiles + QStringLiteral(" alkene\n")).toUtf8());
+    QVERIFY(document);
     const MoleculeDrawing& drawing = *m_window->Drawing();
     const std::vector<Atom*> atoms = Children<Atom>(*MoleculeAt(*document, 0));
     QCOMPARE(atoms.size(), std::size_t(4));
@@ -896,9 +897,7 @@ void tst_AppDrawing::doubleBondConfigurationIsKept()
 // stereocentre of it, whatever the wedges say.)
 void tst_AppDrawing::fileDetailsReachTheDrawing()
 {
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("details.sdf"));
-    WriteFile(path, "scaffold\n  test\n\n"
+    ChemDoc* document = ShowWritten(QStringLiteral("details.sdf"), "scaffold\n  test\n\n"
                     "  5  4  0  0  0  0  0  0  0  0999 V2000\n"
                     "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
                     "    1.0000    0.0000    0.0000 R#  0  0  0  0  0  0  0  0  0  0  0  0\n"
@@ -908,11 +907,7 @@ void tst_AppDrawing::fileDetailsReachTheDrawing()
                     "  1  2  1  1\n  1  3  1  6\n  1  4  1  0\n  1  5  1  0\n"
                     "M  RGP  2   2   1   3  10\nM  ISO  1   1  13\nM  END\n"
                     "> <ID>\nCPD-7\n\n> <pIC50>\n6.2\n\n$$$$\n");
-    QStringList problems;
-    const std::shared_ptr<OpenedFile> file = OpenedFile::Open(path, {OpenedFile::Reading::AtOnce, {}}, problems);
-    QVERIFY2(file && problems.isEmpty(), qPrintable(problems.join('\n')));
-    const boost::shared_ptr<ChemDoc> document = file->Document();
-    Open(file);
+    QVERIFY(document);
     MoleculeDrawing* drawing = m_window->Drawing();
     const std::vector<Atom*> atoms = Children<Atom>(*MoleculeAt(*document, 0));
     QCOMPARE(DrawnAtom(*drawing, atoms[0])->getIsotope(), 13u);
@@ -1083,16 +1078,10 @@ void tst_AppDrawing::positionIsNeverCut()
 // Stepping from a record with data items to one without leaves the bar where it was.
 void tst_AppDrawing::barKeepsItsPlaceWithoutDataItems()
 {
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("items.sdf"));
     const QByteArray methane = "\n  test\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
                                "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\nM  END\n";
-    WriteFile(path, "with" + methane + "> <ID>\nCPD-1\n\n$$$$\nwithout" + methane + "$$$$\n");
-    QStringList problems;
-    const std::shared_ptr<OpenedFile> opened = OpenedFile::Open(path, {OpenedFile::Reading::AtOnce, {}}, problems);
-    QVERIFY2(opened, qPrintable(problems.join('\n')));
-    const boost::shared_ptr<ChemDoc> document = opened->Document();
-    Open(opened);
+    QVERIFY(ShowWritten(QStringLiteral("items.sdf"),
+                        "with" + methane + "> <ID>\nCPD-1\n\n$$$$\nwithout" + methane + "$$$$\n"));
     QTRY_VERIFY(m_window->DataItems()->isVisible());
     QLineEdit* find = m_window->FindBox();
     const QPoint before = find->mapTo(m_window.get(), QPoint());

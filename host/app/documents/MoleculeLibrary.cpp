@@ -1,26 +1,18 @@
 #include "app/documents/MoleculeLibrary.h"
 
-#include "app/documents/RecordSearch.h"
-
 #include "app/documents/IndexedMolecule.h"
 #include "app/documents/MoleculeFileReader.h"
+#include "app/documents/RecordSearch.h"
 #include "app/records/DataItemFinder.h"
-#include "app/records/GzipAccessIndex.h"
-#include "app/records/GzipMagic.h"
 #include "app/records/PathProblem.h"
+#include "app/records/RecordBytes.h"
 #include "app/records/RecordLimits.h"
 #include "app/records/WorkerThread.h"
 
 #include "chem/ChemDoc.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <limits>
-
-#include <fcntl.h>
-#include <unistd.h>
-#include <zlib.h>
 
 MoleculeLibrary::MoleculeLibrary(const QString& path, const FileIdentity& identity, Releasing releasing,
                                  std::shared_ptr<const GzipAccessIndex> accessIndex)
@@ -31,27 +23,11 @@ MoleculeLibrary::MoleculeLibrary(const QString& path, const FileIdentity& identi
     , m_documentName(MoleculeFileReader::DocumentName(path))
     , m_releasing(releasing)
     , m_limits(RecordLimits::Configured())
-    , m_descriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
+    , m_bytes(RecordBytes::Open(path, identity, std::move(accessIndex)))
 {
-    FileIdentity opened;
-    if (m_descriptor >= 0 && FileIdentity::OfDescriptor(m_descriptor, opened) &&
-        (opened.device != identity.device || opened.inode != identity.inode)) {
-        ::close(m_descriptor);
-        m_descriptor = -1;
-    }
-    if (m_descriptor >= 0 && GzipMagic::AtStartOf(m_descriptor))
-        m_compressed = gzdopen(::dup(m_descriptor), "rb");
-    if (m_compressed)
-        m_accessIndex = std::move(accessIndex);
 }
 
-MoleculeLibrary::~MoleculeLibrary()
-{
-    if (m_compressed)
-        gzclose(m_compressed);
-    if (m_descriptor >= 0)
-        ::close(m_descriptor);
-}
+MoleculeLibrary::~MoleculeLibrary() = default;
 
 boost::shared_ptr<ChemDoc> MoleculeLibrary::MakeDocument(const boost::shared_ptr<MoleculeLibrary>& library,
                                                          const QString& name)
@@ -166,8 +142,7 @@ std::unique_ptr<RecordSearch> MoleculeLibrary::MakeSearch()
         return nullptr;
     return std::make_unique<RecordSearch>(std::vector<std::uint64_t>(m_offsets.begin(), m_offsets.end()),
                                           std::vector<std::uint32_t>(m_lengths.begin(), m_lengths.end()),
-                                          ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC),
-                                          m_accessIndex, m_compressed != nullptr);
+                                          m_bytes ? m_bytes->Reopened(m_path) : nullptr);
 }
 
 void MoleculeLibrary::Filled(IndexedMolecule& molecule)
@@ -289,32 +264,7 @@ void MoleculeLibrary::NoteChanged()
 
 bool MoleculeLibrary::ReadBytes(std::uint64_t offset, std::string& bytes)
 {
-    if (m_accessIndex && m_accessIndex->Read(m_descriptor, offset, bytes))
-        return true;
-    if (m_compressed) {
-        // zlib seeks forward by inflating from where it is, backward by starting over.
-        if (gzseek(m_compressed, static_cast<z_off_t>(offset), SEEK_SET) < 0)
-            return false;
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const int count = gzread(m_compressed, bytes.data() + done, static_cast<unsigned>(bytes.size() - done));
-            if (count <= 0)
-                return false;
-            done += static_cast<std::size_t>(count);
-        }
-        return true;
-    }
-    if (m_descriptor < 0)
-        return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count =
-            ::pread(m_descriptor, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
-        if (count <= 0)
-            return false;
-        done += static_cast<std::size_t>(count);
-    }
-    return true;
+    return m_bytes && m_bytes->Read(offset, bytes);
 }
 
 void MoleculeLibrary::Remember(std::size_t record, const std::shared_ptr<const ParsedRecord>& parsed)

@@ -18,13 +18,12 @@
 #include <unordered_set>
 #include <vector>
 
-typedef struct gzFile_s* gzFile;
-
 class ChemDoc;
 class DataItemFinder;
 class GzipAccessIndex;
 class IndexedMolecule;
 class Molecule;
+class RecordBytes;
 class RecordSearch;
 class WorkerThread;
 
@@ -146,8 +145,7 @@ private:
     std::vector<IndexedMolecule*> m_parsedMolecules;
     bool m_releasePosted = false;
     boost::shared_ptr<MoleculeLibrary> m_successor;
-    int m_descriptor = -1;
-    gzFile m_compressed = nullptr;
-    std::shared_ptr<const GzipAccessIndex> m_accessIndex;
+    // Null when the file could not be opened again as the indexed file.
+    std::unique_ptr<RecordBytes> m_bytes;
     bool m_changed = false;
 };

@@ -1,36 +1,24 @@
 #include "app/documents/RecordSearch.h"
 
 #include "app/records/DataItemFinder.h"
-#include "app/records/GzipAccessIndex.h"
-
-#include <unistd.h>
-#include <zlib.h>
+#include "app/records/RecordBytes.h"
 
 #include <algorithm>
 
-RecordSearch::RecordSearch(std::vector<std::uint64_t> offsets, std::vector<std::uint32_t> lengths, int descriptor,
-                           std::shared_ptr<const GzipAccessIndex> accessIndex, bool compressed)
+RecordSearch::RecordSearch(std::vector<std::uint64_t> offsets, std::vector<std::uint32_t> lengths,
+                           std::unique_ptr<RecordBytes> bytes)
     : m_offsets(std::move(offsets))
     , m_lengths(std::move(lengths))
-    , m_descriptor(descriptor)
-    , m_accessIndex(std::move(accessIndex))
+    , m_bytes(std::move(bytes))
 {
-    if (compressed && m_descriptor >= 0)
-        m_compressed = gzdopen(::dup(m_descriptor), "rb");
 }
 
-RecordSearch::~RecordSearch()
-{
-    if (m_compressed)
-        gzclose(m_compressed);
-    if (m_descriptor >= 0)
-        ::close(m_descriptor);
-}
+RecordSearch::~RecordSearch() = default;
 
 long long RecordSearch::Find(const DataItemFinder& finder, std::size_t from, const Progress& progress)
 {
     const std::size_t count = m_offsets.size();
-    if (count == 0)
+    if (count == 0 || !m_bytes)
         return -1;
     from %= count;
     std::string run;
@@ -42,7 +30,7 @@ long long RecordSearch::Find(const DataItemFinder& finder, std::size_t from, con
                 return -1;
             const std::size_t last = std::min(RunEnd(first), end);
             run.resize(m_offsets[last - 1] + m_lengths[last - 1] - m_offsets[first]);
-            if (!ReadBytes(m_offsets[first], run))
+            if (!m_bytes->Read(m_offsets[first], run))
                 return -1;
             for (std::size_t record = first; record < last; ++record) {
                 if (finder.Matches(run.data() + (m_offsets[record] - m_offsets[first]), m_lengths[record]))
@@ -62,34 +50,4 @@ std::size_t RecordSearch::RunEnd(std::size_t first) const
     while (last < m_offsets.size() && m_offsets[last] + m_lengths[last] - m_offsets[first] <= RunBytes)
         ++last;
     return last;
-}
-
-bool RecordSearch::ReadBytes(std::uint64_t offset, std::string& bytes)
-{
-    if (m_accessIndex && m_accessIndex->Read(m_descriptor, offset, bytes))
-        return true;
-    if (m_compressed) {
-        // zlib seeks forward by inflating from where it is, backward by starting over.
-        if (gzseek(m_compressed, static_cast<z_off_t>(offset), SEEK_SET) < 0)
-            return false;
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const int count = gzread(m_compressed, bytes.data() + done, static_cast<unsigned>(bytes.size() - done));
-            if (count <= 0)
-                return false;
-            done += static_cast<std::size_t>(count);
-        }
-        return true;
-    }
-    if (m_descriptor < 0)
-        return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count =
-            ::pread(m_descriptor, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
-        if (count <= 0)
-            return false;
-        done += static_cast<std::size_t>(count);
-    }
-    return true;
 }
