@@ -29,10 +29,10 @@ for corpus in fuzz/*/corpus; do
   if "build-fuzz/fuzz/$target/fuzz_$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 \
       -print_final_stats=1 -artifact_prefix="$findings/$target-" "$scratch/$target" "$corpus" \
       > "$scratch/$target.log" 2>&1; then
-    echo "fuzz_$target: $(grep -m1 '^stat::number_of_executed_units' "$scratch/$target.log" | awk '{print $2}') runs in ${seconds}s, no finding"
+    echo "fuzz_$target: $(grep -a -m1 '^stat::number_of_executed_units' "$scratch/$target.log" | awk '{print $2}') runs in ${seconds}s, no finding"
   else
     echo "fuzz_$target: FINDING"
-    grep -v -E '^#[0-9]|^INFO:' "$scratch/$target.log" | tail -n 60
+    grep -a -v -E '^#[0-9]|^INFO:' "$scratch/$target.log" | tail -n 60
     status=1
   fi
 done
