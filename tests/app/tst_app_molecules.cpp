@@ -117,6 +117,20 @@ QByteArray Gzipped(const QByteArray& contents, const QTemporaryDir& folder)
     return written.readAll();
 }
 
+// PDB lines of that many carbon atoms on a cubic grid, side atoms to an edge, spacing apart.
+QByteArray GridAtoms(int count, int side, double spacing)
+{
+    QByteArray lines;
+    for (int i = 0; i < count; ++i)
+        lines += QStringLiteral("HETATM%1  C   GRD A   1    %2%3%4  1.00  0.00           C\n")
+                     .arg(i + 1, 5)
+                     .arg((i % side) * spacing, 8, 'f', 3)
+                     .arg((i / side % side) * spacing, 8, 'f', 3)
+                     .arg((i / (side * side)) * spacing, 8, 'f', 3)
+                     .toLatin1();
+    return lines;
+}
+
 struct Loaded
 {
     std::shared_ptr<OpenedFile> file;
@@ -432,14 +446,7 @@ void tst_AppMolecules::recordsBeyondTheLimits_data()
     QTest::addColumn<QString>("problem");
 
     const QByteArray first = m_cdk2[0];
-    QByteArray grid = "HEADER    GRID\n";
-    for (int i = 0; i < 8001; ++i)
-        grid += QStringLiteral("HETATM%1  C   GRD A   1    %2%3%4  1.00  0.00           C\n")
-                    .arg(i + 1, 5)
-                    .arg((i % 20) * 1.5, 8, 'f', 3)
-                    .arg((i / 20 % 20) * 1.5, 8, 'f', 3)
-                    .arg((i / 400) * 1.5, 8, 'f', 3)
-                    .toLatin1();
+    const QByteArray grid = "HEADER    GRID\n" + GridAtoms(8001, 20, 1.5);
     QTemporaryDir scratch;
     const QByteArray zeros = first + QByteArray(20 * 1024 * 1024, '\0') + "\n$$$$\n";
     QTest::newRow("molfile stating 999 atoms, beyond a limit of 500")
@@ -1222,14 +1229,8 @@ void tst_AppMolecules::largeRecordIsParsedOffTheWindowsThread()
                           "HETATM    1  C   LIG A   1       0.000   0.000   0.000  1.00  0.00           C\n"
                           "HETATM    2  O   LIG A   1       1.200   0.000   0.000  1.00  0.00           O\n"
                           "END\nCOMPND    GRID\n";
-    constexpr int GridAtoms = 1000;
-    for (int i = 0; i < GridAtoms; ++i)
-        contents += QStringLiteral("HETATM%1  C   GRD A   1    %2%3%4  1.00  0.00           C\n")
-                        .arg(i + 1, 5)
-                        .arg((i % 10) * 4.0, 8, 'f', 3)
-                        .arg((i / 10 % 10) * 4.0, 8, 'f', 3)
-                        .arg((i / 100) * 4.0, 8, 'f', 3)
-                        .toLatin1();
+    constexpr int Grid = 1000;
+    contents += GridAtoms(Grid, 10, 4.0);
     contents += "END\n";
     QVERIFY(contents.size() > static_cast<int>(MoleculeLibrary::SmallRecordBytes));
     QTemporaryDir folder;
@@ -1276,7 +1277,7 @@ void tst_AppMolecules::largeRecordIsParsedOffTheWindowsThread()
     QTRY_VERIFY_WITH_TIMEOUT(grid->IsParsed(), 120000);
     QCOMPARE(filled.size(), 1);
     QCOMPARE(window.Drawing()->ShownMolecule(), grid);
-    QVERIFY(window.Tree()->model()->rowCount(gridRow) >= GridAtoms);
+    QVERIFY(window.Tree()->model()->rowCount(gridRow) >= Grid);
     QVERIFY2(window.LoadingProblems().isEmpty(), qPrintable(window.LoadingProblems()));
 }
 
