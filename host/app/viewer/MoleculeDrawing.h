@@ -37,7 +37,9 @@ class MoleculeDrawing : public QWidget
 public:
     // How many molecules' depictions are kept.
     static constexpr std::size_t CachedDepictions = 64;
-    static constexpr int DefaultLayoutBudgetMs = 2000;
+    // RDKit lays out 1,000 atoms in about two seconds here; a slower machine still gets the layout of every molecule
+    // it is asked for, while the skeleton is shown meanwhile.
+    static constexpr int DefaultLayoutBudgetMs = 10000;
 
     explicit MoleculeDrawing(QWidget* parent = nullptr);
     ~MoleculeDrawing() override;
