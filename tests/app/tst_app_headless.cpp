@@ -2,6 +2,7 @@
 // workspaces and the command line, each run checked for its exit status, its message, its output and what became
 // of the protocol file.
 
+#include "TestSupport.h"
 #include "WorkspaceCopy.h"
 
 #include <QtTest>

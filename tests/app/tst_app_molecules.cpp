@@ -10,6 +10,7 @@
 #include "app/viewer/MoleculeDrawing.h"
 #include "app/viewer/MoleculeWindow.h"
 
+#include "TestSupport.h"
 #include "WorkspaceCopy.h"
 
 #include "chem/Atom.h"
@@ -96,25 +97,13 @@ QList<QByteArray> Cdk2Records()
     return records;
 }
 
-QString WriteFile(const QTemporaryDir& folder, const QString& name, const QByteArray& contents)
-{
-    const QString path = folder.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(contents);
-    return path;
-}
-
 QByteArray Gzipped(const QByteArray& contents, const QTemporaryDir& folder)
 {
     const QString path = folder.filePath("scratch.gz");
     gzFile file = gzopen(QFile::encodeName(path).constData(), "wb");
     gzwrite(file, contents.constData(), static_cast<unsigned>(contents.size()));
     gzclose(file);
-    QFile written(path);
-    written.open(QIODevice::ReadOnly);
-    return written.readAll();
+    return ReadFile(path);
 }
 
 // PDB lines of that many carbon atoms on a cubic grid, side atoms to an edge, spacing apart.
