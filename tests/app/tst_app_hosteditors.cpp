@@ -1,3 +1,4 @@
+#include "PluginHost.h"
 #include "TestSupport.h"
 #include "WorkspaceCopy.h"
 
@@ -11,8 +12,6 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/MoleculeChoiceEditor.h"
 #include "app/shell/TextValueDialog.h"
-
-#include "PluginHost.h"
 
 #include "chem/Bond.h"
 #include "chem/ChemDoc.h"

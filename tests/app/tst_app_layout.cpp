@@ -1,3 +1,4 @@
+#include "PluginHost.h"
 #include "TestSupport.h"
 #include "WorkspaceCopy.h"
 
@@ -8,8 +9,6 @@
 #include "app/protocol/WorkspaceLoader.h"
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
-
-#include "PluginHost.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/TreeRoot.h"

@@ -6,7 +6,6 @@
 #include "app/viewer/DocumentTree.h"
 #include "app/viewer/MoleculeDrawing.h"
 #include "app/viewer/MoleculeWindow.h"
-
 #include "PluginHost.h"
 #include "TestSupport.h"
 #include "WorkspaceCopy.h"

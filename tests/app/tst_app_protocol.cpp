@@ -8,10 +8,9 @@
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
 
-#include "PluginHost.h"
-
 #include "parameters/ParameterDialogEditLine.h"
 
+#include "PluginHost.h"
 #include "ProtocolSteps.h"
 #include "TestSupport.h"
 #include "WorkspaceCopy.h"

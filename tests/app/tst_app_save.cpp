@@ -7,7 +7,6 @@
 #include "app/shell/MainWindow.h"
 
 #include "PluginHost.h"
-
 #include "TestSupport.h"
 #include "WorkspaceCopy.h"
 

@@ -7,8 +7,6 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/MoleculeChoiceEditor.h"
 #include "app/shell/UserQuestion.h"
-
-#include "PluginHost.h"
 #include "parameters/ParameterDialog.h"
 #include "parameters/ParameterDialogEditLine.h"
 
@@ -18,6 +16,7 @@
 #include "server/ProtocolRunner.h"
 #include "widgets/FileDialog.h"
 
+#include "PluginHost.h"
 #include "TestSupport.h"
 #include "WorkspaceCopy.h"
 

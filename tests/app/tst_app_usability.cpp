@@ -8,7 +8,6 @@
 #include "app/viewer/MoleculeWindow.h"
 
 #include "PluginHost.h"
-
 #include "TestSupport.h"
 #include "WorkspaceCopy.h"
 

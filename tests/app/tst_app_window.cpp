@@ -1,3 +1,4 @@
+#include "PluginHost.h"
 #include "TestSupport.h"
 
 #include "app/documents/OpenedFile.h"
@@ -13,8 +14,6 @@
 #include "app/viewer/DocumentTree.h"
 #include "app/viewer/MoleculeDrawing.h"
 #include "app/viewer/MoleculeWindow.h"
-
-#include "PluginHost.h"
 
 #include "chem/Atom.h"
 #include "chem/Bond.h"

@@ -7,13 +7,12 @@
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
 
-#include "PluginHost.h"
-
 #include "common/Path.h"
 #include "common/URI.h"
 #include "orra/IApplicationServices.h"
 #include "widgets/FileDialog.h"
 
+#include "PluginHost.h"
 #include "TestSupport.h"
 #include "WorkspaceCopy.h"
 
