@@ -7,7 +7,8 @@
 #include "app/protocol/WorkspaceLoader.h"
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
-#include "app/shell/PluginLoader.h"
+
+#include "PluginHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,12 +48,12 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    HostApplication application(QStringLiteral(ORRA_HELP_FOLDER));
-    PluginLoader plugin;
-    if (!plugin.Load(QStringLiteral(PLUGIN_PATH), application)) {
-        std::fprintf(stderr, "%s\n", qPrintable(plugin.ErrorText()));
+    PluginHost host;
+    if (!host.Loaded()) {
+        std::fprintf(stderr, "%s\n", qPrintable(host.ErrorText()));
         return 1;
     }
+    HostApplication& application = host.Application();
     const Workspace workspace = WorkspaceLoader::Load(QStringLiteral(SAMPLE_WORKSPACE));
     MainWindow window(application, workspace);
     // Measure with every molecule file read, not beside a loading thread.

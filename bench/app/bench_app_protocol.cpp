@@ -10,13 +10,14 @@
 #include "app/protocol/WorkspaceLoader.h"
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
-#include "app/shell/PluginLoader.h"
+
+#include "PluginHost.h"
+#include "TestSupport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -83,10 +84,8 @@ QByteArray Protocol(int parameters, const QString& queryFile)
 QString WriteProtocol(const QTemporaryDir& folder, int parameters)
 {
     const QString workspace = folder.filePath(QStringLiteral("protocol-%1").arg(parameters));
-    QDir().mkpath(workspace);
-    QFile file(QDir(workspace).filePath(QStringLiteral("protocol.json")));
-    file.open(QIODevice::WriteOnly);
-    file.write(Protocol(parameters, QStringLiteral(SAMPLE_WORKSPACE "/queries/Hinge.chm")));
+    WriteFile(QDir(workspace).filePath(QStringLiteral("protocol.json")),
+              Protocol(parameters, QStringLiteral(SAMPLE_WORKSPACE "/queries/Hinge.chm")));
     return workspace;
 }
 
@@ -124,12 +123,12 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    HostApplication application(QStringLiteral(ORRA_HELP_FOLDER));
-    PluginLoader plugin;
-    if (!plugin.Load(QStringLiteral(PLUGIN_PATH), application)) {
-        std::fprintf(stderr, "%s\n", qPrintable(plugin.ErrorText()));
+    PluginHost host;
+    if (!host.Loaded()) {
+        std::fprintf(stderr, "%s\n", qPrintable(host.ErrorText()));
         return 1;
     }
+    HostApplication& application = host.Application();
     QTemporaryDir folder;
     MainWindow window(application, WorkspaceLoader::Load(QStringLiteral(SAMPLE_WORKSPACE)));
     // Measure with every molecule file read, not beside a loading thread.

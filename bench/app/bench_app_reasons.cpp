@@ -6,7 +6,8 @@
 #include "app/protocol/WorkspaceLoader.h"
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
-#include "app/shell/PluginLoader.h"
+
+#include "PluginHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,13 +56,13 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    HostApplication application(QStringLiteral(ORRA_HELP_FOLDER));
-    Application = &application;
-    PluginLoader plugin;
-    if (!plugin.Load(QStringLiteral(PLUGIN_PATH), application)) {
-        std::fprintf(stderr, "%s\n", qPrintable(plugin.ErrorText()));
+    PluginHost host;
+    if (!host.Loaded()) {
+        std::fprintf(stderr, "%s\n", qPrintable(host.ErrorText()));
         return 1;
     }
+    HostApplication& application = host.Application();
+    Application = &application;
     application.SetBaseDirectory(QStringLiteral(SAMPLE_WORKSPACE));
     benchmark::RegisterBenchmark("RowReasons/SampleWorkspace", SampleWorkspace)
         ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

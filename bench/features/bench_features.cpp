@@ -8,9 +8,9 @@
 #include "orra/RecordingApplication.h"
 #include "support/PluginApplication.h"
 
+#include "TestSupport.h"
+
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -29,12 +29,10 @@ QString GeneratedBase(int count)
     std::unique_ptr<QTemporaryDir>& base = bases[count];
     if (!base) {
         base = std::make_unique<QTemporaryDir>();
-        QDir(base->path()).mkpath("Quillon/conf");
-        QFile file(base->filePath("Quillon/conf/Dictionary.chm"));
-        file.open(QIODevice::WriteOnly);
-        file.write("# generated\n");
+        QByteArray dictionary = "# generated\n";
         for (int i = 0; i < count; ++i)
-            file.write(QStringLiteral("FUNCTION GENERATED_FEATURE_%1\n").arg(i, 5, 10, QLatin1Char('0')).toUtf8());
+            dictionary += QStringLiteral("FUNCTION GENERATED_FEATURE_%1\n").arg(i, 5, 10, QLatin1Char('0')).toUtf8();
+        WriteFile(base->filePath("Quillon/conf/Dictionary.chm"), dictionary);
     }
     return base->path();
 }

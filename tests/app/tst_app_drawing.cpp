@@ -7,6 +7,8 @@
 #include "app/viewer/MoleculeDrawing.h"
 #include "app/viewer/MoleculeWindow.h"
 
+#include "TestSupport.h"
+
 #include "chem/Atom.h"
 #include "chem/Bond.h"
 #include "chem/ChemDoc.h"
@@ -152,13 +154,6 @@ private:
     std::thread m_thread;
 };
 
-void WriteFile(const QString& path, const QByteArray& text)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
-
 int CountPixels(const QImage& image, const QColor& color)
 {
     int count = 0;
@@ -274,10 +269,11 @@ ChemDoc* tst_AppDrawing::Show(const QString& path)
 
 ChemDoc* tst_AppDrawing::ShowWritten(const QString& name, const QByteArray& text)
 {
-    const QString folder = QString::number(++m_written);
-    QDir(m_scratch.path()).mkpath(folder);
-    const QString path = QDir(m_scratch.filePath(folder)).filePath(name);
-    WriteFile(path, text);
+    const QString path = QDir(m_scratch.filePath(QString::number(++m_written))).filePath(name);
+    if (!WriteFile(path, text)) {
+        QTest::qFail(qPrintable(path + " could not be written"), __FILE__, __LINE__);
+        return nullptr;
+    }
     return Show(path);
 }
 
@@ -1012,7 +1008,7 @@ void tst_AppDrawing::fileAtomNumbersShownBesidePositions()
     QFETCH(QString, problem);
     QTemporaryDir folder;
     const QString path = folder.filePath(name);
-    WriteFile(path, text);
+    QVERIFY(WriteFile(path, text));
     QStringList problems;
     const std::shared_ptr<OpenedFile> file = OpenedFile::Open(path, {}, problems);
     QVERIFY(file);
@@ -1118,7 +1114,7 @@ void tst_AppDrawing::sharedTitleSaysWhichRecordIsMeant()
     };
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("poses.sdf"));
-    WriteFile(path, record("lig") + record("other") + record("lig") + record("lig"));
+    QVERIFY(WriteFile(path, record("lig") + record("other") + record("lig") + record("lig")));
     QStringList problems;
     const std::shared_ptr<OpenedFile> file = OpenedFile::Open(path, {}, problems);
     QVERIFY(file);

@@ -2,6 +2,7 @@
 // workspaces and the command line, each run checked for its exit status, its message, its output and what became
 // of the protocol file.
 
+#include "TestSupport.h"
 #include "WorkspaceCopy.h"
 
 #include <QtTest>
@@ -151,6 +152,10 @@ class tst_AppHeadless : public QObject
 private slots:
     void contract_data();
     void contract();
+    void exportDrawings_data();
+    void exportDrawings();
+    void documentsReport_data();
+    void documentsReport();
 };
 
 void tst_AppHeadless::contract_data()
@@ -375,6 +380,91 @@ void tst_AppHeadless::contract()
         QVERIFY(shot.open(QIODevice::ReadOnly));
         QCOMPARE(shot.read(3), QByteArray("\xff\xd8\xff"));
     }
+}
+
+void tst_AppHeadless::documentsReport_data()
+{
+    QTest::addColumn<QByteArray>("ligand");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("ligandMolecules");
+    QTest::newRow("sample workspace") << QByteArray() << 0 << 1;
+    // Listed in the report, as a problem inside a document that opened.
+    QTest::newRow("a molecule file without molecules") << QByteArray("\n") << 0 << 0;
+}
+
+// orra-host --documents waits until every document is indexed and prints each with its count and problems.
+void tst_AppHeadless::documentsReport()
+{
+    QFETCH(QByteArray, ligand);
+    QFETCH(int, status);
+    QFETCH(int, ligandMolecules);
+    QTemporaryDir folder;
+    QVERIFY(CopyFolder(SAMPLE_WORKSPACE, folder.path()));
+    if (!ligand.isEmpty())
+        QVERIFY(::WriteFile(folder.filePath("molecules/ligand.sdf"), ligand));
+    QProcess host;
+    host.start(ORRA_HOST_EXECUTABLE, {"--plugin-library", PLUGIN_PATH, "--documents", folder.path()});
+    QVERIFY(host.waitForFinished(60000));
+    QCOMPARE(host.exitCode(), status);
+    const QJsonArray documents = QJsonDocument::fromJson(host.readAllStandardOutput()).object()["documents"].toArray();
+    QVERIFY(!documents.isEmpty());
+    bool ligandSeen = false;
+    for (const QJsonValue& value : documents) {
+        const QJsonObject document = value.toObject();
+        QVERIFY(document["kind"] == "molecules" || document["kind"] == "query");
+        if (!document["path"].toString().endsWith("ligand.sdf"))
+            continue;
+        ligandSeen = true;
+        QCOMPARE(document["molecules"].toInt(), ligandMolecules);
+        QCOMPARE(document["problems"].toArray().isEmpty(), ligandMolecules > 0);
+    }
+    QVERIFY(ligandSeen);
+}
+
+void tst_AppHeadless::exportDrawings_data()
+{
+    QTest::addColumn<QByteArray>("ligand");
+    QTest::addColumn<int>("status");
+    // Positions of ligand.sdf's records whose drawings are written.
+    QTest::addColumn<QList<int>>("drawn");
+    QTest::newRow("sample workspace") << QByteArray() << 0 << QList<int>{1};
+    const QByteArray good = "good\n  prog\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+                            "    0.0000    0.0000    0.0000 C   0  0\n    1.5000    0.0000    0.0000 O   0  0\n"
+                            "  1  2  1  0\nM  END\n$$$$\n";
+    QTest::newRow("a record that cannot be read")
+        << good + "bad\n  prog\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n    1.0\nM  END\n$$$$\n" + good << 3
+        << QList<int>{1, 3};
+}
+
+// orra-host --export-drawings writes each record's drawn molecule and drawing; a record that cannot be read is
+// named on standard error and fails the run.
+void tst_AppHeadless::exportDrawings()
+{
+    QFETCH(QByteArray, ligand);
+    QFETCH(int, status);
+    QFETCH(QList<int>, drawn);
+    QTemporaryDir folder;
+    QVERIFY(CopyFolder(SAMPLE_WORKSPACE, folder.path()));
+    if (!ligand.isEmpty())
+        QVERIFY(::WriteFile(folder.filePath("molecules/ligand.sdf"), ligand));
+    const QString output = folder.filePath("drawings");
+    QProcess host;
+    host.start(ORRA_HOST_EXECUTABLE, {"--plugin-library", PLUGIN_PATH, "--export-drawings", output, folder.path()});
+    QVERIFY(host.waitForFinished(60000));
+    const QString errors = QString::fromLocal8Bit(host.readAllStandardError());
+    QVERIFY2(host.exitCode() == status, qPrintable(errors));
+    QCOMPARE(errors.contains(QLatin1String("ligand.sdf: record 2 could not be read")), status != 0);
+    QList<int> written;
+    for (int position = 1; position <= 3; ++position) {
+        const QByteArray molfile = ::ReadFile(QDir(output).filePath(QStringLiteral("ligand.sdf.%1.mol").arg(position)));
+        if (molfile.isEmpty())
+            continue;
+        written << position;
+        QVERIFY(molfile.contains("V2000") && molfile.contains("M  END"));
+        QVERIFY(::ReadFile(QDir(output).filePath(QStringLiteral("ligand.sdf.%1.svg").arg(position))).contains("<svg"));
+    }
+    QCOMPARE(written, drawn);
+    QVERIFY(QFileInfo::exists(QDir(output).filePath("ligands.mol2.1.mol")));
 }
 
 QTEST_MAIN(tst_AppHeadless)

@@ -1,3 +1,4 @@
+#include "PluginHost.h"
 #include "TestSupport.h"
 #include "WorkspaceCopy.h"
 
@@ -10,7 +11,6 @@
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MoleculeChoiceEditor.h"
-#include "app/shell/PluginLoader.h"
 #include "app/shell/TextValueDialog.h"
 
 #include "chem/Bond.h"
@@ -112,8 +112,7 @@ private:
     bool Choose(const QString& name, const QString& text);
     void OpenWindow(const QString& workspace);
 
-    std::unique_ptr<HostApplication> m_application;
-    std::unique_ptr<PluginLoader> m_plugin;
+    std::unique_ptr<PluginHost> m_host;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<QTemporaryDir> m_copy;
     QTemporaryDir m_settings;
@@ -122,9 +121,8 @@ private:
 void tst_AppHostEditors::initTestCase()
 {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
-    m_application = std::make_unique<HostApplication>(QStringLiteral(ORRA_HELP_FOLDER));
-    m_plugin = std::make_unique<PluginLoader>();
-    QVERIFY2(m_plugin->Load(QStringLiteral(PLUGIN_PATH), *m_application), qPrintable(m_plugin->ErrorText()));
+    m_host = std::make_unique<PluginHost>();
+    QVERIFY2(m_host->Loaded(), qPrintable(m_host->ErrorText()));
 }
 
 void tst_AppHostEditors::init()
@@ -140,7 +138,7 @@ void tst_AppHostEditors::cleanup()
         if (qobject_cast<QMessageBox*>(widget))
             widget->close();
     }
-    m_application->WaitUntilFilesIndexed();
+    m_host->Application().WaitUntilFilesIndexed();
     m_window.reset();
     m_copy.reset();
     FileDialog::ResetAnswers();
@@ -149,8 +147,8 @@ void tst_AppHostEditors::cleanup()
 void tst_AppHostEditors::OpenWindow(const QString& workspace)
 {
     m_window.reset();
-    m_window = std::make_unique<MainWindow>(*m_application, WorkspaceLoader::Load(workspace));
-    QVERIFY(m_application->WaitUntilFilesIndexed().isEmpty());
+    m_window = std::make_unique<MainWindow>(m_host->Application(), WorkspaceLoader::Load(workspace));
+    QVERIFY(m_host->Application().WaitUntilFilesIndexed().isEmpty());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
@@ -226,7 +224,7 @@ void tst_AppHostEditors::choicesAreTheOpenMolecules()
     QVERIFY(WriteFile(m_copy->filePath("twice.sdf"), ReadFile(m_copy->filePath("molecules/ligand.sdf")).repeated(2)));
     m_window->OpenDocuments({m_copy->filePath("twice.sdf")});
     delete m_window->FindMoleculeWindow("ligands")->parentWidget();
-    QVERIFY(m_application->WaitUntilFilesIndexed().isEmpty());
+    QVERIFY(m_host->Application().WaitUntilFilesIndexed().isEmpty());
     QComboBox* combo = OpenCell("Structure");
     QVERIFY(combo);
     QCOMPARE(ItemTexts(*combo), QStringList({"ligand", "Open File…"}));
@@ -273,7 +271,7 @@ void tst_AppHostEditors::openFileOffersItsMolecules()
     QVERIFY(m_window->FindMoleculeWindow("hand"));
     QCOMPARE(StoredValue("Structure"), QStringLiteral("hand"));
     QCOMPARE(m_window->Document().UndoStack()->count(), 1);
-    QVERIFY(m_application->WaitUntilFilesIndexed().isEmpty());
+    QVERIFY(m_host->Application().WaitUntilFilesIndexed().isEmpty());
     QComboBox* combo = OpenCell("Ligands");
     QVERIFY(combo);
     QCOMPARE(ItemTexts(*combo),

@@ -1,3 +1,4 @@
+#include "PluginHost.h"
 #include "TestSupport.h"
 #include "WorkspaceCopy.h"
 
@@ -8,7 +9,6 @@
 #include "app/protocol/WorkspaceLoader.h"
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
-#include "app/shell/PluginLoader.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/TreeRoot.h"
@@ -113,8 +113,7 @@ private:
     void OpenFiveDocuments();
     MoleculeWindow* InFront() const;
 
-    std::unique_ptr<HostApplication> m_application;
-    std::unique_ptr<PluginLoader> m_plugin;
+    std::unique_ptr<PluginHost> m_host;
     std::unique_ptr<MainWindow> m_window;
     QTemporaryDir m_settings;
 };
@@ -122,16 +121,15 @@ private:
 void tst_AppLayout::initTestCase()
 {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
-    m_application = std::make_unique<HostApplication>(QStringLiteral(ORRA_HELP_FOLDER));
-    m_plugin = std::make_unique<PluginLoader>();
-    QVERIFY2(m_plugin->Load(QStringLiteral(PLUGIN_PATH), *m_application), qPrintable(m_plugin->ErrorText()));
+    m_host = std::make_unique<PluginHost>();
+    QVERIFY2(m_host->Loaded(), qPrintable(m_host->ErrorText()));
 }
 
 void tst_AppLayout::init()
 {
     QSettings(QStringLiteral("Orra"), QStringLiteral("OrraHost")).remove(QStringLiteral("MainWindow"));
-    m_window = std::make_unique<MainWindow>(*m_application, WorkspaceLoader::Load(SampleWorkspace));
-    QVERIFY(m_application->WaitUntilFilesIndexed().isEmpty());
+    m_window = std::make_unique<MainWindow>(m_host->Application(), WorkspaceLoader::Load(SampleWorkspace));
+    QVERIFY(m_host->Application().WaitUntilFilesIndexed().isEmpty());
     m_window->setGeometry(QRect(QPoint(0, 0), CommonScreen));
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -143,7 +141,7 @@ void tst_AppLayout::cleanup()
         if (qobject_cast<QMessageBox*>(widget))
             widget->close();
     }
-    m_application->WaitUntilFilesIndexed();
+    m_host->Application().WaitUntilFilesIndexed();
     m_window.reset();
     FileDialog::ResetAnswers();
 }
@@ -151,7 +149,7 @@ void tst_AppLayout::cleanup()
 void tst_AppLayout::OpenFiveDocuments()
 {
     m_window->OpenDocuments({SampleWorkspace + "/queries/Pocket.chm"});
-    QVERIFY(m_application->WaitUntilFilesIndexed().isEmpty());
+    QVERIFY(m_host->Application().WaitUntilFilesIndexed().isEmpty());
     QCOMPARE(m_window->MoleculeWindows().size(), std::size_t(5));
 }
 
@@ -275,7 +273,7 @@ void tst_AppLayout::splitterIsRememberedWithTheWindow()
     const QList<int> chosen{total / 3, total - total / 3};
     splitter->setSizes(chosen);
     QVERIFY(m_window->close());
-    m_window = std::make_unique<MainWindow>(*m_application, WorkspaceLoader::Load(SampleWorkspace));
+    m_window = std::make_unique<MainWindow>(m_host->Application(), WorkspaceLoader::Load(SampleWorkspace));
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QTRY_COMPARE(m_window->findChild<QSplitter*>("gridAndDocuments")->sizes(), chosen);
@@ -302,7 +300,7 @@ void tst_AppLayout::droppedFilesOpenAsDocuments()
     QVERIFY(enter.isAccepted());
     QDropEvent drop(centre, Qt::CopyAction, files.get(), Qt::LeftButton, {});
     QApplication::sendEvent(m_window.get(), &drop);
-    QVERIFY(m_application->WaitUntilFilesIndexed().isEmpty());
+    QVERIFY(m_host->Application().WaitUntilFilesIndexed().isEmpty());
     QVERIFY(m_window->FindMoleculeWindow("dropped"));
     QVERIFY(m_window->FindMoleculeWindow("Pocket"));
     QCOMPARE(m_window->MoleculeWindows().size(), std::size_t(6));

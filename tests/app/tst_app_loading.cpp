@@ -19,6 +19,8 @@
 #include "parameters/PropertyEditorCreatorBase.h"
 #include "parameters/PropertyEditorFactory.h"
 
+#include "TestSupport.h"
+
 #include <QtTest>
 
 #include <algorithm>
@@ -26,17 +28,6 @@
 namespace {
 
 const QString SampleWorkspace = QStringLiteral(SAMPLE_WORKSPACE);
-
-QString WriteFile(const QTemporaryDir& folder, const QString& name, const QByteArray& contents)
-{
-    const QString path = folder.filePath(name);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(contents);
-    return path;
-}
 
 QStringList Labels(Object* start, ObjectBaseTypeV1::ClassType type)
 {

@@ -3,10 +3,11 @@
 #include "app/protocol/WorkspaceLoader.h"
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
-#include "app/shell/PluginLoader.h"
 #include "app/viewer/DocumentTree.h"
 #include "app/viewer/MoleculeDrawing.h"
 #include "app/viewer/MoleculeWindow.h"
+#include "PluginHost.h"
+#include "TestSupport.h"
 #include "WorkspaceCopy.h"
 
 #include "chem/Atom.h"
@@ -124,17 +125,15 @@ private:
     QModelIndex Index(const QString& name, int column) const;
     QWidget* OpenCell(const QString& name);
 
-    std::unique_ptr<HostApplication> m_application;
-    std::unique_ptr<PluginLoader> m_plugin;
+    std::unique_ptr<PluginHost> m_host;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<QTemporaryDir> m_workspace;
 };
 
 void tst_AppNumbers::initTestCase()
 {
-    m_application = std::make_unique<HostApplication>(QStringLiteral(ORRA_HELP_FOLDER));
-    m_plugin = std::make_unique<PluginLoader>();
-    QVERIFY2(m_plugin->Load(QStringLiteral(PLUGIN_PATH), *m_application), qPrintable(m_plugin->ErrorText()));
+    m_host = std::make_unique<PluginHost>();
+    QVERIFY2(m_host->Loaded(), qPrintable(m_host->ErrorText()));
 }
 
 void tst_AppNumbers::init()
@@ -148,15 +147,14 @@ void tst_AppNumbers::init()
 
 void tst_AppNumbers::cleanup()
 {
-    m_application->WaitUntilFilesIndexed();
+    m_host->Application().WaitUntilFilesIndexed();
     m_window.reset();
     m_workspace.reset();
 }
 
 void tst_AppNumbers::cleanupTestCase()
 {
-    m_plugin.reset();
-    m_application.reset();
+    m_host.reset();
 }
 
 void tst_AppNumbers::OpenWindow(const QString& structure)
@@ -168,9 +166,9 @@ void tst_AppNumbers::OpenWindow(const QString& structure)
         {"name": "Fixed torsions", "type": "FixedtorsionsOfStructureType", "dependsOn": ["Structure"]}]})"));
     const Workspace workspace = WorkspaceLoader::Load(m_workspace->path());
     QVERIFY2(workspace.problems.isEmpty(), qPrintable(workspace.problems.join('\n')));
-    m_window = std::make_unique<MainWindow>(*m_application, workspace);
+    m_window = std::make_unique<MainWindow>(m_host->Application(), workspace);
     m_window->show();
-    QVERIFY(m_application->WaitUntilFilesIndexed().isEmpty());
+    QVERIFY(m_host->Application().WaitUntilFilesIndexed().isEmpty());
 }
 
 QModelIndex tst_AppNumbers::Index(const QString& name, int column) const
@@ -247,8 +245,8 @@ void tst_AppNumbers::structureIndexedAfterTheFirstPassIsFound()
                       R"({"databaseFolder": ".", "documents": ["poses.sdf"], "parameters": [
         {"name": "Structure", "type": "StructureType", "value": "lig"},
         {"name": "Fixed torsions", "type": "FixedtorsionsOfStructureType", "dependsOn": ["Structure"]}]})"));
-    FirstBlockHold hold(*m_application);
-    m_window = std::make_unique<MainWindow>(*m_application, WorkspaceLoader::Load(m_workspace->path()));
+    FirstBlockHold hold(m_host->Application());
+    m_window = std::make_unique<MainWindow>(m_host->Application(), WorkspaceLoader::Load(m_workspace->path()));
     hold.WaitUntilReached();
     const QModelIndex message = Index(QStringLiteral("Fixed torsions"), ProtocolModel::MessageColumn);
     QTRY_COMPARE(message.data().toString(), QStringLiteral("The structure \"lig\" is not open in a molecule window."));

@@ -7,11 +7,12 @@
 #include "app/protocol/WorkspaceLoader.h"
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
-#include "app/shell/PluginLoader.h"
 
 #include "parameters/ParameterDialogEditLine.h"
 
+#include "PluginHost.h"
 #include "ProtocolSteps.h"
+#include "TestSupport.h"
 #include "WorkspaceCopy.h"
 
 #include <QtTest>
@@ -176,17 +177,15 @@ private:
     void Open(const QString& workspace);
     ProtocolDocument& Document() const;
 
-    std::unique_ptr<HostApplication> m_application;
-    std::unique_ptr<PluginLoader> m_plugin;
+    std::unique_ptr<PluginHost> m_host;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<QTemporaryDir> m_folder;
 };
 
 void tst_AppProtocol::initTestCase()
 {
-    m_application = std::make_unique<HostApplication>(QStringLiteral(ORRA_HELP_FOLDER));
-    m_plugin = std::make_unique<PluginLoader>();
-    QVERIFY2(m_plugin->Load(QStringLiteral(PLUGIN_PATH), *m_application), qPrintable(m_plugin->ErrorText()));
+    m_host = std::make_unique<PluginHost>();
+    QVERIFY2(m_host->Loaded(), qPrintable(m_host->ErrorText()));
 }
 
 void tst_AppProtocol::init()
@@ -198,7 +197,7 @@ void tst_AppProtocol::init()
 void tst_AppProtocol::cleanup()
 {
     // A molecule file still being read from the copy would report its removal to a later test.
-    m_application->WaitUntilFilesIndexed();
+    m_host->Application().WaitUntilFilesIndexed();
     m_window.reset();
     m_folder.reset();
 }
@@ -206,14 +205,13 @@ void tst_AppProtocol::cleanup()
 void tst_AppProtocol::cleanupTestCase()
 {
     m_window.reset();
-    m_plugin.reset();
-    m_application.reset();
+    m_host.reset();
 }
 
 void tst_AppProtocol::Open(const QString& workspace)
 {
     m_window.reset();
-    m_window = std::make_unique<MainWindow>(*m_application, WorkspaceLoader::Load(workspace));
+    m_window = std::make_unique<MainWindow>(m_host->Application(), WorkspaceLoader::Load(workspace));
 }
 
 ProtocolDocument& tst_AppProtocol::Document() const
@@ -732,7 +730,7 @@ void tst_AppProtocol::randomStepsMatchTheModel()
     QFETCH(unsigned, seed);
     QFETCH(int, steps);
     std::mt19937 generator(seed);
-    m_application->SetBaseDirectory(m_folder->filePath("steps"));
+    m_host->Application().SetBaseDirectory(m_folder->filePath("steps"));
     ProtocolSteps run(m_folder->filePath("steps"),
                       [&generator](unsigned bound) -> std::optional<unsigned> { return generator() % bound; });
     const QString failure = run.Run(steps);
@@ -789,7 +787,7 @@ void tst_AppProtocol::relativePathsFollowTheBaseDirectory()
     Open(moved);
     QCOMPARE(Value(Document().Model(), "Feature dictionary"), moved + "/Quillon/conf/Dictionary.chm");
     QCOMPARE(Value(Document().Model(), "Total features"), QStringLiteral("3"));
-    m_application->WaitUntilFilesIndexed();
+    m_host->Application().WaitUntilFilesIndexed();
     m_window.reset();
     QVERIFY(QDir().rename(moved, m_folder->path()));
 }
@@ -857,7 +855,7 @@ void tst_AppProtocol::headlessPrintCarriesTheRowMessages()
 
     // The grid's messages for the same values.
     Open(m_folder->path());
-    m_application->WaitUntilFilesIndexed();
+    m_host->Application().WaitUntilFilesIndexed();
     QString error;
     QVERIFY(Document().ApplyText("Query", query, error));
     m_window->Reasons().Recompute();

@@ -5,8 +5,9 @@
 #include "app/protocol/WorkspaceLoader.h"
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
-#include "app/shell/PluginLoader.h"
 
+#include "PluginHost.h"
+#include "TestSupport.h"
 #include "WorkspaceCopy.h"
 
 #include <QtTest>
@@ -145,17 +146,15 @@ private:
     // A copy of the sample workspace whose every value is written out, so that a save writes only what changes.
     QString SavedSampleCopy();
 
-    std::unique_ptr<HostApplication> m_application;
-    std::unique_ptr<PluginLoader> m_plugin;
+    std::unique_ptr<PluginHost> m_host;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<QTemporaryDir> m_folder;
 };
 
 void tst_AppSave::initTestCase()
 {
-    m_application = std::make_unique<HostApplication>(QStringLiteral(ORRA_HELP_FOLDER));
-    m_plugin = std::make_unique<PluginLoader>();
-    QVERIFY2(m_plugin->Load(QStringLiteral(PLUGIN_PATH), *m_application), qPrintable(m_plugin->ErrorText()));
+    m_host = std::make_unique<PluginHost>();
+    QVERIFY2(m_host->Loaded(), qPrintable(m_host->ErrorText()));
 }
 
 void tst_AppSave::cleanup()
@@ -163,7 +162,7 @@ void tst_AppSave::cleanup()
     while (QMessageBox* box = VisibleMessageBox())
         box->close();
     // A molecule file still being read from the copy would report its removal to a later test.
-    m_application->WaitUntilFilesIndexed();
+    m_host->Application().WaitUntilFilesIndexed();
     m_window.reset();
     m_folder.reset();
 }
@@ -171,15 +170,14 @@ void tst_AppSave::cleanup()
 void tst_AppSave::cleanupTestCase()
 {
     m_window.reset();
-    m_plugin.reset();
-    m_application.reset();
+    m_host.reset();
 }
 
 ProtocolDocument& tst_AppSave::Open(const QString& workspace)
 {
     m_window.reset();
-    m_window = std::make_unique<MainWindow>(*m_application, WorkspaceLoader::Load(workspace));
-    m_application->WaitUntilFilesIndexed();
+    m_window = std::make_unique<MainWindow>(m_host->Application(), WorkspaceLoader::Load(workspace));
+    m_host->Application().WaitUntilFilesIndexed();
     return m_window->Document();
 }
 

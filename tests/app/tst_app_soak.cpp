@@ -6,7 +6,6 @@
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MoleculeChoiceEditor.h"
-#include "app/shell/PluginLoader.h"
 #include "app/shell/UserQuestion.h"
 #include "parameters/ParameterDialog.h"
 #include "parameters/ParameterDialogEditLine.h"
@@ -17,6 +16,8 @@
 #include "server/ProtocolRunner.h"
 #include "widgets/FileDialog.h"
 
+#include "PluginHost.h"
+#include "TestSupport.h"
 #include "WorkspaceCopy.h"
 
 #include <QtTest>
@@ -169,24 +170,21 @@ private:
 
     Common::SleepRecorder m_sleeps{[](unsigned long) { Vesk::ProtocolRunner::Instance().WaitForIdle(10000); }};
     QTemporaryDir m_settings;
-    std::unique_ptr<HostApplication> m_application;
-    std::unique_ptr<PluginLoader> m_plugin;
+    std::unique_ptr<PluginHost> m_host;
     std::unique_ptr<MainWindow> m_window;
 };
 
 void tst_AppSoak::initTestCase()
 {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
-    m_application = std::make_unique<HostApplication>(QStringLiteral(ORRA_HELP_FOLDER));
-    m_plugin = std::make_unique<PluginLoader>();
-    QVERIFY2(m_plugin->Load(QStringLiteral(PLUGIN_PATH), *m_application), qPrintable(m_plugin->ErrorText()));
+    m_host = std::make_unique<PluginHost>();
+    QVERIFY2(m_host->Loaded(), qPrintable(m_host->ErrorText()));
 }
 
 void tst_AppSoak::cleanupTestCase()
 {
     m_window.reset();
-    m_plugin.reset();
-    m_application.reset();
+    m_host.reset();
 }
 
 void tst_AppSoak::randomUseKeepsTheFileWhole_data()
@@ -211,8 +209,8 @@ void tst_AppSoak::randomUseKeepsTheFileWhole()
     QTemporaryDir folder;
     QVERIFY(CopyFolder(SampleWorkspace, folder.path()));
     const QString file = folder.filePath("protocol.json");
-    m_window = std::make_unique<MainWindow>(*m_application, WorkspaceLoader::Load(folder.path()));
-    m_application->WaitUntilFilesIndexed();
+    m_window = std::make_unique<MainWindow>(m_host->Application(), WorkspaceLoader::Load(folder.path()));
+    m_host->Application().WaitUntilFilesIndexed();
     m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -241,7 +239,7 @@ void tst_AppSoak::randomUseKeepsTheFileWhole()
     CloseMessageBoxes();
     while (QWidget* dialog = VisibleDialog())
         dialog->close();
-    m_application->WaitUntilFilesIndexed();
+    m_host->Application().WaitUntilFilesIndexed();
     m_window.reset();
     FileDialog::ResetAnswers();
 }
@@ -293,15 +291,15 @@ void tst_AppSoak::noValueChangesWithoutAChoice()
     while (QWidget* dialog = VisibleDialog())
         dialog->close();
     CloseMessageBoxes();
-    m_application->WaitUntilFilesIndexed();
+    m_host->Application().WaitUntilFilesIndexed();
     m_window.reset();
     FileDialog::ResetAnswers();
 }
 
 void tst_AppSoak::OpenWindow(const QString& folder)
 {
-    m_window = std::make_unique<MainWindow>(*m_application, WorkspaceLoader::Load(folder));
-    m_application->WaitUntilFilesIndexed();
+    m_window = std::make_unique<MainWindow>(m_host->Application(), WorkspaceLoader::Load(folder));
+    m_host->Application().WaitUntilFilesIndexed();
     m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));

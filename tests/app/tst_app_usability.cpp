@@ -5,9 +5,10 @@
 #include "app/protocol/WorkspaceLoader.h"
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
-#include "app/shell/PluginLoader.h"
 #include "app/viewer/MoleculeWindow.h"
 
+#include "PluginHost.h"
+#include "TestSupport.h"
 #include "WorkspaceCopy.h"
 
 #include "parameters/ParameterDialog.h"
@@ -97,8 +98,7 @@ private:
     ParameterDialog* OpenDialogByKeyboard(const QString& name);
     void PressKeys(const QStringList& keys);
 
-    std::unique_ptr<HostApplication> m_application;
-    std::unique_ptr<PluginLoader> m_plugin;
+    std::unique_ptr<PluginHost> m_host;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<QTemporaryDir> m_workspace;
 };
@@ -106,9 +106,8 @@ private:
 void tst_AppUsability::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    m_application = std::make_unique<HostApplication>(QStringLiteral(ORRA_HELP_FOLDER));
-    m_plugin = std::make_unique<PluginLoader>();
-    QVERIFY2(m_plugin->Load(QStringLiteral(PLUGIN_PATH), *m_application), qPrintable(m_plugin->ErrorText()));
+    m_host = std::make_unique<PluginHost>();
+    QVERIFY2(m_host->Loaded(), qPrintable(m_host->ErrorText()));
 }
 
 void tst_AppUsability::init()
@@ -122,7 +121,7 @@ void tst_AppUsability::init()
 void tst_AppUsability::cleanup()
 {
     // A molecule file still being read from the copy would report its removal to a later test.
-    m_application->WaitUntilFilesIndexed();
+    m_host->Application().WaitUntilFilesIndexed();
     m_window.reset();
     m_workspace.reset();
 }
@@ -130,8 +129,7 @@ void tst_AppUsability::cleanup()
 void tst_AppUsability::cleanupTestCase()
 {
     UserSettings().remove(QStringLiteral("Dialogs"));
-    m_plugin.reset();
-    m_application.reset();
+    m_host.reset();
 }
 
 void tst_AppUsability::OpenWindow(const QString& folder)
@@ -139,7 +137,7 @@ void tst_AppUsability::OpenWindow(const QString& folder)
     m_window.reset();
     const Workspace workspace = WorkspaceLoader::Load(folder);
     QVERIFY2(workspace.problems.isEmpty(), qPrintable(workspace.problems.join('\n')));
-    m_window = std::make_unique<MainWindow>(*m_application, workspace);
+    m_window = std::make_unique<MainWindow>(m_host->Application(), workspace);
     m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -346,7 +344,7 @@ void tst_AppUsability::cellsWithoutEditorSayWhy()
         {"name": "Count", "type": "TotalfeaturesOfQueryType"}]})"));
     m_window.reset();
     const Workspace workspace = WorkspaceLoader::Load(folder.path());
-    m_window = std::make_unique<MainWindow>(*m_application, workspace);
+    m_window = std::make_unique<MainWindow>(m_host->Application(), workspace);
     QTRY_COMPARE(Message("Structure"),
                  QStringLiteral("No editor supports the type \"MysteryType\"; the value is read-only."));
     // The editor's own error text comes first.

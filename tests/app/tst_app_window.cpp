@@ -1,3 +1,4 @@
+#include "PluginHost.h"
 #include "TestSupport.h"
 
 #include "app/documents/OpenedFile.h"
@@ -8,7 +9,6 @@
 #include "app/shell/HelpViewer.h"
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
-#include "app/shell/PluginLoader.h"
 #include "app/shell/RecentWorkspaces.h"
 #include "app/shell/UserQuestion.h"
 #include "app/viewer/DocumentTree.h"
@@ -271,8 +271,8 @@ private:
 
     // The database list editor polls the embedded server; each wait lets its worker finish instead of sleeping.
     Common::SleepRecorder m_sleeps{[](unsigned long) { Vesk::ProtocolRunner::Instance().WaitForIdle(10000); }};
-    std::unique_ptr<FailingHostApplication> m_application;
-    std::unique_ptr<PluginLoader> m_plugin;
+    std::unique_ptr<PluginHost> m_host;
+    FailingHostApplication* m_application = nullptr;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<QTemporaryDir> m_copy;
     QTemporaryDir m_settings;
@@ -282,9 +282,10 @@ void tst_AppWindow::initTestCase()
 {
     // The recent workspaces go to settings of the test's own.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
-    m_application = std::make_unique<FailingHostApplication>(QStringLiteral(ORRA_HELP_FOLDER));
-    m_plugin = std::make_unique<PluginLoader>();
-    QVERIFY2(m_plugin->Load(QStringLiteral(PLUGIN_PATH), *m_application), qPrintable(m_plugin->ErrorText()));
+    auto application = std::make_unique<FailingHostApplication>(QStringLiteral(ORRA_HELP_FOLDER));
+    m_application = application.get();
+    m_host = std::make_unique<PluginHost>(std::move(application));
+    QVERIFY2(m_host->Loaded(), qPrintable(m_host->ErrorText()));
 }
 
 void tst_AppWindow::init()
@@ -314,8 +315,7 @@ void tst_AppWindow::cleanup()
 void tst_AppWindow::cleanupTestCase()
 {
     m_window.reset();
-    m_plugin.reset();
-    m_application.reset();
+    m_host.reset();
 }
 
 QModelIndex tst_AppWindow::ValueIndex(const QString& name) const

@@ -6,13 +6,14 @@
 #include "app/protocol/WorkspaceLoader.h"
 #include "app/shell/HostApplication.h"
 #include "app/shell/MainWindow.h"
-#include "app/shell/PluginLoader.h"
 
 #include "common/Path.h"
 #include "common/URI.h"
 #include "orra/IApplicationServices.h"
 #include "widgets/FileDialog.h"
 
+#include "PluginHost.h"
+#include "TestSupport.h"
 #include "WorkspaceCopy.h"
 
 #include <QtTest>
@@ -82,8 +83,7 @@ private:
     QString Message(const QString& name) const;
     QString InCopy(const QString& relative) const;
 
-    std::unique_ptr<HostApplication> m_application;
-    std::unique_ptr<PluginLoader> m_plugin;
+    std::unique_ptr<PluginHost> m_host;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<QTemporaryDir> m_copy;
     QTemporaryDir m_settings;
@@ -94,9 +94,8 @@ void tst_AppWorkspace::initTestCase()
 {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
     m_startFolder = QDir::currentPath();
-    m_application = std::make_unique<HostApplication>(QStringLiteral(ORRA_HELP_FOLDER));
-    m_plugin = std::make_unique<PluginLoader>();
-    QVERIFY2(m_plugin->Load(QStringLiteral(PLUGIN_PATH), *m_application), qPrintable(m_plugin->ErrorText()));
+    m_host = std::make_unique<PluginHost>();
+    QVERIFY2(m_host->Loaded(), qPrintable(m_host->ErrorText()));
 }
 
 void tst_AppWorkspace::init()
@@ -106,7 +105,7 @@ void tst_AppWorkspace::init()
 
 void tst_AppWorkspace::cleanup()
 {
-    m_application->WaitUntilFilesIndexed();
+    m_host->Application().WaitUntilFilesIndexed();
     m_window.reset();
     m_copy.reset();
     FileDialog::ResetAnswers();
@@ -116,8 +115,7 @@ void tst_AppWorkspace::cleanup()
 void tst_AppWorkspace::cleanupTestCase()
 {
     m_window.reset();
-    m_plugin.reset();
-    m_application.reset();
+    m_host.reset();
 }
 
 void tst_AppWorkspace::OpenCopy()
@@ -131,8 +129,8 @@ void tst_AppWorkspace::OpenCopy()
 void tst_AppWorkspace::ShowWorkspace(const QString& folder)
 {
     m_window.reset();
-    m_window = std::make_unique<MainWindow>(*m_application, WorkspaceLoader::Load(folder));
-    QVERIFY(m_application->WaitUntilFilesIndexed().isEmpty());
+    m_window = std::make_unique<MainWindow>(m_host->Application(), WorkspaceLoader::Load(folder));
+    QVERIFY(m_host->Application().WaitUntilFilesIndexed().isEmpty());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
@@ -240,7 +238,7 @@ void tst_AppWorkspace::listEntriesAreTakenAgainstTheBaseDirectory()
     // The editors ask the host whether such an entry is a file: the answer comes from the base directory too.
     QVERIFY(WriteFile(QDir(other.path()).filePath(QStringLiteral("Only.chm")), SevenFeatures));
     boost::shared_ptr<Orra::IResourceService> resources;
-    m_application->GetResourceService(resources);
+    m_host->Application().GetResourceService(resources);
     const auto available = [&resources](const QString& path) {
         return resources->IsAvailable(URIFromPath(Path(path.toStdWString(), std::wstring()), "file"));
     };

@@ -7,6 +7,8 @@
 #include "orra/RecordingApplication.h"
 #include "support/PluginApplication.h"
 
+#include "TestSupport.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,12 +20,6 @@ namespace {
 
 const QString FileMarker = QStringLiteral("THISISAFILE");
 const QString WindowMarker = QStringLiteral("window:Query");
-
-bool WriteFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
 
 QByteArray FitLine(int featureCount)
 {

@@ -175,9 +175,7 @@ void tst_Features::init()
 
 void tst_Features::WriteDictionary(const QByteArray& text)
 {
-    QFile file(DictionaryPath());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(text), text.size());
+    QVERIFY(WriteFile(DictionaryPath(), text));
 }
 
 QString tst_Features::DictionaryPath() const

@@ -10,6 +10,8 @@
 #include "orra/RecordingApplication.h"
 #include "support/PluginApplication.h"
 
+#include "TestSupport.h"
+
 #include <QComboBox>
 #include <QListWidget>
 #include <QStyleOptionViewItem>
@@ -21,12 +23,6 @@
 namespace {
 
 const QString FileMarker = QStringLiteral("THISISAFILE");
-
-bool WriteFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
 
 QStringList Read(const QString& path)
 {

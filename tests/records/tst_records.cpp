@@ -2,6 +2,8 @@
 #include "app/records/GzipIndexingReader.h"
 #include "app/records/RecordScanner.h"
 
+#include "TestSupport.h"
+
 #include <QtTest>
 
 #include <zlib.h>
@@ -34,25 +36,13 @@ QList<QByteArray> Cdk2Records()
     return records;
 }
 
-QString WriteFile(const QTemporaryDir& folder, const QString& name, const QByteArray& contents)
-{
-    const QString path = folder.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(contents);
-    return path;
-}
-
 QByteArray Gzipped(const QByteArray& contents, const QTemporaryDir& folder)
 {
     const QString path = folder.filePath("scratch.gz");
     gzFile file = gzopen(QFile::encodeName(path).constData(), "wb");
     gzwrite(file, contents.constData(), static_cast<unsigned>(contents.size()));
     gzclose(file);
-    QFile written(path);
-    written.open(QIODevice::ReadOnly);
-    return written.readAll();
+    return ReadFile(path);
 }
 
 struct Scanned

@@ -3,7 +3,11 @@
 #include "common/Path.h"
 #include "orra/RecordingApplication.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 QPushButton* Button(const QWidget* widget, const QString& text)
@@ -13,6 +17,25 @@ QPushButton* Button(const QWidget* widget, const QString& text)
             return button;
     }
     return nullptr;
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly) &&
+           file.write(bytes) == bytes.size();
+}
+
+QString WriteFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)
+{
+    const QString path = folder.filePath(name);
+    return WriteFile(path, bytes) ? path : QString();
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 URI FileURI(const QString& path)

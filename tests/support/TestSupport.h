@@ -4,7 +4,9 @@
 
 #include <QString>
 
+class QByteArray;
 class QPushButton;
+class QTemporaryDir;
 class QWidget;
 
 namespace Orra {
@@ -15,6 +17,13 @@ class RecordingApplication;
 
 // The push button among the widget's descendants whose caption is text, or null.
 QPushButton* Button(const QWidget* widget, const QString& text);
+
+// Writes the bytes to the file, making its folder if it is missing; false when not all of them were written.
+bool WriteFile(const QString& path, const QByteArray& bytes);
+// Writes the bytes to the named file in the folder; returns its path, or an empty text when not all were written.
+QString WriteFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes);
+// The file's bytes; empty when it cannot be read.
+QByteArray ReadFile(const QString& path);
 
 // The "file" URI of a local path.
 URI FileURI(const QString& path);

@@ -1,3 +1,6 @@
+// Molecule windows on real files: showing, finding and stepping through molecules, selection between tree and
+// drawing, files that change on disk, loading that is cancelled or outlived, and molecules freed while browsing.
+
 #include "app/chemistry/OpenBabelLock.h"
 #include "app/documents/IndexedMolecule.h"
 #include "app/documents/MoleculeLibrary.h"
@@ -10,7 +13,8 @@
 #include "app/viewer/MoleculeDrawing.h"
 #include "app/viewer/MoleculeWindow.h"
 
-#include "WorkspaceCopy.h"
+#include "MoleculeFiles.h"
+#include "TestSupport.h"
 
 #include "chem/Atom.h"
 #include "chem/Bond.h"
@@ -28,19 +32,15 @@
 
 #include <QLineEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QLabel>
 #include <QSemaphore>
 #include <QTimer>
-#include <QSettings>
 #include <QSpinBox>
 
 #include <mutex>
 #include <thread>
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -49,158 +49,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-const QString Cdk2 = QStringLiteral(RDKIT_DATA "/Contrib/Fastcluster/testdata/cdk2.sdf");
-const QString NciSmiles = QStringLiteral(RDKIT_DATA "/Data/NCI/first_5K.smi");
-const QString Protein = QStringLiteral(RDKIT_DATA "/Contrib/CalcLigRMSD/data/5dpv.pdb");
-const QString SampleMol2 = QStringLiteral(SAMPLE_WORKSPACE "/molecules/ligands.mol2");
-
-const QByteArray V3000Ethanolate = R"(ethanolate
-  hand-made
-
-  0  0  0     0  0            999 V3000
-M  V30 BEGIN CTAB
-M  V30 COUNTS 3 2 0 0 0
-M  V30 BEGIN ATOM
-M  V30 1 C 0.0 0.0 0.5 0
-M  V30 2 C 1.5 0.0 0.5 0
-M  V30 3 O 2.2 1.2 -0.25 0 CHG=-1
-M  V30 END ATOM
-M  V30 BEGIN BOND
-M  V30 1 1 1 2
-M  V30 2 1 2 3
-M  V30 END BOND
-M  V30 END CTAB
-M  END
-$$$$
-)";
-
-const QByteArray NoAtoms = "empty\n  hand-made\n\n  0  0  0  0  0  0  0  0  0  0999 V2000\nM  END\n$$$$\n";
-
-// The records of cdk2.sdf (47 ligands with 3D coordinates), each with its "$$$$" line.
-QList<QByteArray> Cdk2Records()
-{
-    QFile file(Cdk2);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QList<QByteArray> records;
-    QByteArray record;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
-        record += line;
-        if (line.startsWith("$$$$")) {
-            records << record;
-            record.clear();
-        }
-    }
-    return records;
-}
-
-QString WriteFile(const QTemporaryDir& folder, const QString& name, const QByteArray& contents)
-{
-    const QString path = folder.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(contents);
-    return path;
-}
-
-QByteArray Gzipped(const QByteArray& contents, const QTemporaryDir& folder)
-{
-    const QString path = folder.filePath("scratch.gz");
-    gzFile file = gzopen(QFile::encodeName(path).constData(), "wb");
-    gzwrite(file, contents.constData(), static_cast<unsigned>(contents.size()));
-    gzclose(file);
-    QFile written(path);
-    written.open(QIODevice::ReadOnly);
-    return written.readAll();
-}
-
-// PDB lines of that many carbon atoms on a cubic grid, side atoms to an edge, spacing apart.
-QByteArray GridAtoms(int count, int side, double spacing)
-{
-    QByteArray lines;
-    for (int i = 0; i < count; ++i)
-        lines += QStringLiteral("HETATM%1  C   GRD A   1    %2%3%4  1.00  0.00           C\n")
-                     .arg(i + 1, 5)
-                     .arg((i % side) * spacing, 8, 'f', 3)
-                     .arg((i / side % side) * spacing, 8, 'f', 3)
-                     .arg((i / (side * side)) * spacing, 8, 'f', 3)
-                     .toLatin1();
-    return lines;
-}
-
-struct Loaded
-{
-    std::shared_ptr<OpenedFile> file;
-    boost::shared_ptr<ChemDoc> document;
-    QStringList problems;
-};
-
-// Options that call the hook on the indexing thread after each block handed over.
-OpenedFile::Options WithRecordHook(std::function<void(int)> hook)
-{
-    return {OpenedFile::Reading::OnThread, std::move(hook)};
-}
-
-// Opens the file as the host does and waits until it is indexed; with parse, every record is then parsed too, so
-// that the problems of records are among the problems.
-Loaded Load(const QString& path, bool parse = false, const OpenedFile::Options& options = {})
-{
-    Loaded loaded;
-    loaded.file = OpenedFile::Open(path, options, loaded.problems);
-    if (!loaded.file)
-        return loaded;
-    loaded.document = loaded.file->Document();
-    if (loaded.file->Library()) {
-        loaded.file->WaitUntilIndexed();
-        if (parse) {
-            TreeRoot* root = loaded.document->GetTreeRoot();
-            for (std::size_t i = 0; i < root->GetChildCount(); ++i)
-                root->GetChild(i)->GetChildCount();
-        }
-        loaded.problems << loaded.file->Problems();
-    }
-    return loaded;
-}
-
-// Open Babel's own command: converts a file, or counts the molecules it reads from one.
-QString Obabel(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(OBABEL), arguments);
-    if (!process.waitForFinished(60000))
-        return {};
-    return QString::fromLocal8Bit(process.readAllStandardError());
-}
-
-int ObabelCount(const QString& path)
-{
-    const QRegularExpressionMatch match =
-        QRegularExpression("(\\d+) molecules? converted").match(Obabel({path, "-onul"}));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
-
-int MoleculeCount(const ChemDoc& document)
-{
-    return static_cast<int>(document.GetTreeRoot()->GetChildCount());
-}
-
-Molecule* MoleculeAt(const ChemDoc& document, int index)
-{
-    return static_cast<Molecule*>(document.GetTreeRoot()->GetChild(static_cast<std::size_t>(index)));
-}
-
-// The n-th bond (1-based) of a molecule.
-Bond* BondOf(Molecule& molecule, int n)
-{
-    DescendentIterator bonds(&molecule, Bond::classType, false, Iterator::Ignore);
-    Object* bond = nullptr;
-    for (int i = 0; i < n; ++i)
-        bond = bonds.GetNext();
-    return static_cast<Bond*>(bond);
-}
 
 void ClickTreeRow(DocumentTree* tree, const Object* object, Qt::KeyboardModifiers modifiers)
 {
@@ -211,28 +59,15 @@ void ClickTreeRow(DocumentTree* tree, const Object* object, Qt::KeyboardModifier
 
 }
 
-class tst_AppMolecules : public QObject
+class tst_AppViewer : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
 
-    void everyRecordOfEveryFormat_data();
-    void everyRecordOfEveryFormat();
-    void fileFormats_data();
-    void fileFormats();
-    void badInput_data();
-    void badInput();
-    void openBabelThrowingIsARecordsProblem();
-    void recordsBeyondTheLimits_data();
-    void recordsBeyondTheLimits();
-    void fileChangedWhileLoading_data();
-    void fileChangedWhileLoading();
     void fileChangedAfterIndexing_data();
     void fileChangedAfterIndexing();
-    void searchesDoNotBuildAtoms();
-
     void selectionInStepForALaterMolecule();
     void firstMoleculeShownAndCancelDuringLoad();
     void brokenRecordInTheMiddle();
@@ -242,309 +77,26 @@ private slots:
     void findByDataItem();
     void findByDataItemCanBeCancelled();
     void findStepsThroughSharedTitles();
-    void exportDrawings_data();
-    void exportDrawings();
     void browsingFreesParsedMolecules();
-    void compressedLibraryRecordsMatchThePlainFile();
     void closeWhileIndexing();
     void closedWindowReleasesItsDocument();
-    void documentsReport_data();
-    void documentsReport();
     void hugeMoleculeStaysUsable();
     // Last: it runs the application's event loop to its end.
     void quitWhileReading();
     void largeRecordIsParsedOffTheWindowsThread();
 
 private:
-    // A library of copies of cdk2's records, each titled "mol-<n>" (1-based, five digits), with "needle" at
-    // position needle.
-    QByteArray Library(int records, int needle) const;
-
     QList<QByteArray> m_cdk2;
 };
 
-QByteArray tst_AppMolecules::Library(int records, int needle) const
-{
-    QByteArray library;
-    for (int i = 0; i < records; ++i) {
-        const QByteArray& record = m_cdk2[i % m_cdk2.size()];
-        const QByteArray title = i + 1 == needle ? QByteArray("needle") : QByteArray("mol-") + QByteArray::number(i + 1).rightJustified(5, '0');
-        library += title + record.mid(record.indexOf('\n'));
-    }
-    return library;
-}
-
-void tst_AppMolecules::initTestCase()
+void tst_AppViewer::initTestCase()
 {
     m_cdk2 = Cdk2Records();
     if (m_cdk2.size() != 47)
         QSKIP("needs cdk2.sdf of the rdkit-data package");
 }
 
-void tst_AppMolecules::everyRecordOfEveryFormat_data()
-{
-    QTest::addColumn<QString>("source");
-    // Empty: the source itself; otherwise the extension to convert the first five cdk2 molecules to.
-    QTest::addColumn<QString>("extension");
-    QTest::newRow("SDF sample") << Cdk2 << QString();
-    QTest::newRow("SMILES sample") << NciSmiles << QString();
-    QTest::newRow("MOL2 sample") << SampleMol2 << QString();
-    for (const char* extension : {"pdb", "ent", "pdbqt", "pqr", "xyz", "hin", "cml", "mrv", "mol2", "smi", "cml.gz",
-                                  "mrv.gz", "sdf.gz", "mol2.gz"})
-        QTest::newRow(qPrintable(QStringLiteral("five molecules as %1").arg(extension))) << Cdk2 << extension;
-}
-
-// Every record of a multi-record file is a molecule, as many as Open Babel itself reads from it.
-void tst_AppMolecules::everyRecordOfEveryFormat()
-{
-    QFETCH(QString, source);
-    QFETCH(QString, extension);
-    QTemporaryDir folder;
-    QString path = source;
-    if (!extension.isEmpty()) {
-        path = folder.filePath("five." + extension);
-        const bool compressed = extension.endsWith(".gz");
-        const QString written = compressed ? path.chopped(3) : path;
-        Obabel({source, "-l", "5", "-O", written});
-        QVERIFY2(QFileInfo::exists(written), qPrintable(written));
-        if (compressed) {
-            QFile plain(written);
-            QVERIFY(plain.open(QIODevice::ReadOnly));
-            WriteFile(folder, QFileInfo(path).fileName(), Gzipped(plain.readAll(), folder));
-        }
-    }
-    const int expected = ObabelCount(path);
-    QVERIFY(expected > 0);
-    const Loaded loaded = Load(path, true);
-    QVERIFY2(loaded.document, qPrintable(loaded.problems.join('\n')));
-    QCOMPARE(MoleculeCount(*loaded.document), expected);
-    QVERIFY2(MoleculeAt(*loaded.document, expected - 1)->GetChildCount() > 0, qPrintable(loaded.problems.join('\n')));
-}
-
-void tst_AppMolecules::fileFormats_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("contents");
-    QTest::addColumn<QString>("source");
-    QTest::addColumn<int>("molecules");
-    QTest::addColumn<QString>("atom");
-    QTest::addColumn<QList<double>>("xyzCharge");
-
-    QTemporaryDir scratch;
-    const QByteArray three = m_cdk2.mid(0, 3).join();
-    // cdk2 record 1, atom 2: "5.4230 -0.4412 0.7616 C" is atom 1; atom 2 follows it.
-    QTest::newRow("SDF V2000, 3D") << "three.sdf" << three << QString() << 3 << "C1" << QList<double>{5.423, -0.4412, 0.7616, 0};
-    QTest::newRow("SDF V3000 with a charge") << "v3000.sdf" << V3000Ethanolate << QString() << 1 << "O3"
-                                             << QList<double>{2.2, 1.2, -0.25, -1};
-    QTest::newRow("gzip-compressed SDF") << "three.sdf.gz" << Gzipped(three, scratch) << QString() << 3 << "C1"
-                                         << QList<double>{5.423, -0.4412, 0.7616, 0};
-    QTest::newRow("MOL2") << QString() << QByteArray() << SampleMol2 << 2 << "O3"
-                          << QList<double>{2.8966, 0.6677, 2.2773, 0};
-    QTest::newRow("PDB protein") << QString() << QByteArray() << Protein << 1 << "N1" << QList<double>();
-}
-
-void tst_AppMolecules::fileFormats()
-{
-    QFETCH(QString, name);
-    QFETCH(QByteArray, contents);
-    QFETCH(QString, source);
-    QFETCH(int, molecules);
-    QFETCH(QString, atom);
-    QFETCH(QList<double>, xyzCharge);
-    QTemporaryDir folder;
-    const QString path = source.isEmpty() ? WriteFile(folder, name, contents) : source;
-    if (!QFileInfo::exists(path))
-        QSKIP("sample file missing");
-    const Loaded loaded = Load(path);
-    QVERIFY2(loaded.document, qPrintable(loaded.problems.join('\n')));
-    QVERIFY2(loaded.problems.isEmpty(), qPrintable(loaded.problems.join('\n')));
-    QCOMPARE(MoleculeCount(*loaded.document), molecules);
-    Molecule* first = MoleculeAt(*loaded.document, 0);
-    const int number = atom.mid(atom.indexOf(QRegularExpression("\\d"))).toInt();
-    auto* found = static_cast<Atom*>(first->GetChild(static_cast<std::size_t>(number - 1)));
-    QCOMPARE(QString::fromStdString(found->GetLabel()), atom);
-    QCOMPARE(found->GetIndex(), number);
-    if (!xyzCharge.isEmpty()) {
-        QCOMPARE(found->GetX(), xyzCharge[0]);
-        QCOMPARE(found->GetY(), xyzCharge[1]);
-        QCOMPARE(found->GetZ(), xyzCharge[2]);
-        QCOMPARE(found->GetCharge(), static_cast<int>(xyzCharge[3]));
-    }
-    // Atoms in file order: labels number them 1, 2, 3...
-    int expected = 0;
-    DescendentIterator atoms(first, Atom::classType, false, Iterator::Ignore);
-    while (Object* object = atoms.GetNext())
-        QCOMPARE(static_cast<Atom*>(object)->GetIndex(), ++expected);
-    QVERIFY(expected > 0);
-}
-
-void tst_AppMolecules::badInput_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("contents");
-    QTest::addColumn<QString>("problem");
-    // -1: no document at all.
-    QTest::addColumn<int>("molecules");
-
-    QTemporaryDir scratch;
-    const QByteArray three = m_cdk2.mid(0, 3).join();
-    const QByteArray gzipped = Gzipped(three, scratch);
-    QTest::newRow("missing") << "gone.sdf" << QByteArray("missing") << "the document does not exist" << -1;
-    QTest::newRow("folder named like a molecule file") << "folder.sdf" << QByteArray("folder") << "is a folder" << -1;
-    QTest::newRow("FIFO named like a molecule file") << "pipe.sdf" << QByteArray("fifo") << "is not a regular file"
-                                                     << -1;
-    QTest::newRow("unknown extension") << "x.notaformat" << QByteArray("C1") << "names no molecule format" << -1;
-    QTest::newRow("empty file") << "empty.sdf" << QByteArray() << "no molecule could be read" << 0;
-    QTest::newRow("molecule without atoms") << "none.sdf" << NoAtoms << "record 1 (\"empty\") holds no atoms" << 1;
-    // A record cut short is still a record: it is named, and says what is wrong with it.
-    QTest::newRow("truncated last record")
-        << "cut.sdf" << three.left(m_cdk2[0].size() + m_cdk2[1].size() + 400)
-        << "record 3 (\"ZINC03814460\"): it is cut short" << 3;
-    QTest::newRow("truncated gzip file") << "cut.sdf.gz" << gzipped.left(gzipped.size() - 200)
-                                         << "cannot be read to the end" << 3;
-    QTest::newRow("not a molecule") << "text.sdf" << QByteArray("hello\n") << "record 1 could not be read" << 1;
-    // Open Babel gives up on these with only a warning, which is the reason.
-    const QByteArray header = "bad\n  prog\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
-                              "    0.0000    0.0000    0.0000 C   0  0\n";
-    QTest::newRow("atom line cut short") << "atom.sdf" << header + "    1.0\n  1  2  1  0\nM  END\n$$$$\n"
-                                         << "Missing data following atom specification" << 1;
-    QTest::newRow("bond line without numbers")
-        << "bond.sdf" << header + "    1.0000    0.0000    0.0000 C   0  0\n  1  x\nM  END\n$$$$\n"
-        << "Invalid bond specification" << 1;
-}
-
-void tst_AppMolecules::badInput()
-{
-    QFETCH(QString, name);
-    QFETCH(QByteArray, contents);
-    QFETCH(QString, problem);
-    QFETCH(int, molecules);
-    QTemporaryDir folder;
-    const QString path = folder.filePath(name);
-    if (contents == "folder")
-        QVERIFY(QDir(folder.path()).mkdir(name));
-    else if (contents == "fifo")
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    else if (contents != "missing")
-        WriteFile(folder, name, contents);
-
-    const Loaded loaded = Load(path, true);
-    QVERIFY2(loaded.problems.join('\n').contains(problem), qPrintable(loaded.problems.join('\n')));
-    for (const QString& text : loaded.problems)
-        QVERIFY2(text.startsWith(QDir::toNativeSeparators(path)), qPrintable(text));
-    QCOMPARE(loaded.document ? MoleculeCount(*loaded.document) : -1, molecules);
-}
-
-// A record beyond a limit is that record's problem, found before Open Babel sees it; the others load.
-void tst_AppMolecules::recordsBeyondTheLimits_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("contents");
-    // 0: the default.
-    QTest::addColumn<int>("bytesLimit");
-    QTest::addColumn<int>("atomsLimit");
-    QTest::addColumn<QString>("problem");
-
-    const QByteArray first = m_cdk2[0];
-    const QByteArray grid = "HEADER    GRID\n" + GridAtoms(8001, 20, 1.5);
-    QTemporaryDir scratch;
-    const QByteArray zeros = first + QByteArray(20 * 1024 * 1024, '\0') + "\n$$$$\n";
-    QTest::newRow("molfile stating 999 atoms, beyond a limit of 500")
-        << "many.sdf" << first + "big\n  prog\n\n999  0  0  0  0  0  0  0  0  0999 V2000\nM  END\n$$$$\n" << 0 << 500
-        << "record 2 could not be read (it is too large: 999 atoms, more than the 500";
-    QTest::newRow("V3000 record stating 10000 atoms")
-        << "many.sdf"
-        << first + "big\n  prog\n\n  0  0  0     0  0            999 V3000\nM  V30 BEGIN CTAB\n"
-                   "M  V30 COUNTS 10000 0 0 0 0\nM  END\n$$$$\n"
-        << 0 << 0 << "record 2 could not be read (it is too large: 10000 atoms";
-    QTest::newRow("PDB grid of 8001 atoms") << "grid.pdb" << grid << 0 << 0
-                                            << "record 1 could not be read (it is too large: 8001 atoms";
-    QTest::newRow("SMILES chain of 200,000 carbons")
-        << "chain.smi" << "CCO ethanol\n" + QByteArray(200000, 'C') + " chain\n" << 0 << 0
-        << "record 2 could not be read (it is too large: 200000 atoms";
-    QTest::newRow("20 MB record behind a good one, compressed")
-        << "bomb.sdf.gz" << Gzipped(zeros, scratch) << 0 << 0
-        << "record 2 could not be read (it is too large: 20.0 MB, more than the 16.0 MB a record may have "
-           "(setting \"Molecules/RecordBytesLimit\"))";
-    QTest::newRow("bytes limit from the setting") << "cdk2.sdf" << first + first << 1000 << 0
-                                                  << "record 1 could not be read (it is too large: ";
-    QTest::newRow("atoms limit from the setting, stated") << "cdk2.sdf" << first << 0 << 10
-                                                          << "atoms, more than the 10 a record may have";
-    QTest::newRow("atoms limit from the setting, counted once parsed")
-        << "cdk2.cml" << QByteArray("cml") << 0 << 10 << "record 1 could not be read (it is too large: ";
-}
-
-void tst_AppMolecules::recordsBeyondTheLimits()
-{
-    QFETCH(QString, name);
-    QFETCH(QByteArray, contents);
-    QFETCH(int, bytesLimit);
-    QFETCH(int, atomsLimit);
-    QFETCH(QString, problem);
-    QTemporaryDir folder;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
-    QSettings settings(QStringLiteral("Orra"), QStringLiteral("OrraHost"));
-    settings.setValue(QStringLiteral("Molecules/RecordBytesLimit"), bytesLimit);
-    settings.setValue(QStringLiteral("Molecules/RecordAtomsLimit"), atomsLimit);
-    settings.sync();
-    const QString path = folder.filePath(name);
-    if (contents == "cml")
-        Obabel({Cdk2, "-l", "1", "-O", path});
-    else
-        WriteFile(folder, name, contents);
-
-    const Loaded loaded = Load(path, true);
-    QVERIFY(loaded.document);
-    QVERIFY2(loaded.problems.join('\n').contains(problem), qPrintable(loaded.problems.join('\n')));
-}
-
-// Open Babel throws std::out_of_range on the records of this file: each is a record with that problem, and the
-// application goes on.
-void tst_AppMolecules::openBabelThrowingIsARecordsProblem()
-{
-    QTemporaryDir folder;
-    const QString path = folder.filePath("cdk2.mcdl");
-    Obabel({Cdk2, "-O", path});
-    const Loaded loaded = Load(path, true);
-    QVERIFY(loaded.document);
-    QVERIFY(MoleculeCount(*loaded.document) >= 1);
-    QVERIFY2(loaded.problems.first().contains(": record 1 could not be read (Open Babel failed on it: "),
-             qPrintable(loaded.problems.first()));
-}
-
-void tst_AppMolecules::fileChangedWhileLoading_data()
-{
-    QTest::addColumn<QString>("change");
-    QTest::addColumn<QString>("problem");
-    QTest::newRow("removed") << "remove" << "the file was removed while it was read";
-    QTest::newRow("replaced") << "replace" << "the file was replaced while it was read";
-}
-
-// The reader keeps the file it opened: it reads that file to its end, and says that the file on disk is another.
-void tst_AppMolecules::fileChangedWhileLoading()
-{
-    QFETCH(QString, change);
-    QFETCH(QString, problem);
-    QTemporaryDir folder;
-    const QString path = WriteFile(folder, "library.sdf", m_cdk2.mid(0, 5).join());
-    const QString other = WriteFile(folder, "other.sdf", m_cdk2.mid(5, 1).join());
-    bool changed = false;
-    const auto hook = [&](int) {
-        if (std::exchange(changed, true))
-            return;
-        if (change == "remove")
-            QFile::remove(path);
-        else
-            ::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData());
-    };
-    const Loaded loaded = Load(path, false, WithRecordHook(hook));
-    QVERIFY(loaded.document);
-    QCOMPARE(MoleculeCount(*loaded.document), 5);
-    QCOMPARE(loaded.problems.size(), 1);
-    QVERIFY2(loaded.problems.first().contains(problem), qPrintable(loaded.problems.first()));
-}
-
-void tst_AppMolecules::fileChangedAfterIndexing_data()
+void tst_AppViewer::fileChangedAfterIndexing_data()
 {
     QTest::addColumn<QString>("change");
     // The molecules after Reload; -1 when the file cannot be read again.
@@ -560,7 +112,7 @@ void tst_AppMolecules::fileChangedAfterIndexing_data()
 
 // A record is never parsed from another version of the file than the one indexed, even one of the same size and
 // time: the window says so and offers Reload, which shows the file as it is now in the same document.
-void tst_AppMolecules::fileChangedAfterIndexing()
+void tst_AppViewer::fileChangedAfterIndexing()
 {
     QFETCH(QString, change);
     QFETCH(int, reloaded);
@@ -627,35 +179,7 @@ void tst_AppMolecules::fileChangedAfterIndexing()
     QVERIFY(!window.Drawing()->IsEmpty());
 }
 
-// Finding molecules by name, as the editors do, leaves the atoms of the others unbuilt.
-void tst_AppMolecules::searchesDoNotBuildAtoms()
-{
-    QTemporaryDir folder;
-    const Loaded loaded = Load(WriteFile(folder, "library.sdf", m_cdk2.join()));
-    QVERIFY(loaded.document);
-    TreeRoot* root = loaded.document->GetTreeRoot();
-    DescendentIterator molecules(root, Molecule::classType, false, Iterator::Ignore);
-    int count = 0;
-    while (Object* molecule = molecules.GetNext()) {
-        ++count;
-        QVERIFY(!molecule->MayHaveDescendantsOf(Molecule::classType));
-    }
-    QCOMPARE(count, 47);
-    // Searches by label look into a molecule that was never built only where a label can be.
-    QStringList problems;
-    const auto builtFile = OpenedFile::Open(Cdk2, {OpenedFile::Reading::AtOnce, {}}, problems);
-    const auto built = builtFile->Document();
-    Molecule* tenth = MoleculeAt(*loaded.document, 9);
-    for (int n : {1, 6, 12}) {
-        QVERIFY(tenth->MayHaveDescendantLabelled(BondOf(*MoleculeAt(*built, 9), n)->GetLabel()));
-        QVERIFY(tenth->MayHaveDescendantLabelled(MoleculeAt(*built, 9)->GetChild(n)->GetLabel()));
-    }
-    for (const char* absent : {"C999", "C0", "X1", "C1-C999", "C1-", "-C1", "C01", "", "C1C2"})
-        QVERIFY2(!tenth->MayHaveDescendantLabelled(absent), absent);
-    QVERIFY(!tenth->MayHaveDescendantsOf(Molecule::classType));
-}
-
-void tst_AppMolecules::selectionInStepForALaterMolecule()
+void tst_AppViewer::selectionInStepForALaterMolecule()
 {
     QTemporaryDir folder;
     const Loaded loaded = Load(WriteFile(folder, "cdk2.sdf", m_cdk2.join()));
@@ -699,11 +223,11 @@ void tst_AppMolecules::selectionInStepForALaterMolecule()
 
 // The indexer is held after its first block, as a slow disk would hold it: the molecules found so far are in the
 // tree, the first is shown, and Cancel ends the loading at once.
-void tst_AppMolecules::firstMoleculeShownAndCancelDuringLoad()
+void tst_AppViewer::firstMoleculeShownAndCancelDuringLoad()
 {
     QTemporaryDir folder;
     // Bigger than one block of the indexer.
-    const QString path = WriteFile(folder, "library.sdf", Library(12000, 0));
+    const QString path = WriteFile(folder, "library.sdf", Library(m_cdk2, 12000, 0));
     auto atFirstBlock = std::make_shared<QSemaphore>();
     auto goOn = std::make_shared<QSemaphore>();
     const auto hook = [atFirstBlock, goOn](int) {
@@ -739,7 +263,7 @@ void tst_AppMolecules::firstMoleculeShownAndCancelDuringLoad()
 }
 
 // A broken record is one molecule with its problem, shown once someone looks at it; the records after it read.
-void tst_AppMolecules::brokenRecordInTheMiddle()
+void tst_AppViewer::brokenRecordInTheMiddle()
 {
     // The counts line (line 4) promises more atoms than the block holds.
     QList<QByteArray> lines = m_cdk2[1].split('\n');
@@ -768,12 +292,12 @@ void tst_AppMolecules::brokenRecordInTheMiddle()
 
 // A known molecule at a known position of a generated library: found by name and by prefix from the index, reached
 // by position, first and last; the molecules passed over are never parsed.
-void tst_AppMolecules::navigationOnAGeneratedLibrary()
+void tst_AppViewer::navigationOnAGeneratedLibrary()
 {
     constexpr int Records = 3000;
     constexpr int Needle = 2345;
     QTemporaryDir folder;
-    const Loaded loaded = Load(WriteFile(folder, "library.sdf", Library(Records, Needle)));
+    const Loaded loaded = Load(WriteFile(folder, "library.sdf", Library(m_cdk2, Records, Needle)));
     QVERIFY2(loaded.problems.isEmpty(), qPrintable(loaded.problems.join('\n')));
     QCOMPARE(MoleculeCount(*loaded.document), Records);
     MoleculeWindow window(loaded.file);
@@ -811,7 +335,7 @@ void tst_AppMolecules::navigationOnAGeneratedLibrary()
     QCOMPARE(window.PositionText(), QStringLiteral("3000 / 3000"));
 }
 
-void tst_AppMolecules::findByDataItem_data()
+void tst_AppViewer::findByDataItem_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("from");
@@ -833,7 +357,7 @@ void tst_AppMolecules::findByDataItem_data()
 
 // A search by a data item's value reads the records' bytes from the index: it finds the record, wrapping around
 // from the current one, without parsing the others.
-void tst_AppMolecules::findByDataItem()
+void tst_AppViewer::findByDataItem()
 {
     QFETCH(QString, file);
     QFETCH(int, from);
@@ -846,7 +370,7 @@ void tst_AppMolecules::findByDataItem()
         for (int i = 0; i < Records; ++i)
             contents += "CCO code-" + QByteArray::number(i) + "\n";
     } else {
-        const QByteArray library = Library(Records, 0);
+        const QByteArray library = Library(m_cdk2, Records, 0);
         // Each record gets a data item CODE, "code-<n>" (five digits); the fifth has the tag and a value in its
         // header lines instead, which are no data item.
         int n = 0;
@@ -876,11 +400,11 @@ void tst_AppMolecules::findByDataItem()
 
 // A search held half-way leaves the window free: it moves between molecules and shows progress; Cancel stops the
 // search, which then neither moves the window nor says anything.
-void tst_AppMolecules::findByDataItemCanBeCancelled()
+void tst_AppViewer::findByDataItemCanBeCancelled()
 {
     constexpr int Records = 3000;
     QTemporaryDir folder;
-    const Loaded loaded = Load(WriteFile(folder, "library.sdf", Library(Records, 0)));
+    const Loaded loaded = Load(WriteFile(folder, "library.sdf", Library(m_cdk2, Records, 0)));
     MoleculeWindow window(loaded.file);
     window.show();
     QSemaphore reached;
@@ -917,7 +441,7 @@ void tst_AppMolecules::findByDataItemCanBeCancelled()
 }
 
 // Poses sharing a title: Enter in Find steps to the next one each time, wrapping around; a name nowhere says so.
-void tst_AppMolecules::findStepsThroughSharedTitles()
+void tst_AppViewer::findStepsThroughSharedTitles()
 {
     const QByteArray mol = "  prog\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
                            "    0.0000    0.0000    0.0000 C   0  0\nM  END\n$$$$\n";
@@ -939,10 +463,10 @@ void tst_AppMolecules::findStepsThroughSharedTitles()
 
 // Page Down held at the keyboard's repeat rate moves through the molecules without drawing each one; the molecule
 // it stops on is drawn once the queued presses are handled.
-void tst_AppMolecules::heldPageDownDrawsWhereItStops()
+void tst_AppViewer::heldPageDownDrawsWhereItStops()
 {
     QTemporaryDir folder;
-    const Loaded loaded = Load(WriteFile(folder, "library.sdf", Library(100, 0)));
+    const Loaded loaded = Load(WriteFile(folder, "library.sdf", Library(m_cdk2, 100, 0)));
     MoleculeWindow window(loaded.file);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -962,11 +486,11 @@ void tst_AppMolecules::heldPageDownDrawsWhereItStops()
 // Visiting every molecule of a library keeps only a bounded number parsed. Those the user holds on to stay parsed:
 // the drawn one, one expanded in the tree, one with a selected atom. A freed molecule is parsed again, unchanged,
 // when asked for, and no view or index is left pointing to its atoms.
-void tst_AppMolecules::browsingFreesParsedMolecules()
+void tst_AppViewer::browsingFreesParsedMolecules()
 {
     constexpr int Records = static_cast<int>(MoleculeLibrary::ParsedMolecules) + 40;
     QTemporaryDir folder;
-    const Loaded loaded = Load(WriteFile(folder, "library.sdf", Library(Records, 0)));
+    const Loaded loaded = Load(WriteFile(folder, "library.sdf", Library(m_cdk2, Records, 0)));
     QCOMPARE(MoleculeCount(*loaded.document), Records);
     const MoleculeLibrary& library = *loaded.file->Library();
     MoleculeWindow window(loaded.file);
@@ -1015,33 +539,11 @@ void tst_AppMolecules::browsingFreesParsedMolecules()
     QCOMPARE(window.Tree()->Model()->rowCount(window.Tree()->IndexOf(collapsed)), static_cast<int>(collapsedChildren));
 }
 
-// A library opened from its .gz shows the same molecules as the plain file, in any order of visiting them.
-void tst_AppMolecules::compressedLibraryRecordsMatchThePlainFile()
-{
-    QTemporaryDir folder;
-    const QByteArray plain = Library(4000, 3500);
-    const Loaded compressed = Load(WriteFile(folder, "library.sdf.gz", Gzipped(plain, folder)));
-    const Loaded uncompressed = Load(WriteFile(folder, "library.sdf", plain));
-    QVERIFY2(compressed.problems.isEmpty(), qPrintable(compressed.problems.join('\n')));
-    QCOMPARE(MoleculeCount(*compressed.document), 4000);
-    for (int position : {3499, 10, 3999, 2100, 0, 1234}) {
-        Molecule* fromGzip = MoleculeAt(*compressed.document, position);
-        Molecule* fromPlain = MoleculeAt(*uncompressed.document, position);
-        QCOMPARE(fromGzip->GetLabel(), fromPlain->GetLabel());
-        QCOMPARE(fromGzip->GetChildCount(), fromPlain->GetChildCount());
-        QVERIFY(fromGzip->GetChildCount() > 0);
-        const std::size_t last = fromGzip->GetChildCount() - 1;
-        QCOMPARE(fromGzip->GetChild(last)->GetLabel(), fromPlain->GetChild(last)->GetLabel());
-        QCOMPARE(static_cast<Atom*>(fromGzip->GetChild(0))->GetX(), static_cast<Atom*>(fromPlain->GetChild(0))->GetX());
-    }
-    QCOMPARE(MoleculeAt(*compressed.document, 3499)->GetLabel(), std::string("needle"));
-}
-
 // Closing a window while its file is still indexed stops the indexing thread, waits for it and releases the document.
-void tst_AppMolecules::closeWhileIndexing()
+void tst_AppViewer::closeWhileIndexing()
 {
     QTemporaryDir folder;
-    const QString path = WriteFile(folder, "library.sdf", Library(12000, 0));
+    const QString path = WriteFile(folder, "library.sdf", Library(m_cdk2, 12000, 0));
     auto atFirstBlock = std::make_shared<QSemaphore>();
     QStringList problems;
     std::shared_ptr<OpenedFile> file =
@@ -1057,10 +559,10 @@ void tst_AppMolecules::closeWhileIndexing()
 }
 
 // The editors' lookups no longer find the molecules of a closed window, and nothing keeps its document alive.
-void tst_AppMolecules::closedWindowReleasesItsDocument()
+void tst_AppViewer::closedWindowReleasesItsDocument()
 {
     QTemporaryDir folder;
-    Loaded loaded = Load(WriteFile(folder, "library.sdf", Library(20, 7)));
+    Loaded loaded = Load(WriteFile(folder, "library.sdf", Library(m_cdk2, 20, 7)));
     HostApplication application(QString{});
     application.AddWindowFile(loaded.file);
     application.AddDataObject(boost::make_shared<MoleculeDataObject>(loaded.document->GetName(), loaded.document));
@@ -1075,94 +577,9 @@ void tst_AppMolecules::closedWindowReleasesItsDocument()
     QVERIFY(!ExperimentOrraTools::FindDataObject(application, L"library"));
 }
 
-void tst_AppMolecules::documentsReport_data()
-{
-    QTest::addColumn<QByteArray>("ligand");
-    QTest::addColumn<int>("status");
-    QTest::addColumn<int>("ligandMolecules");
-    QTest::newRow("sample workspace") << QByteArray() << 0 << 1;
-    // Listed in the report, as a problem inside a document that opened.
-    QTest::newRow("a molecule file without molecules") << QByteArray("\n") << 0 << 0;
-}
-
-// orra-host --documents waits until every document is indexed and prints each with its count and problems.
-void tst_AppMolecules::documentsReport()
-{
-    QFETCH(QByteArray, ligand);
-    QFETCH(int, status);
-    QFETCH(int, ligandMolecules);
-    QTemporaryDir folder;
-    QVERIFY(CopyFolder(SAMPLE_WORKSPACE, folder.path()));
-    if (!ligand.isEmpty())
-        QVERIFY(::WriteFile(folder.filePath("molecules/ligand.sdf"), ligand));
-    QProcess host;
-    host.start(ORRA_HOST_EXECUTABLE, {"--plugin-library", PLUGIN_PATH, "--documents", folder.path()});
-    QVERIFY(host.waitForFinished(60000));
-    QCOMPARE(host.exitCode(), status);
-    const QJsonArray documents = QJsonDocument::fromJson(host.readAllStandardOutput()).object()["documents"].toArray();
-    QVERIFY(!documents.isEmpty());
-    bool ligandSeen = false;
-    for (const QJsonValue& value : documents) {
-        const QJsonObject document = value.toObject();
-        QVERIFY(document["kind"] == "molecules" || document["kind"] == "query");
-        if (!document["path"].toString().endsWith("ligand.sdf"))
-            continue;
-        ligandSeen = true;
-        QCOMPARE(document["molecules"].toInt(), ligandMolecules);
-        QCOMPARE(document["problems"].toArray().isEmpty(), ligandMolecules > 0);
-    }
-    QVERIFY(ligandSeen);
-}
-
-void tst_AppMolecules::exportDrawings_data()
-{
-    QTest::addColumn<QByteArray>("ligand");
-    QTest::addColumn<int>("status");
-    // Positions of ligand.sdf's records whose drawings are written.
-    QTest::addColumn<QList<int>>("drawn");
-    QTest::newRow("sample workspace") << QByteArray() << 0 << QList<int>{1};
-    const QByteArray good = "good\n  prog\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
-                            "    0.0000    0.0000    0.0000 C   0  0\n    1.5000    0.0000    0.0000 O   0  0\n"
-                            "  1  2  1  0\nM  END\n$$$$\n";
-    QTest::newRow("a record that cannot be read")
-        << good + "bad\n  prog\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n    1.0\nM  END\n$$$$\n" + good << 3
-        << QList<int>{1, 3};
-}
-
-// orra-host --export-drawings writes each record's drawn molecule and drawing; a record that cannot be read is
-// named on standard error and fails the run.
-void tst_AppMolecules::exportDrawings()
-{
-    QFETCH(QByteArray, ligand);
-    QFETCH(int, status);
-    QFETCH(QList<int>, drawn);
-    QTemporaryDir folder;
-    QVERIFY(CopyFolder(SAMPLE_WORKSPACE, folder.path()));
-    if (!ligand.isEmpty())
-        QVERIFY(::WriteFile(folder.filePath("molecules/ligand.sdf"), ligand));
-    const QString output = folder.filePath("drawings");
-    QProcess host;
-    host.start(ORRA_HOST_EXECUTABLE, {"--plugin-library", PLUGIN_PATH, "--export-drawings", output, folder.path()});
-    QVERIFY(host.waitForFinished(60000));
-    const QString errors = QString::fromLocal8Bit(host.readAllStandardError());
-    QVERIFY2(host.exitCode() == status, qPrintable(errors));
-    QCOMPARE(errors.contains(QLatin1String("ligand.sdf: record 2 could not be read")), status != 0);
-    QList<int> written;
-    for (int position = 1; position <= 3; ++position) {
-        const QByteArray molfile = ::ReadFile(QDir(output).filePath(QStringLiteral("ligand.sdf.%1.mol").arg(position)));
-        if (molfile.isEmpty())
-            continue;
-        written << position;
-        QVERIFY(molfile.contains("V2000") && molfile.contains("M  END"));
-        QVERIFY(::ReadFile(QDir(output).filePath(QStringLiteral("ligand.sdf.%1.svg").arg(position))).contains("<svg"));
-    }
-    QCOMPARE(written, drawn);
-    QVERIFY(QFileInfo::exists(QDir(output).filePath("ligands.mol2.1.mol")));
-}
-
 // Open Babel takes minutes to read a molecule this size; the host's own part, from its records to the tree, stays
 // quick.
-void tst_AppMolecules::hugeMoleculeStaysUsable()
+void tst_AppViewer::hugeMoleculeStaysUsable()
 {
     constexpr int Atoms = 100000;
     auto document = boost::make_shared<ChemDoc>(L"chain");
@@ -1186,11 +603,11 @@ void tst_AppMolecules::hugeMoleculeStaysUsable()
 
 // Quitting the application while a window's file is indexed stops the indexing at its next block; the window, when
 // it goes, waits for the thread, which is already done.
-void tst_AppMolecules::quitWhileReading()
+void tst_AppViewer::quitWhileReading()
 {
     constexpr int Records = 12000;
     QTemporaryDir folder;
-    const QString path = WriteFile(folder, "library.sdf", Library(Records, 0));
+    const QString path = WriteFile(folder, "library.sdf", Library(m_cdk2, Records, 0));
     auto quitting = std::make_shared<QSemaphore>();
     auto atFirstBlock = std::make_shared<QSemaphore>();
     // The indexer waits after its first block until the application quits.
@@ -1223,7 +640,7 @@ void tst_AppMolecules::quitWhileReading()
 // expanded tree row follow once the record is in. The grid's atoms stand too far apart to bond, and it stays near a
 // thousand atoms (above the size parsed at once): closing the window waits for a parse that has begun, and a bonded
 // grid keeps Open Babel's ring perception busy for minutes.
-void tst_AppMolecules::largeRecordIsParsedOffTheWindowsThread()
+void tst_AppViewer::largeRecordIsParsedOffTheWindowsThread()
 {
     QByteArray contents = "COMPND    SMALL\n"
                           "HETATM    1  C   LIG A   1       0.000   0.000   0.000  1.00  0.00           C\n"
@@ -1281,5 +698,5 @@ void tst_AppMolecules::largeRecordIsParsedOffTheWindowsThread()
     QVERIFY2(window.LoadingProblems().isEmpty(), qPrintable(window.LoadingProblems()));
 }
 
-QTEST_MAIN(tst_AppMolecules)
-#include "tst_app_molecules.moc"
+QTEST_MAIN(tst_AppViewer)
+#include "tst_app_viewer.moc"
