@@ -113,7 +113,9 @@ QModelIndex DocumentTreeModel::ShownIndexOf(const Object* object) const
 
 bool DocumentTreeModel::HidesChildren(const Object* object) const
 {
-    return dynamic_cast<const IndexedMolecule*>(object) && m_fetched.count(object) == 0;
+    // The view asks this of a library's tree root for each of its rows: the cheap test goes first.
+    return object && object->IsA(Molecule::classType) && dynamic_cast<const IndexedMolecule*>(object) &&
+           m_fetched.count(object) == 0;
 }
 
 Object* DocumentTreeModel::ObjectOf(const QModelIndex& index) const
