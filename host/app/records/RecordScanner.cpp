@@ -188,7 +188,7 @@ void RecordScanner::KeepPartial(const char* text, std::size_t length, std::uint6
 const char* RecordScanner::SkipSdfBody(const char* position, const char* end, std::uint64_t offset)
 {
     if (m_format != RecordFormat::Sdf || !m_record.open || !m_record.hasContent ||
-        m_record.headerLines < HeaderLines ||
+        m_record.InSdfHeader() ||
         StartsWith(position, static_cast<std::size_t>(end - position), "$$$$"))
         return position;
     const char* boundary = FindLineStart(position, end, "$$$$", 0);
@@ -267,7 +267,7 @@ void RecordScanner::SdfLine(const Line& line)
         Start(line);
     m_record.end = line.end;
     m_record.hasContent = m_record.hasContent || !IsBlank(line.text, line.length);
-    if (m_record.headerLines < HeaderLines)
+    if (m_record.InSdfHeader())
         SdfHeaderLine(line);
     if (StartsWith(line.text, line.length, "M  END"))
         m_record.complete = true;
@@ -279,7 +279,8 @@ void RecordScanner::SdfHeaderLine(const Line& line)
 {
     const std::size_t length = std::min(line.length, MaxTitle);
     const bool blank = IsBlank(line.text, length);
-    m_record.header[m_record.headerLines] = {line.offset, blank, IsCountsLine(line.text, length)};
+    m_record.counted = IsCountsLine(line.text, length);
+    m_record.header[m_record.headerLines] = {line.offset, blank, m_record.counted};
     if (!blank && m_record.firstFilledLine == HeaderLines) {
         m_record.firstFilledLine = m_record.headerLines;
         m_record.title = Trimmed(line.text, length);

@@ -79,7 +79,11 @@ private:
         std::array<HeaderLine, HeaderLines> header;
         std::size_t headerLines = 0;
         std::size_t firstFilledLine = HeaderLines;
+        bool counted = false;
         std::string title;
+
+        // Lines past the counts line cannot change an SD record's title or start.
+        bool InSdfHeader() const { return headerLines < HeaderLines && !counted; }
     };
 
     // Where line-by-line scanning goes on from position (at a line start, at file offset offset).
