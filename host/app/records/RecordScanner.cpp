@@ -279,8 +279,8 @@ void RecordScanner::SdfHeaderLine(const Line& line)
 {
     const std::size_t length = std::min(line.length, MaxTitle);
     const bool blank = IsBlank(line.text, length);
+    m_record.header[m_record.headerLines] = {line.offset, blank};
     m_record.counted = IsCountsLine(line.text, length);
-    m_record.header[m_record.headerLines] = {line.offset, blank, m_record.counted};
     if (!blank && m_record.firstFilledLine == HeaderLines) {
         m_record.firstFilledLine = m_record.headerLines;
         m_record.title = Trimmed(line.text, length);
@@ -421,13 +421,12 @@ void RecordScanner::Close(std::uint64_t end)
 void RecordScanner::CloseSdf(OpenRecord& record, std::uint64_t end)
 {
     const auto lines = record.header.begin();
-    const auto seen = lines + static_cast<std::ptrdiff_t>(record.headerLines);
-    const auto counts = std::find_if(lines, seen, [](const HeaderLine& line) { return line.counts; });
+    const std::size_t seen = record.headerLines;
     // The counts line is a record's fourth: blank lines before a title are the space between records.
+    const auto blank = [](const HeaderLine& line) { return line.blank; };
     std::size_t skip = 0;
-    if (counts != seen && counts - lines > 3 &&
-        std::all_of(lines, counts - 3, [](const HeaderLine& line) { return line.blank; }))
-        skip = static_cast<std::size_t>(counts - lines) - 3;
+    if (record.counted && seen > 4 && std::all_of(lines, lines + static_cast<std::ptrdiff_t>(seen - 4), blank))
+        skip = seen - 4;
     // Lines before the title line are blank: it has text only when it is the first line that has any.
     Emit(lines[skip].offset, end, skip == record.firstFilledLine ? std::move(record.title) : std::string(),
          record.complete ? std::string() : "it is cut short: it has no \"M  END\" line");

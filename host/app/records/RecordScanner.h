@@ -63,7 +63,6 @@ private:
     {
         std::uint64_t offset = 0;
         bool blank = true;
-        bool counts = false;
     };
     static constexpr std::size_t HeaderLines = 8;
     struct OpenRecord
@@ -79,6 +78,7 @@ private:
         std::array<HeaderLine, HeaderLines> header;
         std::size_t headerLines = 0;
         std::size_t firstFilledLine = HeaderLines;
+        // The last header line is the counts line.
         bool counted = false;
         std::string title;
 
