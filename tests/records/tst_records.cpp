@@ -132,6 +132,12 @@ void tst_Records::recordBoundaries_data()
         << RecordFormat::Sdf << "a\n" + mol + "$$$$\n\n\nb\n" + mol + "$$$$\n\n"
         << QStringList{"a", "b"};
     QTest::newRow("SDF, blank title") << RecordFormat::Sdf << "\n" + mol + "$$$$\n" << QStringList{""};
+    QTest::newRow("SDF, blank lines before a title with spaces around it")
+        << RecordFormat::Sdf << "\n\n  named  \n" + mol + "$$$$\n" << QStringList{"named"};
+    QTest::newRow("SDF, a blank line after the title is no space between records")
+        << RecordFormat::Sdf << "a\n\n" + mol + "$$$$\n" << QStringList{"a"};
+    QTest::newRow("SDF, a long title is cut") << RecordFormat::Sdf << QByteArray(300, 'x') + "\n" + mol + "$$$$\n"
+                                              << QStringList{QString(256, 'x')};
     QTest::newRow("SDF, last record cut short")
         << RecordFormat::Sdf << "a\n" + mol + "$$$$\nb\n" + mol.left(30) << QStringList{"a", "!b"};
     QTest::newRow("SDF, text that is no molecule")

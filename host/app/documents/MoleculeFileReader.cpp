@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -49,7 +50,8 @@ std::string MoleculeFileReader::LabelOf(const ScannedRecord& record, std::size_t
 {
     if (!record.title.empty())
         return record.title;
-    return (number == 0 ? documentName : QStringLiteral("%1 %2").arg(documentName).arg(number + 1)).toStdString();
+    const std::string name = documentName.toStdString();
+    return number == 0 ? name : name + ' ' + std::to_string(number + 1);
 }
 
 std::unique_ptr<RecordIndexer> MoleculeFileReader::Indexer(const QString& path)

@@ -60,17 +60,17 @@ void MoleculeLoader::HandOver(std::vector<ScannedRecord>& records, const QString
                               bool done)
 {
     std::lock_guard<std::mutex> lock(m_channel.mutex);
-    if (m_channel.records.empty())
-        m_channel.records.swap(records);
-    else
-        std::move(records.begin(), records.end(), std::back_inserter(m_channel.records));
+    if (!records.empty()) {
+        m_channel.records += records.size();
+        m_channel.batches.push_back(std::move(records));
+    }
     m_channel.problems << problems;
     m_channel.progress = progress;
     m_channel.done = done;
     if (m_channel.posted || !IsWorthPosting(done))
         return;
     m_channel.posted = true;
-    m_channel.delivered += m_channel.records.size();
+    m_channel.delivered += m_channel.records;
     m_channel.lastPosted = std::chrono::steady_clock::now();
     QMetaObject::invokeMethod(this, &MoleculeLoader::TakeDelivery, Qt::QueuedConnection);
 }
@@ -80,7 +80,7 @@ void MoleculeLoader::HandOver(std::vector<ScannedRecord>& records, const QString
 bool MoleculeLoader::IsWorthPosting(bool done) const
 {
     constexpr auto ProgressInterval = std::chrono::milliseconds(250);
-    return done || m_channel.delivered == 0 || m_channel.records.size() >= m_channel.delivered / 8 ||
+    return done || m_channel.delivered == 0 || m_channel.records >= m_channel.delivered / 8 ||
            std::chrono::steady_clock::now() - m_channel.lastPosted >= ProgressInterval;
 }
 
@@ -88,12 +88,14 @@ void MoleculeLoader::TakeDelivery()
 {
     if (m_finished)
         return;
-    std::vector<ScannedRecord> records;
+    std::vector<std::vector<ScannedRecord>> batches;
+    std::size_t records = 0;
     QStringList problems;
     bool done = false;
     {
         std::lock_guard<std::mutex> lock(m_channel.mutex);
-        records.swap(m_channel.records);
+        batches.swap(m_channel.batches);
+        std::swap(records, m_channel.records);
         problems.swap(m_channel.problems);
         m_progress = m_channel.progress;
         done = m_channel.done;
@@ -101,7 +103,7 @@ void MoleculeLoader::TakeDelivery()
     }
     if (m_document.expired())
         Stop();
-    AddMolecules(records);
+    AddMolecules(batches, records);
     for (const QString& problem : problems)
         AddProblem(problem);
     emit progressChanged(m_progress);
@@ -109,17 +111,18 @@ void MoleculeLoader::TakeDelivery()
         Finish();
 }
 
-void MoleculeLoader::AddMolecules(std::vector<ScannedRecord>& records)
+void MoleculeLoader::AddMolecules(const std::vector<std::vector<ScannedRecord>>& batches, std::size_t records)
 {
     const boost::shared_ptr<ChemDoc> document = m_document.lock();
-    if (!document || records.empty())
+    if (!document || records == 0)
         return;
     const int first = static_cast<int>(document->GetTreeRoot()->GetChildCount());
-    const int last = first + static_cast<int>(records.size()) - 1;
+    const int last = first + static_cast<int>(records) - 1;
     emit moleculesAboutToBeAdded(first, last);
     QStringList problems;
-    MoleculeFileReader::AddMolecules(records, *m_library, *document, problems);
-    m_found += static_cast<int>(records.size());
+    for (const std::vector<ScannedRecord>& batch : batches)
+        MoleculeFileReader::AddMolecules(batch, *m_library, *document, problems);
+    m_found += static_cast<int>(records);
     emit moleculesAdded(first, last);
     for (const QString& problem : problems)
         emit problemFound(problem);

@@ -54,7 +54,9 @@ private:
     struct Channel
     {
         std::mutex mutex;
-        std::vector<ScannedRecord> records;
+        // As the indexer handed them, a block's records each, so that handing them over moves no record.
+        std::vector<std::vector<ScannedRecord>> batches;
+        std::size_t records = 0;
         QStringList problems;
         int progress = 0;
         bool done = false;
@@ -68,7 +70,7 @@ private:
     void HandOver(std::vector<ScannedRecord>& records, const QStringList& problems, int progress, bool done);
     bool IsWorthPosting(bool done) const;
     void TakeDelivery();
-    void AddMolecules(std::vector<ScannedRecord>& records);
+    void AddMolecules(const std::vector<std::vector<ScannedRecord>>& batches, std::size_t records);
     void AddProblem(const QString& problem);
     void Finish();
     void Stop();

@@ -5,14 +5,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
 // Only a line's start decides anything; a file without line breaks must not be held whole.
 constexpr std::size_t MaxKeptLine = 4096;
 constexpr std::size_t MaxTitle = 256;
-// Blank lines between SDF records are told from a blank title by where the counts line is.
-constexpr std::size_t SdfLinesLookedAt = 8;
 
 bool StartsWith(const char* text, std::size_t length, const char* prefix)
 {
@@ -27,7 +26,7 @@ bool IsSpace(char c)
 
 bool IsBlank(const char* text, std::size_t length)
 {
-    return std::all_of(text, text + length, IsSpace);
+    return std::all_of(text, text + length, [](char c) { return IsSpace(c); });
 }
 
 std::string Trimmed(const char* text, std::size_t length)
@@ -39,9 +38,10 @@ std::string Trimmed(const char* text, std::size_t length)
     return std::string(begin, std::min<std::size_t>(static_cast<std::size_t>(end - begin), MaxTitle));
 }
 
-bool Contains(const std::string& text, const char* what)
+bool IsCountsLine(const char* text, std::size_t length)
 {
-    return text.find(what) != std::string::npos;
+    const std::string_view line(text, length);
+    return line.find("V2000") != std::string_view::npos || line.find("V3000") != std::string_view::npos;
 }
 
 bool IsPdbEnd(const char* text, std::size_t length)
@@ -157,25 +157,30 @@ void RecordScanner::AddBytes(const char* data, std::size_t size)
             break;
         const char* newline =
             static_cast<const char*>(std::memchr(position, '\n', static_cast<std::size_t>(end - position)));
-        const char* lineEnd = newline ? newline : end;
         const std::uint64_t offset = base + static_cast<std::uint64_t>(position - data);
-        if (m_partialLength == 0)
-            m_partialOffset = offset;
-        const std::size_t piece = static_cast<std::size_t>(lineEnd - position);
-        if (m_partial.size() < MaxKeptLine)
-            m_partial.append(position, std::min(piece, MaxKeptLine - m_partial.size()));
-        m_partialLength += piece;
-        if (!newline)
-            break;
-        // A line within one block needs no copy; one straddling two blocks was gathered above.
-        if (m_partialLength == piece)
+        const std::size_t piece = static_cast<std::size_t>((newline ? newline : end) - position);
+        // A line within one block needs no copy; one straddling two blocks is gathered.
+        if (newline && m_partialLength == 0) {
             TakeLine(position, std::min(piece, MaxKeptLine), offset, offset + piece + 1);
-        else
+        } else {
+            KeepPartial(position, piece, offset);
+            if (!newline)
+                break;
             TakeLine(m_partial.data(), m_partial.size(), m_partialOffset, m_partialOffset + m_partialLength + 1);
-        m_partial.clear();
-        m_partialLength = 0;
+            m_partial.clear();
+            m_partialLength = 0;
+        }
         position = newline + 1;
     }
+}
+
+void RecordScanner::KeepPartial(const char* text, std::size_t length, std::uint64_t offset)
+{
+    if (m_partialLength == 0)
+        m_partialOffset = offset;
+    if (m_partial.size() < MaxKeptLine)
+        m_partial.append(text, std::min(length, MaxKeptLine - m_partial.size()));
+    m_partialLength += length;
 }
 
 // Past the first lines of an SD record only "M  END" and the "$$$$" line matter: the whole lines before the next
@@ -183,7 +188,7 @@ void RecordScanner::AddBytes(const char* data, std::size_t size)
 const char* RecordScanner::SkipSdfBody(const char* position, const char* end, std::uint64_t offset)
 {
     if (m_format != RecordFormat::Sdf || !m_record.open || !m_record.hasContent ||
-        m_record.firstLines.size() < SdfLinesLookedAt ||
+        m_record.InSdfHeader() ||
         StartsWith(position, static_cast<std::size_t>(end - position), "$$$$"))
         return position;
     const char* boundary = FindLineStart(position, end, "$$$$", 0);
@@ -215,6 +220,8 @@ std::vector<ScannedRecord> RecordScanner::TakeRecords()
 {
     std::vector<ScannedRecord> records;
     records.swap(m_records);
+    // The next block most likely holds as many.
+    m_records.reserve(records.size());
     return records;
 }
 
@@ -260,10 +267,25 @@ void RecordScanner::SdfLine(const Line& line)
         Start(line);
     m_record.end = line.end;
     m_record.hasContent = m_record.hasContent || !IsBlank(line.text, line.length);
-    if (m_record.firstLines.size() < SdfLinesLookedAt)
-        m_record.firstLines.emplace_back(line.offset, std::string(line.text, std::min(line.length, MaxTitle)));
+    if (m_record.InSdfHeader())
+        SdfHeaderLine(line);
     if (StartsWith(line.text, line.length, "M  END"))
         m_record.complete = true;
+}
+
+// Blank lines between SD records are told from a blank title by where the counts line is (see CloseSdf); only the
+// start of a line is looked at.
+void RecordScanner::SdfHeaderLine(const Line& line)
+{
+    const std::size_t length = std::min(line.length, MaxTitle);
+    const bool blank = IsBlank(line.text, length);
+    m_record.header[m_record.headerLines] = {line.offset, blank};
+    m_record.counted = IsCountsLine(line.text, length);
+    if (!blank && m_record.firstFilledLine == HeaderLines) {
+        m_record.firstFilledLine = m_record.headerLines;
+        m_record.title = Trimmed(line.text, length);
+    }
+    ++m_record.headerLines;
 }
 
 void RecordScanner::Mol2Line(const Line& line)
@@ -329,10 +351,8 @@ void RecordScanner::XyzLine(const Line& line)
         return;
     }
     m_record.end = line.end;
-    if (m_record.firstLines.empty()) {
+    if (m_record.headerLines++ == 0)
         m_record.title = Trimmed(line.text, line.length);
-        m_record.firstLines.emplace_back(line.offset, std::string());
-    }
     if (--m_record.expectedLines == 0) {
         m_record.complete = true;
         Close(line.end);
@@ -398,22 +418,17 @@ void RecordScanner::Close(std::uint64_t end)
     }
 }
 
-void RecordScanner::CloseSdf(const OpenRecord& record, std::uint64_t end)
+void RecordScanner::CloseSdf(OpenRecord& record, std::uint64_t end)
 {
-    const auto& lines = record.firstLines;
-    std::size_t skip = 0;
-    const auto counts = std::find_if(lines.begin(), lines.end(), [](const auto& line) {
-        return Contains(line.second, "V2000") || Contains(line.second, "V3000");
-    });
+    const auto lines = record.header.begin();
+    const std::size_t seen = record.headerLines;
     // The counts line is a record's fourth: blank lines before a title are the space between records.
-    if (counts != lines.end() && counts - lines.begin() > 3) {
-        skip = static_cast<std::size_t>(counts - lines.begin()) - 3;
-        for (std::size_t i = 0; i < skip; ++i) {
-            if (!IsBlank(lines[i].second.data(), lines[i].second.size()))
-                skip = 0;
-        }
-    }
-    Emit(lines[skip].first, end, Trimmed(lines[skip].second.data(), lines[skip].second.size()),
+    const auto blank = [](const HeaderLine& line) { return line.blank; };
+    std::size_t skip = 0;
+    if (record.counted && seen > 4 && std::all_of(lines, lines + static_cast<std::ptrdiff_t>(seen - 4), blank))
+        skip = seen - 4;
+    // Lines before the title line are blank: it has text only when it is the first line that has any.
+    Emit(lines[skip].offset, end, skip == record.firstFilledLine ? std::move(record.title) : std::string(),
          record.complete ? std::string() : "it is cut short: it has no \"M  END\" line");
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -57,6 +58,13 @@ private:
         std::uint64_t offset;
         std::uint64_t end; // just past the line's '\n'
     };
+    // One of the first lines of a record, where an SD record's title and counts line are.
+    struct HeaderLine
+    {
+        std::uint64_t offset = 0;
+        bool blank = true;
+    };
+    static constexpr std::size_t HeaderLines = 8;
     struct OpenRecord
     {
         bool open = false;
@@ -65,14 +73,26 @@ private:
         bool hasContent = false;
         bool complete = false;
         long long expectedLines = -1;
-        std::vector<std::pair<std::uint64_t, std::string>> firstLines;
+        // Kept without their text, so that a record costs no allocation: only the first non-blank one can name an
+        // SD record's molecule, and title holds its text.
+        std::array<HeaderLine, HeaderLines> header;
+        std::size_t headerLines = 0;
+        std::size_t firstFilledLine = HeaderLines;
+        // The last header line is the counts line.
+        bool counted = false;
         std::string title;
+
+        // Lines past the counts line cannot change an SD record's title or start.
+        bool InSdfHeader() const { return headerLines < HeaderLines && !counted; }
     };
 
     // Where line-by-line scanning goes on from position (at a line start, at file offset offset).
     const char* SkipSdfBody(const char* position, const char* end, std::uint64_t offset);
+    // Gathers the part of a line that continues in the next block.
+    void KeepPartial(const char* text, std::size_t length, std::uint64_t offset);
     void TakeLine(const char* text, std::size_t length, std::uint64_t offset, std::uint64_t end);
     void SdfLine(const Line& line);
+    void SdfHeaderLine(const Line& line);
     void Mol2Line(const Line& line);
     void PdbLine(const Line& line);
     void XyzLine(const Line& line);
@@ -80,7 +100,7 @@ private:
     void LinesLine(const Line& line);
     void Start(const Line& line);
     void Close(std::uint64_t end);
-    void CloseSdf(const OpenRecord& record, std::uint64_t end);
+    void CloseSdf(OpenRecord& record, std::uint64_t end);
     void Emit(std::uint64_t offset, std::uint64_t end, std::string title, std::string problem);
 
     RecordFormat m_format;

@@ -80,8 +80,9 @@ DocumentTreeModel::DocumentTreeModel(OpenedFile& file, QObject* parent)
     : QAbstractItemModel(parent)
     , m_document(*file.Document())
 {
-    connect(&file, &OpenedFile::moleculesAboutToBeAdded, this, &DocumentTreeModel::BeginAddingTopChildren);
-    connect(&file, &OpenedFile::moleculesAdded, this, &DocumentTreeModel::EndAddingTopChildren);
+    m_topRows = RowCountOf(m_document.GetTreeRoot()->GetChildCount());
+    connect(&file, &OpenedFile::moleculesAdded, this, &DocumentTreeModel::TopChildrenAdded);
+    connect(&file, &OpenedFile::finished, this, &DocumentTreeModel::ShowTopChildren);
     connect(&file, &OpenedFile::moleculeAboutToBeReleased, this, &DocumentTreeModel::BeginReleasingChildren);
     connect(&file, &OpenedFile::moleculeReleased, this, &DocumentTreeModel::EndReleasingChildren);
     connect(&file, &OpenedFile::moleculesAboutToBeCleared, this, &DocumentTreeModel::BeginResetting);
@@ -93,8 +94,14 @@ DocumentTreeModel::~DocumentTreeModel() = default;
 
 QModelIndex DocumentTreeModel::IndexOf(const Object* object)
 {
-    if (!object || const_cast<Object*>(object)->GetRoot() != m_document.GetTreeRoot())
+    const TreeRoot* root = m_document.GetTreeRoot();
+    if (!object || const_cast<Object*>(object)->GetRoot() != root)
         return {};
+    const Object* top = object;
+    while (top->GetParent() && top->GetParent() != root)
+        top = top->GetParent();
+    if (top != root && top->GetIndexInParent() >= static_cast<std::size_t>(m_topRows))
+        ShowTopChildren();
     // Asked for an atom of a molecule whose rows are not fetched: they are fetched first.
     const Object* parent = object->GetParent();
     if (HidesChildren(parent))
@@ -108,12 +115,16 @@ QModelIndex DocumentTreeModel::ShownIndexOf(const Object* object) const
     if (parent && (HidesChildren(parent) || !ShownIndexOf(parent).isValid()))
         return {};
     const int row = parent ? static_cast<int>(object->GetIndexInParent()) : 0;
+    if (parent && row >= RowsOf(parent))
+        return {};
     return createIndex(row, ObjectColumn, const_cast<Object*>(object));
 }
 
 bool DocumentTreeModel::HidesChildren(const Object* object) const
 {
-    return dynamic_cast<const IndexedMolecule*>(object) && m_fetched.count(object) == 0;
+    // The view asks this of a library's tree root for each of its rows: the cheap test goes first.
+    return object && object->IsA(Molecule::classType) && dynamic_cast<const IndexedMolecule*>(object) &&
+           m_fetched.count(object) == 0;
 }
 
 Object* DocumentTreeModel::ObjectOf(const QModelIndex& index) const
@@ -121,14 +132,25 @@ Object* DocumentTreeModel::ObjectOf(const QModelIndex& index) const
     return index.isValid() ? static_cast<Object*>(index.internalPointer()) : nullptr;
 }
 
-void DocumentTreeModel::BeginAddingTopChildren(int first, int last)
+void DocumentTreeModel::TopChildrenAdded()
 {
-    beginInsertRows(IndexOf(m_document.GetTreeRoot()), first, last);
+    if (m_document.GetTreeRoot()->GetChildCount() >= 2 * static_cast<std::size_t>(m_topRows))
+        ShowTopChildren();
 }
 
-void DocumentTreeModel::EndAddingTopChildren()
+void DocumentTreeModel::ShowTopChildren()
 {
+    const int rows = RowCountOf(m_document.GetTreeRoot()->GetChildCount());
+    if (rows <= m_topRows)
+        return;
+    beginInsertRows(IndexOf(m_document.GetTreeRoot()), m_topRows, rows - 1);
+    m_topRows = rows;
     endInsertRows();
+}
+
+int DocumentTreeModel::RowsOf(const Object* parent) const
+{
+    return parent == m_document.GetTreeRoot() ? m_topRows : RowCountOf(parent->GetChildCount());
 }
 
 void DocumentTreeModel::BeginReleasingChildren(Molecule* molecule, int rows)
@@ -159,6 +181,7 @@ void DocumentTreeModel::BeginResetting()
 
 void DocumentTreeModel::EndResetting()
 {
+    m_topRows = RowCountOf(m_document.GetTreeRoot()->GetChildCount());
     m_fetched.clear();
     m_awaited.clear();
     endResetModel();
@@ -176,7 +199,7 @@ QModelIndex DocumentTreeModel::index(int row, int column, const QModelIndex& par
         return {};
     if (!parent.isValid())
         return row == 0 ? createIndex(0, column, m_document.GetTreeRoot()) : QModelIndex();
-    if (HidesChildren(ObjectOf(parent)))
+    if (HidesChildren(ObjectOf(parent)) || row >= RowsOf(ObjectOf(parent)))
         return {};
     Object* child = ObjectOf(parent)->GetChild(static_cast<std::size_t>(row));
     return child ? createIndex(row, column, child) : QModelIndex();
@@ -194,7 +217,7 @@ int DocumentTreeModel::rowCount(const QModelIndex& parent) const
         return 1;
     if (parent.column() != ObjectColumn || HidesChildren(ObjectOf(parent)))
         return 0;
-    return RowCountOf(ObjectOf(parent)->GetChildCount());
+    return RowsOf(ObjectOf(parent));
 }
 
 bool DocumentTreeModel::canFetchMore(const QModelIndex& parent) const

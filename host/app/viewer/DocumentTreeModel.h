@@ -15,6 +15,11 @@ class OpenedFile;
 // record parsed off this thread is announced as inserted rows once it is in (MoleculeFilled); rows a molecule
 // released are fetched again the same way. The model follows the file's signals itself: molecules added, released,
 // filled, and all of them cleared for a reload.
+//
+// Each insertion of rows below the tree root makes a view lay out all of them again, and a library's molecules
+// arrive in many batches while it is indexed: they become rows once they double the rows there, when the file is
+// indexed, and when IndexOf asks for one, so that a million molecules are laid out a few times rather than a
+// hundred.
 class DocumentTreeModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -42,8 +47,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    void BeginAddingTopChildren(int first, int last);
-    void EndAddingTopChildren();
+    void TopChildrenAdded();
+    // The tree root's children that are not rows yet become rows.
+    void ShowTopChildren();
+    int RowsOf(const Object* parent) const;
     // Bracket a molecule destroying its children (rows of them, 0 when none exist as nodes); its rows are removed,
     // so that no index or view keeps pointing to them.
     void BeginReleasingChildren(Molecule* molecule, int rows);
@@ -59,6 +66,8 @@ private:
     bool HidesChildren(const Object* object) const;
 
     ChemDoc& m_document;
+    // The tree root's children that are rows.
+    int m_topRows = 0;
     // Molecules of a library whose atoms and bonds are rows.
     std::unordered_set<const Object*> m_fetched;
     // Molecules fetched while their records are parsed off this thread.
