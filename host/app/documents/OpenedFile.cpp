@@ -8,7 +8,7 @@
 #include "app/documents/QueryFileReader.h"
 #include "app/records/PathProblem.h"
 #include "app/records/RecordIndexer.h"
-#include "app/records/WorkerThread.h"
+#include "app/threads/WorkerThread.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/Molecule.h"
