@@ -20,6 +20,7 @@
 //   bench_molecules --open-in-window [FILE] opens FILE in a molecule window, as the host does, and quits once it is
 //                                           indexed and its first molecule drawn; without FILE, the idle host
 // (see the README's section on benchmarks).
+#include "app/chemistry/DrawnStructure.h"
 #include "app/depiction/MoleculeDepiction.h"
 #include "app/documents/OpenedFile.h"
 #include "app/documents/MoleculeLibrary.h"
@@ -128,6 +129,15 @@ Files& TheFiles()
     return files;
 }
 
+// The depiction completed as the window's layout worker completes it, here on the measured thread.
+void Complete(MoleculeDepiction& depiction)
+{
+    if (!depiction.IsProvisional())
+        return;
+    std::string problem;
+    depiction.Complete(DrawnStructure::Make(depiction.LayoutInput(), problem));
+}
+
 struct HostLoad
 {
     boost::shared_ptr<ChemDoc> document;
@@ -154,6 +164,7 @@ HostLoad LoadInHost(const QString& path)
         const double start = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         auto* first = static_cast<Molecule*>(load.document->GetTreeRoot()->GetChild(0));
         MoleculeDepiction depiction(*first);
+        Complete(depiction);
         benchmark::DoNotOptimize(depiction.Extent());
         load.firstMilliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         load.drawMilliseconds = load.firstMilliseconds - start;
@@ -287,6 +298,7 @@ void JumpToRandomMolecule(benchmark::State& state)
             timer.start();
             auto* molecule = static_cast<Molecule*>(root.GetChild(position(random)));
             MoleculeDepiction depiction(*molecule);
+            Complete(depiction);
             benchmark::DoNotOptimize(depiction.Extent());
             milliseconds.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         }
