@@ -153,7 +153,7 @@ HostLoad LoadInHost(const QString& path)
     QElapsedTimer timer;
     timer.start();
     QStringList problems;
-    const std::shared_ptr<OpenedFile> file = OpenedFile::Open(path, {}, problems);
+    const std::shared_ptr<OpenedFile> file = OpenedFile::Open(path, {OpenedFile::Reading::OnThread}, problems);
     if (!file || !file->Library())
         return load;
     load.document = file->Document();
@@ -326,7 +326,7 @@ void StepThroughMolecules(benchmark::State& state)
 {
     constexpr int Steps = 5000;
     QStringList problems;
-    const auto file = OpenedFile::Open(TheFiles().Path(10000), {}, problems);
+    const auto file = OpenedFile::Open(TheFiles().Path(10000), {OpenedFile::Reading::OnThread}, problems);
     MoleculeWindow window(file);
     window.show();
     file->WaitUntilIndexed();
@@ -384,7 +384,7 @@ int OpenInWindow(const QString& path)
     QElapsedTimer timer;
     timer.start();
     QStringList problems;
-    const auto file = OpenedFile::Open(path, {}, problems);
+    const auto file = OpenedFile::Open(path, {OpenedFile::Reading::OnThread}, problems);
     if (!file)
         return 1;
     const boost::shared_ptr<ChemDoc>& document = file->Document();

@@ -146,7 +146,8 @@ OpenedFile::Options WithRecordHook(std::function<void(int)> hook)
 
 // Opens the file as the host does and waits until it is indexed; with parse, every record is then parsed too, so
 // that the problems of records are among the problems.
-Loaded Load(const QString& path, bool parse = false, const OpenedFile::Options& options = {})
+Loaded Load(const QString& path, bool parse = false,
+            const OpenedFile::Options& options = {OpenedFile::Reading::OnThread})
 {
     Loaded loaded;
     loaded.file = OpenedFile::Open(path, options, loaded.problems);
@@ -572,7 +573,7 @@ void tst_AppMolecules::fileChangedAfterIndexing()
     QByteArray contents = m_cdk2.mid(0, 5).join();
     const QString path = WriteFile(folder, "library.sdf", contents);
     QStringList problems;
-    const auto opened = OpenedFile::Open(path, {}, problems);
+    const auto opened = OpenedFile::Open(path, {OpenedFile::Reading::OnThread}, problems);
     const auto document = opened->Document();
     MoleculeWindow window(opened);
     window.show();
@@ -748,7 +749,7 @@ void tst_AppMolecules::brokenRecordInTheMiddle()
     QTemporaryDir folder;
     const QString path = WriteFile(folder, "broken.sdf", m_cdk2[0] + broken + m_cdk2[2]);
     QStringList problems;
-    const auto file = OpenedFile::Open(path, {}, problems);
+    const auto file = OpenedFile::Open(path, {OpenedFile::Reading::OnThread}, problems);
     const auto document = file->Document();
     MoleculeWindow window(file);
     window.show();

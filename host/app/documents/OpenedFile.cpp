@@ -17,6 +17,12 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+OpenedFile::Options::Options(Reading reading, std::function<void(int records)> recordHook)
+    : reading(reading)
+    , recordHook(std::move(recordHook))
+{
+}
+
 std::shared_ptr<OpenedFile> OpenedFile::Open(const QString& path, const Options& options, QStringList& problems)
 {
     QString problem = MoleculeFileReader::FileProblem(path);
@@ -44,7 +50,8 @@ std::shared_ptr<OpenedFile> OpenedFile::Open(const QString& path, const Options&
 
 std::shared_ptr<OpenedFile> OpenedFile::Holding(const boost::shared_ptr<ChemDoc>& document)
 {
-    std::shared_ptr<OpenedFile> file(new OpenedFile(QString::fromStdWString(document->GetFilePath()), {}));
+    std::shared_ptr<OpenedFile> file(
+        new OpenedFile(QString::fromStdWString(document->GetFilePath()), Options(Reading::AtOnce)));
     file->m_document = document;
     file->m_progress = 1000;
     file->m_finished = true;
