@@ -64,6 +64,15 @@ std::unique_ptr<Molecule> Helix(std::size_t atoms, bool atOnePoint = false)
     return molecule;
 }
 
+// The depiction completed as the drawing's layout worker completes it, here on the measured thread.
+void Complete(MoleculeDepiction& depiction)
+{
+    if (!depiction.IsProvisional())
+        return;
+    std::string problem;
+    depiction.Complete(DrawnStructure::Make(depiction.LayoutInput(), problem));
+}
+
 void DepictLigand(benchmark::State& state)
 {
     const TreeRoot& root = *g_ligands->GetTreeRoot();
@@ -71,6 +80,7 @@ void DepictLigand(benchmark::State& state)
     for (auto _ : state) {
         auto* molecule = static_cast<Molecule*>(root.GetChild(next++ % root.GetChildCount()));
         MoleculeDepiction depiction(*molecule);
+        Complete(depiction);
         benchmark::DoNotOptimize(depiction.Extent());
     }
 }
@@ -80,6 +90,7 @@ void DepictLargeMolecule(benchmark::State& state)
     const std::unique_ptr<Molecule> molecule = Helix(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         MoleculeDepiction depiction(*molecule);
+        Complete(depiction);
         benchmark::DoNotOptimize(depiction.Extent());
     }
 }

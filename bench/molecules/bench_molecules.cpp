@@ -20,6 +20,7 @@
 //   bench_molecules --open-in-window [FILE] opens FILE in a molecule window, as the host does, and quits once it is
 //                                           indexed and its first molecule drawn; without FILE, the idle host
 // (see the README's section on benchmarks).
+#include "app/chemistry/DrawnStructure.h"
 #include "app/depiction/MoleculeDepiction.h"
 #include "app/documents/OpenedFile.h"
 #include "app/documents/MoleculeLibrary.h"
@@ -128,6 +129,15 @@ Files& TheFiles()
     return files;
 }
 
+// The depiction completed as the window's layout worker completes it, here on the measured thread.
+void Complete(MoleculeDepiction& depiction)
+{
+    if (!depiction.IsProvisional())
+        return;
+    std::string problem;
+    depiction.Complete(DrawnStructure::Make(depiction.LayoutInput(), problem));
+}
+
 struct HostLoad
 {
     boost::shared_ptr<ChemDoc> document;
@@ -143,7 +153,7 @@ HostLoad LoadInHost(const QString& path)
     QElapsedTimer timer;
     timer.start();
     QStringList problems;
-    const std::shared_ptr<OpenedFile> file = OpenedFile::Open(path, {}, problems);
+    const std::shared_ptr<OpenedFile> file = OpenedFile::Open(path, {OpenedFile::Reading::OnThread}, problems);
     if (!file || !file->Library())
         return load;
     load.document = file->Document();
@@ -154,6 +164,7 @@ HostLoad LoadInHost(const QString& path)
         const double start = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         auto* first = static_cast<Molecule*>(load.document->GetTreeRoot()->GetChild(0));
         MoleculeDepiction depiction(*first);
+        Complete(depiction);
         benchmark::DoNotOptimize(depiction.Extent());
         load.firstMilliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         load.drawMilliseconds = load.firstMilliseconds - start;
@@ -287,6 +298,7 @@ void JumpToRandomMolecule(benchmark::State& state)
             timer.start();
             auto* molecule = static_cast<Molecule*>(root.GetChild(position(random)));
             MoleculeDepiction depiction(*molecule);
+            Complete(depiction);
             benchmark::DoNotOptimize(depiction.Extent());
             milliseconds.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         }
@@ -314,7 +326,7 @@ void StepThroughMolecules(benchmark::State& state)
 {
     constexpr int Steps = 5000;
     QStringList problems;
-    const auto file = OpenedFile::Open(TheFiles().Path(10000), {}, problems);
+    const auto file = OpenedFile::Open(TheFiles().Path(10000), {OpenedFile::Reading::OnThread}, problems);
     MoleculeWindow window(file);
     window.show();
     file->WaitUntilIndexed();
@@ -372,7 +384,7 @@ int OpenInWindow(const QString& path)
     QElapsedTimer timer;
     timer.start();
     QStringList problems;
-    const auto file = OpenedFile::Open(path, {}, problems);
+    const auto file = OpenedFile::Open(path, {OpenedFile::Reading::OnThread}, problems);
     if (!file)
         return 1;
     const boost::shared_ptr<ChemDoc>& document = file->Document();

@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::shared_ptr<OpenedFile>> files;
     std::vector<boost::shared_ptr<ChemDoc>> documents;
     for (const QString& path : workspace.documents) {
-        if (const auto opened = OpenedFile::Open(path, {}, workspace.problems)) {
+        if (const auto opened = OpenedFile::Open(path, {OpenedFile::Reading::OnThread}, workspace.problems)) {
             files.push_back(opened);
             documents.push_back(opened->Document());
         } else {

@@ -362,7 +362,7 @@ void tst_AppDrawing::treeCurrentChoosesTheMolecule()
 void tst_AppDrawing::navigationFollowsALoadingFile()
 {
     QStringList problems;
-    const std::shared_ptr<OpenedFile> file = OpenedFile::Open(LigandSet, {}, problems);
+    const std::shared_ptr<OpenedFile> file = OpenedFile::Open(LigandSet, {OpenedFile::Reading::OnThread}, problems);
     QVERIFY(file && !file->IsFinished());
     const boost::shared_ptr<ChemDoc> document = file->Document();
     Open(file);
@@ -1010,7 +1010,7 @@ void tst_AppDrawing::fileAtomNumbersShownBesidePositions()
     const QString path = folder.filePath(name);
     QVERIFY(WriteFile(path, text));
     QStringList problems;
-    const std::shared_ptr<OpenedFile> file = OpenedFile::Open(path, {}, problems);
+    const std::shared_ptr<OpenedFile> file = OpenedFile::Open(path, {OpenedFile::Reading::OnThread}, problems);
     QVERIFY(file);
     file->WaitUntilIndexed();
     QVERIFY(file->Problems().isEmpty());
@@ -1116,7 +1116,7 @@ void tst_AppDrawing::sharedTitleSaysWhichRecordIsMeant()
     const QString path = folder.filePath(QStringLiteral("poses.sdf"));
     QVERIFY(WriteFile(path, record("lig") + record("other") + record("lig") + record("lig")));
     QStringList problems;
-    const std::shared_ptr<OpenedFile> file = OpenedFile::Open(path, {}, problems);
+    const std::shared_ptr<OpenedFile> file = OpenedFile::Open(path, {OpenedFile::Reading::OnThread}, problems);
     QVERIFY(file);
     file->WaitUntilIndexed();
     QVERIFY(file->Problems().isEmpty());

@@ -66,7 +66,7 @@ public:
     explicit FirstBlockHold(HostApplication& application)
         : m_application(application)
     {
-        OpenedFile::Options options;
+        OpenedFile::Options options(OpenedFile::Reading::OnThread);
         options.recordHook = [reached = m_reached, release = m_release, held = m_held](int) {
             if (held->exchange(true))
                 return;
@@ -78,7 +78,7 @@ public:
     ~FirstBlockHold()
     {
         Release();
-        m_application.SetFileOptions({});
+        m_application.SetFileOptions({OpenedFile::Reading::OnThread});
     }
 
     void WaitUntilReached() { m_reached->acquire(); }

@@ -124,7 +124,7 @@ void tst_AppViewer::fileChangedAfterIndexing()
     QByteArray contents = m_cdk2.mid(0, 5).join();
     const QString path = WriteFile(folder, "library.sdf", contents);
     QStringList problems;
-    const auto opened = OpenedFile::Open(path, {}, problems);
+    const auto opened = OpenedFile::Open(path, {OpenedFile::Reading::OnThread}, problems);
     const auto document = opened->Document();
     MoleculeWindow window(opened);
     window.show();
@@ -272,7 +272,7 @@ void tst_AppViewer::brokenRecordInTheMiddle()
     QTemporaryDir folder;
     const QString path = WriteFile(folder, "broken.sdf", m_cdk2[0] + broken + m_cdk2[2]);
     QStringList problems;
-    const auto file = OpenedFile::Open(path, {}, problems);
+    const auto file = OpenedFile::Open(path, {OpenedFile::Reading::OnThread}, problems);
     const auto document = file->Document();
     MoleculeWindow window(file);
     window.show();

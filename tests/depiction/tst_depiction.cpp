@@ -1,4 +1,5 @@
 #include "app/chemistry/DrawnStructure.h"
+#include "app/depiction/LayoutWorker.h"
 #include "app/depiction/MoleculeDepiction.h"
 
 #include "chem/Atom.h"
@@ -12,6 +13,24 @@
 #include <cmath>
 
 #include <memory>
+
+namespace {
+
+// As the drawing completes it: the layout worker draws what the depiction asks for.
+void CompleteOnWorker(MoleculeDepiction& depiction)
+{
+    LayoutWorker worker;
+    std::shared_ptr<const DrawnStructure> drawn;
+    QObject::connect(&worker, &LayoutWorker::finished, &worker,
+                     [&drawn](quint64, std::shared_ptr<const DrawnStructure> result) { drawn = std::move(result); });
+    QSignalSpy finished(&worker, &LayoutWorker::finished);
+    const quint64 ticket = worker.Request(depiction.LayoutInput());
+    QVERIFY(finished.wait());
+    QCOMPARE(finished.front().front().value<quint64>(), ticket);
+    depiction.Complete(drawn);
+}
+
+}
 
 class tst_Depiction : public QObject
 {
@@ -29,7 +48,9 @@ void tst_Depiction::flatMoleculeKeepsItsCoordinates()
     Atom* o3 = molecule.AddChild(std::make_unique<Atom>("O", 3, 1.5, 1.5, 0.0, -1));
     molecule.AddChild(std::make_unique<Bond>(c1, c2));
     molecule.AddChild(std::make_unique<Bond>(c2, o3));
-    const MoleculeDepiction depiction(molecule);
+    MoleculeDepiction depiction(molecule);
+    QVERIFY(depiction.IsProvisional());
+    CompleteOnWorker(depiction);
     QCOMPARE(depiction.GetSource(), MoleculeDepiction::Source::File);
     QVERIFY(depiction.Drawn());
     // Same shape as RDKit draws it, scaled to bonds of about one unit.
@@ -47,7 +68,8 @@ void tst_Depiction::flatMoleculeKeepsItsCoordinates()
     Atom* a = stacked.AddChild(std::make_unique<Atom>("C", 1));
     Atom* b = stacked.AddChild(std::make_unique<Atom>("N", 2));
     stacked.AddChild(std::make_unique<Bond>(a, b));
-    const MoleculeDepiction laidOut(stacked);
+    MoleculeDepiction laidOut(stacked);
+    CompleteOnWorker(laidOut);
     QCOMPARE(laidOut.GetSource(), MoleculeDepiction::Source::Layout);
     QVERIFY(QLineF(laidOut.PositionOf(0), laidOut.PositionOf(1)).length() > 0.5);
 }

@@ -48,7 +48,8 @@ OpenedFile::Options WithRecordHook(std::function<void(int)> hook);
 
 // Opens the file as the host does and waits until it is indexed; with parse, every record is then parsed too, so
 // that the problems of records are among the problems.
-Loaded Load(const QString& path, bool parse = false, const OpenedFile::Options& options = {});
+Loaded Load(const QString& path, bool parse = false,
+            const OpenedFile::Options& options = OpenedFile::Options(OpenedFile::Reading::OnThread));
 
 int MoleculeCount(const ChemDoc& document);
 Molecule* MoleculeAt(const ChemDoc& document, int index);

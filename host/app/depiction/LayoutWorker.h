@@ -1,14 +1,11 @@
 #pragma once
 
 #include "app/chemistry/StructureDepictor.h"
+#include "app/threads/WorkerThread.h"
 
 #include <QObject>
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <optional>
-#include <thread>
 
 class DrawnStructure;
 
@@ -16,14 +13,13 @@ class DrawnStructure;
 // waits replaces it, so stepping quickly through molecules computes only the one stepped to. RDKit needs no lock,
 // so a loader reading a file never holds a layout up. A layout already running cannot be interrupted; its result is
 // still delivered and the receiver drops what it no longer wants. The destructor waits for the running layout,
-// which the callers keep short by never asking for a hopeless one.
+// which the callers keep short by never asking for a hopeless one. Used on the thread that made it.
 class LayoutWorker : public QObject
 {
     Q_OBJECT
 
 public:
     explicit LayoutWorker(QObject* parent = nullptr);
-    ~LayoutWorker() override;
 
     // Returns the ticket that the result will carry.
     quint64 Request(StructureDepictor::Request request);
@@ -36,18 +32,8 @@ signals:
     void finished(quint64 ticket, std::shared_ptr<const DrawnStructure> drawn);
 
 private:
-    struct Job
-    {
-        quint64 ticket;
-        StructureDepictor::Request request;
-    };
+    void LayOut(quint64 ticket, const StructureDepictor::Request& request);
 
-    void Run();
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::optional<Job> m_waiting;
-    bool m_stopping = false;
     quint64 m_lastTicket = 0;
-    std::thread m_thread;
+    WorkerThread m_thread;
 };

@@ -68,8 +68,7 @@ std::pair<int, int> Pair(int first, int second)
 
 }
 
-MoleculeDepiction::MoleculeDepiction(Molecule& molecule, std::shared_ptr<const ChemicalGraph> graph, Style style,
-                                     Completion completion)
+MoleculeDepiction::MoleculeDepiction(Molecule& molecule, std::shared_ptr<const ChemicalGraph> graph, Style style)
     : m_style(style)
 {
     Collect(molecule);
@@ -83,14 +82,10 @@ MoleculeDepiction::MoleculeDepiction(Molecule& molecule, std::shared_ptr<const C
     NormaliseBondLength();
     m_extent = ExtentOf(m_positions);
     m_provisional = !m_atoms.empty() && m_heavyAtoms <= LayoutAtomLimit;
-    if (completion == Completion::Now && m_provisional) {
-        std::string problem;
-        Complete(DrawnStructure::Make(LayoutInput(), problem));
-    }
 }
 
-MoleculeDepiction::MoleculeDepiction(Molecule& molecule, Completion completion)
-    : MoleculeDepiction(molecule, nullptr, Style(), completion)
+MoleculeDepiction::MoleculeDepiction(Molecule& molecule)
+    : MoleculeDepiction(molecule, nullptr, Style())
 {
 }
 

@@ -21,14 +21,13 @@ struct RecordDetails;
 
 // How one molecule is drawn. RDKit draws it (DrawnStructure: its layout, or the file's 2D drawing, with its labels,
 // Kekule bonds, wedges, radicals and charges) from the molecule as the file states it; until that arrives from the
-// layout worker, or for a molecule above LayoutAtomLimit heavy atoms, the drawing is the skeleton of the file's
-// coordinates (seen face on when 3D, on a grid when they are all one point). Positions are in bond lengths, y
-// upwards. The molecule must outlive the depiction.
+// layout worker (LayoutInput goes to it, its result to Complete), or for a molecule above LayoutAtomLimit heavy
+// atoms, the drawing is the skeleton of the file's coordinates (seen face on when 3D, on a grid when they are all
+// one point). Positions are in bond lengths, y upwards. The molecule must outlive the depiction.
 class MoleculeDepiction
 {
 public:
     enum class Source { File, Layout, Projection, Grid };
-    enum class Completion { Now, Later };
 
     struct Style
     {
@@ -42,11 +41,10 @@ public:
     static constexpr std::size_t LayoutAtomLimit = 1000;
 
     // The graph is the file's statement of the molecule (its hydrogen counts, radicals, stereo); without one, or
-    // for other atoms than the molecule's, it is made from the molecule's atoms and bonds. Now: RDKit draws it on
-    // the calling thread.
-    MoleculeDepiction(Molecule& molecule, std::shared_ptr<const ChemicalGraph> graph, Style style,
-                      Completion completion);
-    explicit MoleculeDepiction(Molecule& molecule, Completion completion = Completion::Now);
+    // for other atoms than the molecule's, it is made from the molecule's atoms and bonds. Provisional when RDKit is
+    // to draw it.
+    MoleculeDepiction(Molecule& molecule, std::shared_ptr<const ChemicalGraph> graph, Style style);
+    explicit MoleculeDepiction(Molecule& molecule);
     ~MoleculeDepiction();
 
     // What RDKit needs; meaningful while provisional.

@@ -7,7 +7,7 @@
 #include "app/records/PathProblem.h"
 #include "app/records/RecordBytes.h"
 #include "app/records/RecordLimits.h"
-#include "app/records/WorkerThread.h"
+#include "app/threads/WorkerThread.h"
 
 #include "chem/ChemDoc.h"
 

@@ -20,16 +20,13 @@ MoleculeLoader::MoleculeLoader(std::unique_ptr<RecordIndexer> indexer,
     , m_path(m_indexer->Path())
 {
     // Quitting stops every indexer; their owners' destruction then waits for each.
-    if (QCoreApplication* application = QCoreApplication::instance())
-        connect(application, &QCoreApplication::aboutToQuit, this, &MoleculeLoader::Stop);
-    m_thread = std::thread(&MoleculeLoader::Run, this);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &MoleculeLoader::Stop);
+    m_thread.Post([this] { Run(); });
 }
 
 MoleculeLoader::~MoleculeLoader()
 {
     Stop();
-    if (m_thread.joinable())
-        m_thread.join();
 }
 
 void MoleculeLoader::Cancel()

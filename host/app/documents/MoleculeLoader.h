@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/threads/WorkerThread.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -11,7 +13,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 class ChemDoc;
@@ -24,7 +25,8 @@ struct ScannedRecord;
 // records are parsed when first needed (see IndexedMolecule). Owned by the file's OpenedFile.
 //
 // The loader owns its thread: Cancel stops the indexing and returns at once; destroying the loader stops the
-// thread and waits for it (the scan looks at the stop request after every block it reads).
+// indexing and waits for it (the scan looks at the stop request after every block it reads); the application's
+// quitting stops it too. It needs the application, whose event loop hands the records over.
 class MoleculeLoader : public QObject
 {
     Q_OBJECT
@@ -82,9 +84,10 @@ private:
     QString m_path;
     Channel m_channel;
     std::atomic<bool> m_stop{false};
-    std::thread m_thread;
     int m_progress = 0;
     int m_found = 0;
     bool m_cancelled = false;
     bool m_finished = false;
+    // Last: stops before what the indexing uses goes.
+    WorkerThread m_thread;
 };

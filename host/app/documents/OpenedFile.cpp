@@ -8,7 +8,7 @@
 #include "app/documents/QueryFileReader.h"
 #include "app/records/PathProblem.h"
 #include "app/records/RecordIndexer.h"
-#include "app/records/WorkerThread.h"
+#include "app/threads/WorkerThread.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/Molecule.h"
@@ -16,6 +16,12 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+
+OpenedFile::Options::Options(Reading how, std::function<void(int records)> hook)
+    : reading(how)
+    , recordHook(std::move(hook))
+{
+}
 
 std::shared_ptr<OpenedFile> OpenedFile::Open(const QString& path, const Options& options, QStringList& problems)
 {
@@ -44,7 +50,8 @@ std::shared_ptr<OpenedFile> OpenedFile::Open(const QString& path, const Options&
 
 std::shared_ptr<OpenedFile> OpenedFile::Holding(const boost::shared_ptr<ChemDoc>& document)
 {
-    std::shared_ptr<OpenedFile> file(new OpenedFile(QString::fromStdWString(document->GetFilePath()), {}));
+    std::shared_ptr<OpenedFile> file(
+        new OpenedFile(QString::fromStdWString(document->GetFilePath()), Options(Reading::AtOnce)));
     file->m_document = document;
     file->m_progress = 1000;
     file->m_finished = true;

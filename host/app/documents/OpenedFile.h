@@ -30,15 +30,18 @@ public:
         // The whole index is built on the calling thread before Open returns; parsed molecules beyond the bound
         // are released at once.
         AtOnce,
-        // A loader indexes the file on a thread of its own and hands the records over through the event loop;
-        // large records are parsed on a parsing thread when a view asks (IndexedMolecule::FillSoon); parsed
-        // molecules are released from the event loop.
+        // A loader indexes the file on a thread of its own and hands the records over through the application's
+        // event loop; large records are parsed on a parsing thread when a view asks (IndexedMolecule::FillSoon);
+        // parsed molecules are released from the event loop.
         OnThread,
     };
 
+    // Whoever opens a file says how it is read.
     struct Options
     {
-        Reading reading = Reading::OnThread;
+        Options(Reading how, std::function<void(int records)> hook = {});
+
+        Reading reading;
         // Called on the indexing thread after each block of records handed over, with the number found so far.
         std::function<void(int records)> recordHook;
     };

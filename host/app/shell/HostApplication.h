@@ -72,6 +72,7 @@ private:
     std::unique_ptr<HelpViewer> m_helpViewer;
     QString m_baseDirectory;
     std::vector<std::shared_ptr<OpenedFile>> m_files;
-    OpenedFile::Options m_fileOptions;
+    // The windows' files are indexed on a thread while the windows turn.
+    OpenedFile::Options m_fileOptions{OpenedFile::Reading::OnThread};
     std::vector<boost::shared_ptr<IDataObject>> m_dataObjects;
 };

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "app/records/DataItemFinder.h"
+#include "app/threads/WorkerThread.h"
 
 #include <QObject>
 
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 
 class RecordSearch;
 
@@ -37,7 +37,10 @@ signals:
     void ended();
 
 private:
+    void Run(const DataItemFinder& finder, std::size_t from, const std::function<void()>& beforeEachRun);
+
     std::unique_ptr<RecordSearch> m_search;
     std::atomic<bool> m_cancelled{false};
-    std::thread m_thread;
+    // Last: stops before what the search uses goes.
+    WorkerThread m_thread;
 };

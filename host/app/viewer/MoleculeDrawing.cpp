@@ -116,8 +116,7 @@ MoleculeDepiction& MoleculeDrawing::DepictionFor(Molecule& molecule)
     const MoleculeDepiction::Style style = CurrentStyle();
     if (!cached.depiction || cached.depiction->GetStyle().carbonHydrogens != style.carbonHydrogens ||
         cached.depiction->GetStyle().atomNumbers != style.atomNumbers)
-        cached.depiction =
-            std::make_unique<MoleculeDepiction>(molecule, m_graph, style, MoleculeDepiction::Completion::Later);
+        cached.depiction = std::make_unique<MoleculeDepiction>(molecule, m_graph, style);
     MoleculeDepiction& depiction = *cached.depiction;
     if (m_depictions.size() > CachedDepictions) {
         auto oldest = std::min_element(m_depictions.begin(), m_depictions.end(), [](const auto& a, const auto& b) {

@@ -1,4 +1,4 @@
-#include "app/records/WorkerThread.h"
+#include "app/threads/WorkerThread.h"
 
 WorkerThread::WorkerThread()
     : m_thread(&WorkerThread::Run, this)
@@ -23,6 +23,12 @@ void WorkerThread::Post(std::function<void()> job)
         m_jobs.push_back(std::move(job));
     }
     m_changed.notify_one();
+}
+
+void WorkerThread::DropWaiting()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_jobs.clear();
 }
 
 void WorkerThread::Run()

@@ -6,9 +6,10 @@
 #include <mutex>
 #include <thread>
 
-// Runs jobs one at a time, in the order they came, on a thread of its own. A job hands its result back itself (to
-// an object's thread, with a queued call). Destroying the worker drops the jobs not started and waits for the one
-// running.
+// Runs jobs one at a time, in the order they came, on a thread of its own; the one way orra-host hands work to
+// another thread. A job hands its result back itself (to an object's thread, with a queued call) and, if it runs
+// long, looks at a stop request of its owner's. Destroying the worker drops the jobs not started and waits for the
+// one running, so an owner declares it after whatever its jobs use.
 class WorkerThread
 {
 public:
@@ -19,6 +20,8 @@ public:
     WorkerThread& operator=(const WorkerThread&) = delete;
 
     void Post(std::function<void()> job);
+    // The jobs not started are not run; the one running goes on.
+    void DropWaiting();
 
 private:
     void Run();
