@@ -91,7 +91,7 @@ private:
 
 void tst_AppViewer::initTestCase()
 {
-    m_cdk2 = Cdk2Records();
+    m_cdk2 = SdRecords(Cdk2);
     if (m_cdk2.size() != 47)
         QSKIP("needs cdk2.sdf of the rdkit-data package");
 }

@@ -11,26 +11,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <zlib.h>
-
-QList<QByteArray> Cdk2Records()
-{
-    QFile file(Cdk2);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QList<QByteArray> records;
-    QByteArray record;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
-        record += line;
-        if (line.startsWith("$$$$")) {
-            records << record;
-            record.clear();
-        }
-    }
-    return records;
-}
-
 QByteArray Library(const QList<QByteArray>& records, int count, int needle)
 {
     QByteArray library;
@@ -42,15 +22,6 @@ QByteArray Library(const QList<QByteArray>& records, int count, int needle)
         library += title + record.mid(record.indexOf('\n'));
     }
     return library;
-}
-
-QByteArray Gzipped(const QByteArray& contents, const QTemporaryDir& folder)
-{
-    const QString path = folder.filePath("scratch.gz");
-    gzFile file = gzopen(QFile::encodeName(path).constData(), "wb");
-    gzwrite(file, contents.constData(), static_cast<unsigned>(contents.size()));
-    gzclose(file);
-    return ReadFile(path);
 }
 
 QByteArray GridAtoms(int count, int side, double spacing)

@@ -5,6 +5,8 @@
 
 #include "app/documents/OpenedFile.h"
 
+#include "RecordFiles.h"
+
 #include <boost/shared_ptr.hpp>
 
 #include <QByteArray>
@@ -23,15 +25,9 @@ class QTemporaryDir;
 // cdk2.sdf of the rdkit-data package.
 inline const QString Cdk2 = QStringLiteral(RDKIT_DATA "/Contrib/Fastcluster/testdata/cdk2.sdf");
 
-// The records of cdk2.sdf (47 ligands with 3D coordinates), each with its "$$$$" line.
-QList<QByteArray> Cdk2Records();
-
 // A library of copies of the records, each titled "mol-<n>" (1-based, five digits), with "needle" at position
 // needle.
 QByteArray Library(const QList<QByteArray>& records, int count, int needle);
-
-// The contents compressed with gzip, by way of a scratch file in the folder.
-QByteArray Gzipped(const QByteArray& contents, const QTemporaryDir& folder);
 
 // PDB lines of that many carbon atoms on a cubic grid, side atoms to an edge, spacing apart.
 QByteArray GridAtoms(int count, int side, double spacing);

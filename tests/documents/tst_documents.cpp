@@ -97,7 +97,7 @@ private:
 
 void tst_Documents::initTestCase()
 {
-    m_cdk2 = Cdk2Records();
+    m_cdk2 = SdRecords(Cdk2);
     if (m_cdk2.size() != 47)
         QSKIP("needs cdk2.sdf of the rdkit-data package");
 }

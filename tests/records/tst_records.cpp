@@ -2,11 +2,10 @@
 #include "app/records/GzipIndexingReader.h"
 #include "app/records/RecordScanner.h"
 
+#include "RecordFiles.h"
 #include "TestSupport.h"
 
 #include <QtTest>
-
-#include <zlib.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,34 +15,6 @@ Q_DECLARE_METATYPE(RecordFormat)
 namespace {
 
 const QString Cdk2 = QStringLiteral(RDKIT_DATA "/Contrib/Fastcluster/testdata/cdk2.sdf");
-
-// The records of cdk2.sdf (47 ligands with 3D coordinates), each with its "$$$$" line.
-QList<QByteArray> Cdk2Records()
-{
-    QFile file(Cdk2);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QList<QByteArray> records;
-    QByteArray record;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
-        record += line;
-        if (line.startsWith("$$$$")) {
-            records << record;
-            record.clear();
-        }
-    }
-    return records;
-}
-
-QByteArray Gzipped(const QByteArray& contents, const QTemporaryDir& folder)
-{
-    const QString path = folder.filePath("scratch.gz");
-    gzFile file = gzopen(QFile::encodeName(path).constData(), "wb");
-    gzwrite(file, contents.constData(), static_cast<unsigned>(contents.size()));
-    gzclose(file);
-    return ReadFile(path);
-}
 
 struct Scanned
 {
@@ -105,7 +76,7 @@ QByteArray tst_Records::Library(int records) const
 
 void tst_Records::initTestCase()
 {
-    m_cdk2 = Cdk2Records();
+    m_cdk2 = SdRecords(Cdk2);
     if (m_cdk2.size() != 47)
         QSKIP("needs cdk2.sdf of the rdkit-data package");
 }
