@@ -25,6 +25,7 @@
 #include "app/documents/OpenedFile.h"
 #include "app/documents/MoleculeLibrary.h"
 #include "app/records/DataItemFinder.h"
+#include "app/viewer/MoleculeDrawing.h"
 #include "app/viewer/MoleculeWindow.h"
 
 #include "chem/ChemDoc.h"
@@ -391,7 +392,11 @@ int OpenInWindow(const QString& path)
     MoleculeWindow window(file);
     window.show();
     file->WaitUntilIndexed();
-    while (!window.CurrentMolecule())
+    const auto drawn = [&window] {
+        const MoleculeDrawing* drawing = window.Drawing();
+        return drawing && drawing->ShownMolecule() && drawing->Depiction() && !drawing->IsLayingOut();
+    };
+    while (!drawn())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     std::printf("%zu molecules, navigable after %.0f ms; peak resident %lld kB\n",
                 document->GetTreeRoot()->GetChildCount(), static_cast<double>(timer.nsecsElapsed()) / 1e6,

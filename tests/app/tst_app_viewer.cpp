@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QLabel>
 #include <QSemaphore>
@@ -72,6 +73,7 @@ private slots:
     void firstMoleculeShownAndCancelDuringLoad();
     void brokenRecordInTheMiddle();
     void navigationOnAGeneratedLibrary();
+    void treeRowsGoAsFarAsTheUserLooks();
     void heldPageDownDrawsWhereItStops();
     void findByDataItem_data();
     void findByDataItem();
@@ -333,6 +335,50 @@ void tst_AppViewer::navigationOnAGeneratedLibrary()
     QCOMPARE(window.PositionText(), QStringLiteral("1 / 3000"));
     window.ShowMoleculeAt(1LL << 40);
     QCOMPARE(window.PositionText(), QStringLiteral("3000 / 3000"));
+}
+
+// A library's molecules become rows of the tree a page at a time, as far as the tree is scrolled, a molecule is
+// jumped to or the end is asked for, so that a big library is not laid out again with each batch indexed; every
+// molecule stays within reach.
+void tst_AppViewer::treeRowsGoAsFarAsTheUserLooks()
+{
+    constexpr int Records = 20000;
+    QTemporaryDir folder;
+    const Loaded loaded = Load(WriteFile(folder, "library.sdf", Library(m_cdk2, Records, 0)));
+    const QModelIndex top = QModelIndex();
+    {
+        MoleculeWindow window(loaded.file);
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        DocumentTree* tree = window.Tree();
+        const QModelIndex root = tree->model()->index(0, 0, top);
+        int rows = tree->model()->rowCount(root);
+        QVERIFY2(rows > 0 && rows < Records / 2, qPrintable(QString::number(rows)));
+        QScrollBar* scrollBar = tree->verticalScrollBar();
+        while (rows < Records) {
+            scrollBar->setValue(scrollBar->maximum());
+            const int more = tree->model()->rowCount(root);
+            QVERIFY2(more > rows, qPrintable(QString::number(rows)));
+            rows = more;
+            QTRY_VERIFY(scrollBar->value() < scrollBar->maximum());
+        }
+        QCOMPARE(rows, Records);
+        QVERIFY(!tree->model()->canFetchMore(root));
+    }
+    MoleculeWindow window(loaded.file);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    DocumentTree* tree = window.Tree();
+    window.PositionBox()->setValue(15000);
+    QCOMPARE(tree->currentIndex(), tree->IndexOf(MoleculeAt(*loaded.document, 14999)));
+    QCOMPARE(tree->currentIndex().row(), 14999);
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(window.PositionText(), QStringLiteral("1 / 20000"));
+    QTest::keyClick(tree, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(window.PositionText(), QStringLiteral("20000 / 20000"));
+    QCOMPARE(tree->model()->rowCount(tree->model()->index(0, 0, top)), Records);
 }
 
 void tst_AppViewer::findByDataItem_data()

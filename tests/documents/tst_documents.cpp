@@ -1,7 +1,8 @@
 // Molecule files opened as documents: every format Open Babel reads, bad input and records beyond the limits, files
-// that change while they are read, and compressed libraries. The test links the documents room and what it stands on.
+// that change while they are read, compressed libraries, and the memory a library's nodes come from. The test links the documents room and what it stands on.
 
 #include "app/documents/OpenedFile.h"
+#include "app/documents/SlotPool.h"
 
 #include "MoleculeFiles.h"
 #include "TestSupport.h"
@@ -18,7 +19,11 @@
 #include <QProcess>
 #include <QSettings>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <set>
 #include <utility>
 
 #include <sys/stat.h>
@@ -90,6 +95,7 @@ private slots:
     void fileChangedWhileLoading();
     void searchesDoNotBuildAtoms();
     void compressedLibraryRecordsMatchThePlainFile();
+    void slotPoolKeepsSlotsApartAndReusesThem();
 
 private:
     QList<QByteArray> m_cdk2;
@@ -416,4 +422,43 @@ void tst_Documents::compressedLibraryRecordsMatchThePlainFile()
 }
 
 QTEST_MAIN(tst_Documents)
+// The memory of a library's nodes: slots never overlap, within a chunk or across chunks; a freed slot is handed out
+// again before new memory is; and writing the free list into freed slots leaves the others as they were.
+void tst_Documents::slotPoolKeepsSlotsApartAndReusesThem()
+{
+    SlotPool pool(100);
+    QCOMPARE(pool.SlotSize(), std::size_t(112));
+    // About three chunks' worth.
+    constexpr int Count = 50000;
+    const auto fill = [&pool](void* slot, int i) { std::memset(slot, i % 251, pool.SlotSize()); };
+    const auto holds = [&pool](const void* slot, int i) {
+        const auto* bytes = static_cast<const unsigned char*>(slot);
+        return std::all_of(bytes, bytes + pool.SlotSize(), [i](unsigned char byte) { return byte == i % 251; });
+    };
+    for (int round = 0; round < 2; ++round) {
+        std::vector<void*> handed;
+        for (int i = 0; i < Count; ++i) {
+            handed.push_back(pool.Allocate());
+            QCOMPARE(reinterpret_cast<std::uintptr_t>(handed.back()) % 16, std::uintptr_t(0));
+            fill(handed.back(), i);
+        }
+        std::set<void*> freed;
+        for (int i = 1; i < Count; i += 2) {
+            pool.Free(handed[i]);
+            freed.insert(handed[i]);
+        }
+        std::set<void*> again;
+        for (int i = 1; i < Count; i += 2) {
+            handed[i] = pool.Allocate();
+            again.insert(handed[i]);
+            fill(handed[i], i);
+        }
+        QVERIFY(again == freed);
+        for (int i = 0; i < Count; ++i)
+            QVERIFY2(holds(handed[i], i), qPrintable(QString("slot %1 of round %2").arg(i).arg(round)));
+        for (void* slot : handed)
+            pool.Free(slot);
+    }
+}
+
 #include "tst_documents.moc"

@@ -122,8 +122,7 @@ RecordParser::RecordParser(const QString& path)
     QString name = QFileInfo(path).fileName();
     if (name.endsWith(QLatin1String(".gz"), Qt::CaseInsensitive))
         name.chop(3);
-    const std::lock_guard<std::mutex> lock(OpenBabelLock::Mutex());
-    m_format = OpenBabel::OBConversion::FormatFromExt(name.toStdString());
+    m_fileName = name.toStdString();
 }
 
 RecordParser::~RecordParser()
@@ -134,7 +133,19 @@ RecordParser::~RecordParser()
 
 bool RecordParser::HasFormat() const
 {
-    return m_format != nullptr;
+    const std::lock_guard<std::mutex> lock(OpenBabelLock::Mutex());
+    return Format() != nullptr;
+}
+
+// Looked up when first needed: the first lookup loads all of Open Babel's formats, which a file that is only cut
+// into records (its first record drawn meanwhile) does not wait for. Under Open Babel's lock.
+OpenBabel::OBFormat* RecordParser::Format() const
+{
+    if (!m_formatLooked) {
+        m_format = OpenBabel::OBConversion::FormatFromExt(m_fileName);
+        m_formatLooked = true;
+    }
+    return m_format;
 }
 
 QStringList RecordParser::ReadableExtensions()
@@ -161,7 +172,7 @@ ParsedRecord RecordParser::Parse(const std::string& bytes) const
     std::istringstream input(bytes);
     const std::lock_guard<std::mutex> lock(OpenBabelLock::Mutex());
     OpenBabel::OBConversion conversion;
-    if (conversion.SetInFormat(m_format))
+    if (conversion.SetInFormat(Format()))
         ReadOne(conversion, &input, bytes, record);
     return record;
 }
@@ -176,7 +187,7 @@ bool RecordParser::ParseNext(std::istream& input, ParsedRecord& record, bool& mo
     std::istream* first = nullptr;
     if (!m_streamConversion) {
         m_streamConversion = std::make_unique<OpenBabel::OBConversion>();
-        m_streamConversion->SetInFormat(m_format);
+        m_streamConversion->SetInFormat(Format());
         first = &input;
     }
     const std::streampos before = input.tellg();

@@ -65,7 +65,11 @@ public:
     bool ParseNext(std::istream& input, ParsedRecord& record, bool& more);
 
 private:
-    OpenBabel::OBFormat* m_format = nullptr;
+    OpenBabel::OBFormat* Format() const;
+
+    std::string m_fileName;
+    mutable OpenBabel::OBFormat* m_format = nullptr;
+    mutable bool m_formatLooked = false;
     // Kept across the records of one stream: XML formats keep their reader's place in it.
     std::unique_ptr<OpenBabel::OBConversion> m_streamConversion;
 };

@@ -1,8 +1,41 @@
 #include "app/documents/IndexedMolecule.h"
 
 #include "app/documents/MoleculeLibrary.h"
+#include "app/documents/SlotPool.h"
 
 #include <algorithm>
+#include <new>
+
+namespace {
+
+// Never destroyed: a document may still go while the program's static objects are destroyed.
+SlotPool& Nodes()
+{
+    static SlotPool* const pool = new SlotPool(sizeof(IndexedMolecule));
+    return *pool;
+}
+
+// The address sanitizer watches each node on its own only when each comes from the heap.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool Pooled = false;
+#else
+constexpr bool Pooled = true;
+#endif
+
+}
+
+void* IndexedMolecule::operator new(std::size_t size)
+{
+    return Pooled && size == sizeof(IndexedMolecule) ? Nodes().Allocate() : ::operator new(size);
+}
+
+void IndexedMolecule::operator delete(void* node, std::size_t size)
+{
+    if (Pooled && size == sizeof(IndexedMolecule))
+        Nodes().Free(node);
+    else
+        ::operator delete(node);
+}
 
 IndexedMolecule::IndexedMolecule(const std::string& label, MoleculeLibrary& library, std::size_t record)
     : Molecule(label)

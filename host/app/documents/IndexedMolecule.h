@@ -20,6 +20,10 @@ public:
     IndexedMolecule(const std::string& label, MoleculeLibrary& library, std::size_t record);
     ~IndexedMolecule() override;
 
+    // Nodes share 2 MB chunks of memory (see SlotPool): a library makes one per record while it is indexed.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* node, std::size_t size);
+
     bool MayHaveDescendantLabelled(const std::string& label) const override;
 
     std::size_t Record() const;

@@ -10,6 +10,14 @@
 
 #include <QCoreApplication>
 
+namespace {
+
+// Records go to the window's thread at most this often, and at once when indexing ends: each hand-over wakes that
+// thread, which costs the indexing more than the records that arrive meanwhile cost the hand-over.
+constexpr auto HandOverInterval = std::chrono::milliseconds(20);
+
+}
+
 MoleculeLoader::MoleculeLoader(std::unique_ptr<RecordIndexer> indexer,
                                const boost::shared_ptr<MoleculeLibrary>& library,
                                const boost::shared_ptr<ChemDoc>& document, RecordHook hook)
@@ -64,21 +72,12 @@ void MoleculeLoader::HandOver(std::vector<ScannedRecord>& records, const QString
     m_channel.problems << problems;
     m_channel.progress = progress;
     m_channel.done = done;
-    if (m_channel.posted || !IsWorthPosting(done))
+    const auto now = std::chrono::steady_clock::now();
+    if (m_channel.posted || (!done && m_channel.lastPosted && now - *m_channel.lastPosted < HandOverInterval))
         return;
     m_channel.posted = true;
-    m_channel.delivered += m_channel.records;
-    m_channel.lastPosted = std::chrono::steady_clock::now();
+    m_channel.lastPosted = now;
     QMetaObject::invokeMethod(this, &MoleculeLoader::TakeDelivery, Qt::QueuedConnection);
-}
-
-// Each delivery makes the tree lay out all its rows again, so deliveries come in growing batches (each at least an
-// eighth of what is there), and at least a few times a second for the progress bar. The first comes at once.
-bool MoleculeLoader::IsWorthPosting(bool done) const
-{
-    constexpr auto ProgressInterval = std::chrono::milliseconds(250);
-    return done || m_channel.delivered == 0 || m_channel.records >= m_channel.delivered / 8 ||
-           std::chrono::steady_clock::now() - m_channel.lastPosted >= ProgressInterval;
 }
 
 void MoleculeLoader::TakeDelivery()

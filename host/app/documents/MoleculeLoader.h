@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class ChemDoc;
@@ -64,13 +65,11 @@ private:
         bool done = false;
         // One delivery at a time is queued; whatever arrives meanwhile goes with it.
         bool posted = false;
-        std::size_t delivered = 0;
-        std::chrono::steady_clock::time_point lastPosted;
+        std::optional<std::chrono::steady_clock::time_point> lastPosted;
     };
 
     void Run();
     void HandOver(std::vector<ScannedRecord>& records, const QStringList& problems, int progress, bool done);
-    bool IsWorthPosting(bool done) const;
     void TakeDelivery();
     void AddMolecules(const std::vector<std::vector<ScannedRecord>>& batches, std::size_t records);
     void AddProblem(const QString& problem);

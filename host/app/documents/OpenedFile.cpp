@@ -25,27 +25,35 @@ OpenedFile::Options::Options(Reading how, std::function<void(int records)> hook)
 
 std::shared_ptr<OpenedFile> OpenedFile::Open(const QString& path, const Options& options, QStringList& problems)
 {
-    QString problem = MoleculeFileReader::FileProblem(path);
-    if (!problem.isEmpty()) {
-        problems << PathProblem::Text(path, QStringLiteral("the document %1").arg(problem));
-        return {};
-    }
     std::shared_ptr<OpenedFile> file(new OpenedFile(path, options));
-    if (DocumentReader::IsQueryFile(path))
-        return file->ReadQueryFile(problems) ? file : nullptr;
-    auto indexer = MoleculeFileReader::Indexer(path);
-    if (!indexer->Open(problem)) {
+    QString problem;
+    if (file->Read(problem, problems))
+        return file;
+    if (!problem.isEmpty())
         problems << PathProblem::Text(path, problem);
-        return {};
+    return nullptr;
+}
+
+bool OpenedFile::Read(QString& problem, QStringList& problems)
+{
+    problem = MoleculeFileReader::FileProblem(m_path);
+    if (!problem.isEmpty()) {
+        problem = QStringLiteral("the document %1").arg(problem);
+        return false;
     }
-    file->MakeLibrary(*indexer);
-    if (options.reading == Reading::AtOnce) {
-        const bool read = file->ReadAtOnce(*indexer);
-        problems << file->m_problems;
-        return read ? file : nullptr;
+    if (DocumentReader::IsQueryFile(m_path))
+        return ReadQueryFile(problems);
+    auto indexer = MoleculeFileReader::Indexer(m_path);
+    if (!indexer->Open(problem))
+        return false;
+    MakeLibrary(*indexer);
+    if (m_options.reading == Reading::AtOnce) {
+        const bool read = ReadAtOnce(*indexer);
+        problems << m_problems;
+        return read;
     }
-    file->StartLoader(std::move(indexer));
-    return file;
+    StartLoader(std::move(indexer));
+    return true;
 }
 
 std::shared_ptr<OpenedFile> OpenedFile::Holding(const boost::shared_ptr<ChemDoc>& document)

@@ -89,6 +89,9 @@ signals:
 private:
     OpenedFile(const QString& path, const Options& options);
 
+    // Reads a query file whole, or indexes a molecule file (at once, or starting its loader). False when the file
+    // cannot be opened: problem says why, without the path, unless a reader named the file in problems itself.
+    bool Read(QString& problem, QStringList& problems);
     bool ReadQueryFile(QStringList& problems);
     bool ReadAtOnce(RecordIndexer& indexer);
     void StartLoader(std::unique_ptr<RecordIndexer> indexer);

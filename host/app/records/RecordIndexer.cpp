@@ -48,7 +48,8 @@ RecordIndexer::~RecordIndexer()
 
 bool RecordIndexer::Open(QString& problem)
 {
-    if (!m_streamReader->HasFormat()) {
+    // Formats with a boundary rule are cut into records without the toolkit.
+    if (m_format == RecordFormat::Generic && !m_streamReader->HasFormat()) {
         problem = QStringLiteral("the file extension names no molecule format Open Babel reads");
         return false;
     }

@@ -10,6 +10,7 @@
 
 #include <QHeaderView>
 #include <QItemSelection>
+#include <QScrollBar>
 
 namespace {
 
@@ -55,6 +56,7 @@ DocumentTree::DocumentTree(OpenedFile& file, QWidget* parent)
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &DocumentTree::FollowCurrentMolecule);
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) { HoldExpanded(index, true); });
     connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) { HoldExpanded(index, false); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &DocumentTree::FetchMoreAtEnd);
     // The first molecule of a document becomes current when it arrives.
     connect(&file, &OpenedFile::moleculesAdded, this, &DocumentTree::ShowFirstMolecule);
     connect(&file, &OpenedFile::moleculesAboutToBeCleared, this, &DocumentTree::ForgetMolecules);
@@ -191,4 +193,19 @@ void DocumentTree::HoldExpanded(const QModelIndex& index, bool expanded)
         molecule->Hold();
     else if (!expanded && m_held.erase(molecule) > 0)
         molecule->Unhold();
+}
+
+void DocumentTree::FetchMoreAtEnd(int scrolled)
+{
+    const QModelIndex root = IndexOf(m_document.GetTreeRoot());
+    if (scrolled == verticalScrollBar()->maximum() && m_model->canFetchMore(root))
+        m_model->fetchMore(root);
+}
+
+QModelIndex DocumentTree::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const TreeRoot& root = *m_document.GetTreeRoot();
+    if (action == MoveEnd && root.GetChildCount() > 0)
+        IndexOf(root.GetChild(root.GetChildCount() - 1));
+    return QTreeView::moveCursor(action, modifiers);
 }

@@ -49,6 +49,10 @@ public slots:
     // Makes the molecule current, with its row in view, and selects nothing.
     void ShowMolecule(Molecule* molecule);
 
+protected:
+    // The end is the document's last object, also while later molecules of a library are not rows yet.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
 signals:
     // The data model's selection changed.
     void nodeSelectionChanged();
@@ -65,6 +69,9 @@ private:
     QItemSelection SelectedWithin(const Object& molecule) const;
     // An expanded molecule of a library keeps its atoms and bonds.
     void HoldExpanded(const QModelIndex& index, bool expanded);
+    // Scrolled to the end: more of the tree root's children become rows. A view fetches more by itself only below
+    // its own root, and the document's objects are one level lower.
+    void FetchMoreAtEnd(int scrolled);
 
     ChemDoc& m_document;
     DocumentTreeModel* m_model;

@@ -14,6 +14,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -68,6 +69,9 @@ QString DetailOf(const Object& object)
     return members.join(QStringLiteral(", "));
 }
 
+// Rows below the tree root shown at first, and at least as many again when a view fetches more.
+constexpr int PageRows = 4096;
+
 int RowCountOf(std::size_t count)
 {
     return count > static_cast<std::size_t>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
@@ -80,9 +84,8 @@ DocumentTreeModel::DocumentTreeModel(OpenedFile& file, QObject* parent)
     : QAbstractItemModel(parent)
     , m_document(*file.Document())
 {
-    m_topRows = RowCountOf(m_document.GetTreeRoot()->GetChildCount());
+    m_topRows = std::min(PageRows, RowCountOf(m_document.GetTreeRoot()->GetChildCount()));
     connect(&file, &OpenedFile::moleculesAdded, this, &DocumentTreeModel::TopChildrenAdded);
-    connect(&file, &OpenedFile::finished, this, &DocumentTreeModel::ShowTopChildren);
     connect(&file, &OpenedFile::moleculeAboutToBeReleased, this, &DocumentTreeModel::BeginReleasingChildren);
     connect(&file, &OpenedFile::moleculeReleased, this, &DocumentTreeModel::EndReleasingChildren);
     connect(&file, &OpenedFile::moleculesAboutToBeCleared, this, &DocumentTreeModel::BeginResetting);
@@ -101,7 +104,7 @@ QModelIndex DocumentTreeModel::IndexOf(const Object* object)
     while (top->GetParent() && top->GetParent() != root)
         top = top->GetParent();
     if (top != root && top->GetIndexInParent() >= static_cast<std::size_t>(m_topRows))
-        ShowTopChildren();
+        ShowTopChildren(static_cast<long long>(top->GetIndexInParent()) + 1);
     // Asked for an atom of a molecule whose rows are not fetched: they are fetched first.
     const Object* parent = object->GetParent();
     if (HidesChildren(parent))
@@ -134,17 +137,16 @@ Object* DocumentTreeModel::ObjectOf(const QModelIndex& index) const
 
 void DocumentTreeModel::TopChildrenAdded()
 {
-    if (m_document.GetTreeRoot()->GetChildCount() >= 2 * static_cast<std::size_t>(m_topRows))
-        ShowTopChildren();
+    ShowTopChildren(PageRows);
 }
 
-void DocumentTreeModel::ShowTopChildren()
+void DocumentTreeModel::ShowTopChildren(long long rows)
 {
-    const int rows = RowCountOf(m_document.GetTreeRoot()->GetChildCount());
+    rows = std::min<long long>(rows, RowCountOf(m_document.GetTreeRoot()->GetChildCount()));
     if (rows <= m_topRows)
         return;
-    beginInsertRows(IndexOf(m_document.GetTreeRoot()), m_topRows, rows - 1);
-    m_topRows = rows;
+    beginInsertRows(ShownIndexOf(m_document.GetTreeRoot()), m_topRows, static_cast<int>(rows) - 1);
+    m_topRows = static_cast<int>(rows);
     endInsertRows();
 }
 
@@ -181,7 +183,7 @@ void DocumentTreeModel::BeginResetting()
 
 void DocumentTreeModel::EndResetting()
 {
-    m_topRows = RowCountOf(m_document.GetTreeRoot()->GetChildCount());
+    m_topRows = std::min(PageRows, RowCountOf(m_document.GetTreeRoot()->GetChildCount()));
     m_fetched.clear();
     m_awaited.clear();
     endResetModel();
@@ -222,7 +224,12 @@ int DocumentTreeModel::rowCount(const QModelIndex& parent) const
 
 bool DocumentTreeModel::canFetchMore(const QModelIndex& parent) const
 {
-    return parent.column() == ObjectColumn && HidesChildren(ObjectOf(parent));
+    if (parent.column() != ObjectColumn)
+        return false;
+    const Object* object = ObjectOf(parent);
+    if (object == m_document.GetTreeRoot())
+        return static_cast<std::size_t>(m_topRows) < object->GetChildCount();
+    return HidesChildren(object);
 }
 
 void DocumentTreeModel::fetchMore(const QModelIndex& parent)
@@ -230,6 +237,10 @@ void DocumentTreeModel::fetchMore(const QModelIndex& parent)
     if (!canFetchMore(parent))
         return;
     Object* object = ObjectOf(parent);
+    if (object == m_document.GetTreeRoot()) {
+        ShowTopChildren(static_cast<long long>(m_topRows) + std::max(PageRows, m_topRows));
+        return;
+    }
     // A large record is parsed off this thread; its rows come with MoleculeFilled.
     if (!static_cast<IndexedMolecule*>(object)->FillSoon()) {
         m_awaited.insert(object);

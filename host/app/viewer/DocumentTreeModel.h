@@ -16,10 +16,10 @@ class OpenedFile;
 // released are fetched again the same way. The model follows the file's signals itself: molecules added, released,
 // filled, and all of them cleared for a reload.
 //
-// Each insertion of rows below the tree root makes a view lay out all of them again, and a library's molecules
-// arrive in many batches while it is indexed: they become rows once they double the rows there, when the file is
-// indexed, and when IndexOf asks for one, so that a million molecules are laid out a few times rather than a
-// hundred.
+// Each insertion of rows below the tree root makes a view lay out all of them again, so the tree root's children
+// become rows a page at a time: the first page as they arrive, then as many again as are shown each time a view
+// fetches more (scrolled to their end) and as far as IndexOf asks. A million molecules are laid out as far as
+// someone looks, not each time a batch of them is indexed.
 class DocumentTreeModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -48,8 +48,8 @@ public:
 
 private:
     void TopChildrenAdded();
-    // The tree root's children that are not rows yet become rows.
-    void ShowTopChildren();
+    // The tree root's children up to that many (as far as there are) are rows.
+    void ShowTopChildren(long long rows);
     int RowsOf(const Object* parent) const;
     // Bracket a molecule destroying its children (rows of them, 0 when none exist as nodes); its rows are removed,
     // so that no index or view keeps pointing to them.
