@@ -16,8 +16,10 @@ SlotPool& Nodes()
 }
 
 // The address sanitizer watches each node on its own only when each comes from the heap.
-#ifdef __SANITIZE_ADDRESS__
+#if defined(__SANITIZE_ADDRESS__)
 constexpr bool Pooled = false;
+#elif defined(__has_feature)
+constexpr bool Pooled = !__has_feature(address_sanitizer);
 #else
 constexpr bool Pooled = true;
 #endif
