@@ -12,7 +12,6 @@
 #include "chem/ChemDoc.h"
 
 #include <algorithm>
-#include <limits>
 
 MoleculeLibrary::MoleculeLibrary(const QString& path, const FileIdentity& identity, Releasing releasing,
                                  std::shared_ptr<const GzipAccessIndex> accessIndex)
@@ -54,11 +53,7 @@ void MoleculeLibrary::SetParsingThread(WorkerThread* thread)
 
 std::size_t MoleculeLibrary::Add(const ScannedRecord& record)
 {
-    const std::size_t number = m_offsets.size();
-    m_offsets.push_back(record.offset);
-    // A longer record cannot be a molecule anyone parses; it reads short and fails as such.
-    m_lengths.push_back(static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(record.length, std::numeric_limits<std::uint32_t>::max())));
+    const std::size_t number = m_index.Add(record.offset, record.length);
     if (record.parsed)
         m_parsedWhileIndexed.emplace(number, record.parsed);
     return number;
@@ -66,12 +61,12 @@ std::size_t MoleculeLibrary::Add(const ScannedRecord& record)
 
 std::size_t MoleculeLibrary::Count() const
 {
-    return m_offsets.size();
+    return m_index.Count();
 }
 
 std::shared_ptr<const ParsedRecord> MoleculeLibrary::Parse(std::size_t record, const std::string& label)
 {
-    if (record >= m_offsets.size())
+    if (record >= m_index.Count())
         return std::make_shared<ParsedRecord>();
     std::shared_ptr<const ParsedRecord> parsed;
     const auto whileIndexed = m_parsedWhileIndexed.find(record);
@@ -92,7 +87,7 @@ std::shared_ptr<const ParsedRecord> MoleculeLibrary::Parse(std::size_t record, c
 
 std::shared_ptr<const ParsedRecord> MoleculeLibrary::ParseSoon(std::size_t record, const std::string& label)
 {
-    if (!m_parsingThread || record >= m_offsets.size() || m_lengths[record] <= SmallRecordBytes ||
+    if (!m_parsingThread || record >= m_index.Count() || m_index.Length(record) <= SmallRecordBytes ||
         m_parsedWhileIndexed.count(record) > 0 || m_cached.count(record) > 0)
         return Parse(record, label);
     if (m_parsing.count(record) > 0)
@@ -134,15 +129,13 @@ long long MoleculeLibrary::Find(const DataItemFinder& finder, std::size_t from)
 
 std::unique_ptr<RecordSearch> MoleculeLibrary::MakeSearch()
 {
-    if (m_format != RecordFormat::Sdf || m_offsets.empty())
+    if (m_format != RecordFormat::Sdf || m_index.IsEmpty())
         return nullptr;
     if (!m_changed && m_identity.ChangeOf(m_path) != FileIdentity::Change::None)
         NoteChanged();
     if (m_changed)
         return nullptr;
-    return std::make_unique<RecordSearch>(std::vector<std::uint64_t>(m_offsets.begin(), m_offsets.end()),
-                                          std::vector<std::uint32_t>(m_lengths.begin(), m_lengths.end()),
-                                          m_bytes ? m_bytes->Reopened(m_path) : nullptr);
+    return std::make_unique<RecordSearch>(m_index, m_bytes ? m_bytes->Reopened(m_path) : nullptr);
 }
 
 void MoleculeLibrary::Filled(IndexedMolecule& molecule)
@@ -206,13 +199,13 @@ std::shared_ptr<const ParsedRecord> MoleculeLibrary::ReadForParsing(std::size_t 
 {
     auto parsed = std::make_shared<ParsedRecord>();
     // Refused before a byte is read or inflated.
-    parsed->problem = m_limits.BytesProblem(m_lengths[record]);
+    parsed->problem = m_limits.BytesProblem(m_index.Length(record));
     if (!parsed->problem.isEmpty())
         return parsed;
-    bytes.assign(m_lengths[record], '\0');
+    bytes.assign(m_index.Length(record), '\0');
     if (!m_changed && m_identity.ChangeOf(m_path) != FileIdentity::Change::None)
         NoteChanged();
-    const bool read = !m_changed && ReadBytes(m_offsets[record], bytes);
+    const bool read = !m_changed && ReadBytes(m_index.Offset(record), bytes);
     // Written over in place with its size and time kept: the bytes tell.
     if (read && !IsIndexedRecord(bytes, record, label))
         NoteChanged();

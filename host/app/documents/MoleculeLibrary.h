@@ -2,6 +2,7 @@
 
 #include "app/chemistry/RecordParser.h"
 #include "app/records/FileIdentity.h"
+#include "app/records/RecordIndex.h"
 #include "app/records/RecordLimits.h"
 #include "app/records/RecordScanner.h"
 
@@ -11,7 +12,6 @@
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
-#include <deque>
 #include <list>
 #include <memory>
 #include <unordered_map>
@@ -130,9 +130,8 @@ private:
     QString m_documentName;
     Releasing m_releasing;
     RecordLimits m_limits;
-    // A record's bytes, in arrays that grow without copying: a million records cost 12 MB.
-    std::deque<std::uint64_t> m_offsets;
-    std::deque<std::uint32_t> m_lengths;
+    // Where each record's bytes are: a million records cost 12 MB.
+    RecordIndex m_index;
     // Records of formats without a boundary rule, parsed while they were found.
     std::unordered_map<std::size_t, std::shared_ptr<const ParsedRecord>> m_parsedWhileIndexed;
     std::list<std::pair<std::size_t, std::shared_ptr<const ParsedRecord>>> m_cache;

@@ -5,10 +5,8 @@
 
 #include <algorithm>
 
-RecordSearch::RecordSearch(std::vector<std::uint64_t> offsets, std::vector<std::uint32_t> lengths,
-                           std::unique_ptr<RecordBytes> bytes)
-    : m_offsets(std::move(offsets))
-    , m_lengths(std::move(lengths))
+RecordSearch::RecordSearch(RecordIndex index, std::unique_ptr<RecordBytes> bytes)
+    : m_index(std::move(index))
     , m_bytes(std::move(bytes))
 {
 }
@@ -17,7 +15,7 @@ RecordSearch::~RecordSearch() = default;
 
 long long RecordSearch::Find(const DataItemFinder& finder, std::size_t from, const Progress& progress)
 {
-    const std::size_t count = m_offsets.size();
+    const std::size_t count = m_index.Count();
     if (count == 0 || !m_bytes)
         return -1;
     from %= count;
@@ -29,11 +27,12 @@ long long RecordSearch::Find(const DataItemFinder& finder, std::size_t from, con
             if (progress && !progress(done, count))
                 return -1;
             const std::size_t last = std::min(RunEnd(first), end);
-            run.resize(m_offsets[last - 1] + m_lengths[last - 1] - m_offsets[first]);
-            if (!m_bytes->Read(m_offsets[first], run))
+            run.resize(m_index.End(last - 1) - m_index.Offset(first));
+            if (!m_bytes->Read(m_index.Offset(first), run))
                 return -1;
             for (std::size_t record = first; record < last; ++record) {
-                if (finder.Matches(run.data() + (m_offsets[record] - m_offsets[first]), m_lengths[record]))
+                if (finder.Matches(run.data() + (m_index.Offset(record) - m_index.Offset(first)),
+                                   m_index.Length(record)))
                     return static_cast<long long>(record);
             }
             done += last - first;
@@ -47,7 +46,7 @@ std::size_t RecordSearch::RunEnd(std::size_t first) const
 {
     constexpr std::uint64_t RunBytes = 4 * 1024 * 1024;
     std::size_t last = first + 1;
-    while (last < m_offsets.size() && m_offsets[last] + m_lengths[last] - m_offsets[first] <= RunBytes)
+    while (last < m_index.Count() && m_index.End(last) - m_index.Offset(first) <= RunBytes)
         ++last;
     return last;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/records/RecordIndex.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,8 +21,7 @@ public:
     using Progress = std::function<bool(std::size_t done, std::size_t total)>;
 
     // A null reader: the file could not be opened, and nothing is found.
-    RecordSearch(std::vector<std::uint64_t> offsets, std::vector<std::uint32_t> lengths,
-                 std::unique_ptr<RecordBytes> bytes);
+    RecordSearch(RecordIndex index, std::unique_ptr<RecordBytes> bytes);
     ~RecordSearch();
 
     RecordSearch(const RecordSearch&) = delete;
@@ -33,7 +34,6 @@ public:
 private:
     std::size_t RunEnd(std::size_t first) const;
 
-    std::vector<std::uint64_t> m_offsets;
-    std::vector<std::uint32_t> m_lengths;
+    RecordIndex m_index;
     std::unique_ptr<RecordBytes> m_bytes;
 };
