@@ -30,10 +30,7 @@ public:
     bool IsParsed() const;
     // Whether the atoms and bonds exist as nodes (a tree or a drawing asked for them).
     bool HasBuiltChildren() const;
-    // Counted: each Hold needs its Unhold.
-    void Hold();
-    void Unhold();
-    // Not held and nothing of it selected.
+    // Not held (see MoleculeHold) and nothing of it selected.
     bool IsReleasable() const;
     // Forgets the parsed atoms, bonds and record details; the node itself stays.
     void Release();
@@ -45,6 +42,11 @@ protected:
     void BuildChildren() override;
 
 private:
+    friend class MoleculeHold;
+
+    // Counted: each Hold has its Unhold.
+    void Hold();
+    void Unhold();
     void Fill();
     void FillWith(const ParsedRecord& parsed);
 

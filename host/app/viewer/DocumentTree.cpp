@@ -64,12 +64,8 @@ DocumentTree::DocumentTree(OpenedFile& file, QWidget* parent)
     ShowFirstMolecule();
 }
 
-DocumentTree::~DocumentTree()
-{
-    // The document may outlive the tree; what the tree held open is free to go.
-    for (IndexedMolecule* molecule : m_held)
-        molecule->Unhold();
-}
+// The document may outlive the tree; what the tree held open is free to go with it.
+DocumentTree::~DocumentTree() = default;
 
 DocumentTreeModel* DocumentTree::Model() const
 {
@@ -189,10 +185,10 @@ void DocumentTree::HoldExpanded(const QModelIndex& index, bool expanded)
     auto* molecule = dynamic_cast<IndexedMolecule*>(m_model->ObjectOf(index));
     if (!molecule)
         return;
-    if (expanded && m_held.insert(molecule).second)
-        molecule->Hold();
-    else if (!expanded && m_held.erase(molecule) > 0)
-        molecule->Unhold();
+    if (expanded)
+        m_held.try_emplace(molecule, molecule);
+    else
+        m_held.erase(molecule);
 }
 
 void DocumentTree::FetchMoreAtEnd(int scrolled)

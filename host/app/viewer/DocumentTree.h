@@ -2,12 +2,13 @@
 
 #include <QTreeView>
 
-#include <unordered_set>
+#include "app/documents/MoleculeHold.h"
+
+#include <unordered_map>
 
 class ChemDoc;
 class DocumentTreeModel;
 class OpenedFile;
-class IndexedMolecule;
 class Molecule;
 class Object;
 class QItemSelection;
@@ -76,5 +77,6 @@ private:
     ChemDoc& m_document;
     DocumentTreeModel* m_model;
     Molecule* m_currentMolecule = nullptr;
-    std::unordered_set<IndexedMolecule*> m_held;
+    // The expanded molecules of a library.
+    std::unordered_map<const Object*, MoleculeHold> m_held;
 };

@@ -452,11 +452,7 @@ std::shared_ptr<const ChemicalGraph> MoleculeWindow::FileGraph(Molecule* molecul
 
 void MoleculeWindow::HoldDrawnMolecule(Molecule* molecule)
 {
-    if (m_heldMolecule)
-        m_heldMolecule->Unhold();
-    m_heldMolecule = dynamic_cast<IndexedMolecule*>(molecule);
-    if (m_heldMolecule)
-        m_heldMolecule->Hold();
+    m_drawnHold = MoleculeHold(molecule);
 }
 
 void MoleculeWindow::FollowFile()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/documents/MoleculeHold.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -15,7 +17,6 @@ struct ChemicalGraph;
 class DataItemFinder;
 class DataItemPanel;
 class DocumentTree;
-class IndexedMolecule;
 class Molecule;
 class MoleculeDrawing;
 class OpenedFile;
@@ -131,7 +132,7 @@ private:
     DocumentTree* m_tree;
     QSplitter* m_splitter;
     MoleculeDrawing* m_drawing = nullptr;
-    IndexedMolecule* m_heldMolecule = nullptr;
+    MoleculeHold m_drawnHold;
     DataItemPanel* m_dataItems = nullptr;
     QToolButton* m_previous = nullptr;
     QToolButton* m_next = nullptr;
