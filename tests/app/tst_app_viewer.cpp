@@ -88,12 +88,12 @@ private slots:
     void largeRecordIsParsedOffTheWindowsThread();
 
 private:
-    QList<QByteArray> m_cdk2;
+    // Read when the test object is made: listing the data tags runs the data functions without initTestCase.
+    const QList<QByteArray> m_cdk2 = SdRecords(Cdk2);
 };
 
 void tst_AppViewer::initTestCase()
 {
-    m_cdk2 = SdRecords(Cdk2);
     if (m_cdk2.size() != 47)
         QSKIP("needs cdk2.sdf of the rdkit-data package");
 }

@@ -60,7 +60,8 @@ private:
     // A library of copies of cdk2's records, each titled "mol-<n>" (1-based, five digits).
     QByteArray Library(int records) const;
 
-    QList<QByteArray> m_cdk2;
+    // Read when the test object is made: listing the data tags runs the data functions without initTestCase.
+    const QList<QByteArray> m_cdk2 = SdRecords(Cdk2);
 };
 
 QByteArray tst_Records::Library(int records) const
@@ -76,7 +77,6 @@ QByteArray tst_Records::Library(int records) const
 
 void tst_Records::initTestCase()
 {
-    m_cdk2 = SdRecords(Cdk2);
     if (m_cdk2.size() != 47)
         QSKIP("needs cdk2.sdf of the rdkit-data package");
 }
