@@ -10,6 +10,8 @@
 #include "app/documents/OpenedFile.h"
 #include "app/viewer/MoleculeDrawing.h"
 
+#include "DepictionCompletion.h"
+
 #include "chem/Atom.h"
 #include "chem/Bond.h"
 #include "chem/ChemDoc.h"
@@ -62,15 +64,6 @@ std::unique_ptr<Molecule> Helix(std::size_t atoms, bool atOnePoint = false)
         previous = atom;
     }
     return molecule;
-}
-
-// The depiction completed as the drawing's layout worker completes it, here on the measured thread.
-void Complete(MoleculeDepiction& depiction)
-{
-    if (!depiction.IsProvisional())
-        return;
-    std::string problem;
-    depiction.Complete(DrawnStructure::Make(depiction.LayoutInput(), problem));
 }
 
 void DepictLigand(benchmark::State& state)

@@ -20,13 +20,14 @@
 //   bench_molecules --open-in-window [FILE] opens FILE in a molecule window, as the host does, and quits once it is
 //                                           indexed and its first molecule drawn; without FILE, the idle host
 // (see the README's section on benchmarks).
-#include "app/chemistry/DrawnStructure.h"
 #include "app/depiction/MoleculeDepiction.h"
 #include "app/documents/OpenedFile.h"
 #include "app/documents/MoleculeLibrary.h"
 #include "app/records/DataItemFinder.h"
 #include "app/viewer/MoleculeDrawing.h"
 #include "app/viewer/MoleculeWindow.h"
+
+#include "DepictionCompletion.h"
 
 #include "chem/ChemDoc.h"
 #include "chem/Molecule.h"
@@ -128,15 +129,6 @@ Files& TheFiles()
 {
     static Files files;
     return files;
-}
-
-// The depiction completed as the window's layout worker completes it, here on the measured thread.
-void Complete(MoleculeDepiction& depiction)
-{
-    if (!depiction.IsProvisional())
-        return;
-    std::string problem;
-    depiction.Complete(DrawnStructure::Make(depiction.LayoutInput(), problem));
 }
 
 struct HostLoad
