@@ -197,6 +197,16 @@ void ChemistryTest::drawnMoleculeIsTheFilesMolecule_data()
                                                      "   -1.2990    0.7500    0.0000 C   0  0\n"
                                                      "    0.0000   -1.5000    0.0000 O   0  0\n"
                                                      "  1  2  1  1\n  1  3  1  0\n  1  4  1  0\nM  END\n");
+    // Its neighbours differ only by the radical: the wedge alone states the centre.
+    QTest::newRow("molfile wedge beside a radical")
+        << QStringLiteral("mol")
+        << QStringLiteral("\n  handmade\n\n"
+                          "  4  3  0  0  0  0  0  0  0  0999 V2000\n"
+                          "   -1.2990   -0.7500    0.0000 C   0  0\n"
+                          "    0.0000    0.0000    0.0000 C   0  0\n"
+                          "    0.0000    1.5000    0.0000 O   0  0\n"
+                          "    1.2990   -0.7500    0.0000 C   0  0\n"
+                          "  2  1  1  6\n  2  3  1  0\n  2  4  1  0\nM  RAD  1   4   2\nM  END\n");
 }
 
 void ChemistryTest::drawnMoleculeIsTheFilesMolecule()

@@ -30,6 +30,8 @@ struct ChemicalGraph
         int end = 0;
         // 0 to 4; aromatic bonds come with the Kekule order the reader gave them.
         int order = 1;
+        // As the file draws it, from its begin atom: 1 a wedge, -1 a hash, 0 neither.
+        int wedge = 0;
     };
     // A stereocentre: looking from the first neighbour, the other three turn anticlockwise. -1 stands for the
     // centre's implicit hydrogen or lone pair.

@@ -106,10 +106,11 @@ ChemicalGraph OpenBabelGraph::From(OpenBabel::OBMol& mol)
     }
     graph.bonds.reserve(mol.NumBonds());
     for (unsigned int i = 0; i < mol.NumBonds(); ++i) {
-        const OpenBabel::OBBond* bond = mol.GetBond(static_cast<int>(i));
+        OpenBabel::OBBond* bond = mol.GetBond(static_cast<int>(i));
         graph.bonds.push_back({static_cast<int>(bond->GetBeginAtomIdx()) - 1,
                                static_cast<int>(bond->GetEndAtomIdx()) - 1,
-                               std::clamp(static_cast<int>(bond->GetBondOrder()), 0, 4)});
+                               std::clamp(static_cast<int>(bond->GetBondOrder()), 0, 4),
+                               bond->IsWedge() ? 1 : bond->IsHash() ? -1 : 0});
     }
     const bool spread = !graph.atoms.empty() && HasSpread(graph);
     graph.dimension = !spread ? 0 : mol.GetDimension() == 3 ? 3 : mol.GetDimension() == 2 ? 2 : 0;

@@ -136,6 +136,24 @@ void SetDoubleBond(const ChemicalGraph::DoubleBond& doubleBond, const std::vecto
     bond->setStereo(doubleBond.cis ? RDKit::Bond::STEREOCIS : RDKit::Bond::STEREOTRANS);
 }
 
+// Open Babel finds no centre whose neighbours differ only by a radical; RDKit reads the file's wedges, as it does
+// reading the file itself, for the atoms Open Babel left without one.
+void SetCentresFromWedges(const ChemicalGraph& graph, const std::vector<int>& made, RDKit::RWMol& mol)
+{
+    bool wedged = false;
+    for (std::size_t i = 0; i < graph.bonds.size(); ++i) {
+        if (graph.bonds[i].wedge == 0 || made[i] < 0)
+            continue;
+        RDKit::Bond* bond = mol.getBondWithIdx(static_cast<unsigned int>(made[i]));
+        if (bond->getBondType() != RDKit::Bond::SINGLE)
+            continue;
+        bond->setBondDir(graph.bonds[i].wedge > 0 ? RDKit::Bond::BEGINWEDGE : RDKit::Bond::BEGINDASH);
+        wedged = true;
+    }
+    if (wedged)
+        RDKit::MolOps::assignChiralTypesFromBondDirs(mol, -1, false);
+}
+
 // Sanitising tidies the molecule as RDKit does when it reads a file. A molecule whose valences RDKit finds odd
 // is still drawn as the file states it, with the valence check left out.
 std::unique_ptr<RDKit::RWMol> Assemble(const ChemicalGraph& graph, std::vector<int>& made)
@@ -171,6 +189,7 @@ std::unique_ptr<RDKit::RWMol> RdkitMolecule::Build(const ChemicalGraph& graph, s
         }
         for (const ChemicalGraph::Centre& centre : graph.centres)
             SetCentre(centre, *mol);
+        SetCentresFromWedges(graph, made, *mol);
         // Cleaning drops centres that are none; it would drop double bonds without directions, so they come after.
         RDKit::MolOps::assignStereochemistry(*mol, true, true);
         for (const ChemicalGraph::DoubleBond& doubleBond : graph.doubleBonds)
